@@ -1,0 +1,15 @@
+#include "engine/session_state.h"
+
+namespace orv {
+
+Session* g_session = nullptr;
+
+Session& S() { return *g_session; }
+
+SessionScope::SessionScope() : session_(std::make_unique<Session>()), previous_(g_session) {
+    g_session = session_.get();
+}
+
+SessionScope::~SessionScope() { g_session = previous_; }
+
+}  // namespace orv
