@@ -3,6 +3,8 @@
 #pragma once
 
 #include "engine/session.h"
+#include "engine/interp_state.h"
+#include "engine/screen_state.h"
 
 namespace orv {
 
@@ -10,6 +12,8 @@ struct Session {
     // Module states are added here as the modules are built, e.g.
     //   RuntimeState runtime;   (engine/runtime_state.h)
     int placeholder_ = 0;
+    InterpState interp;
+    ScreenState screen;
 };
 
 }  // namespace orv
