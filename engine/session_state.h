@@ -5,6 +5,8 @@
 #include "engine/session.h"
 #include "engine/interp_state.h"
 #include "engine/screen_state.h"
+#include "engine/input_state.h"
+#include "engine/command_line_state.h"
 
 namespace orv {
 
@@ -14,6 +16,8 @@ struct Session {
     int placeholder_ = 0;
     InterpState interp;
     ScreenState screen;
+    InputState input;
+    CommandLineState cmdline;
 };
 
 }  // namespace orv

@@ -1,0 +1,57 @@
+// Executing one command line: splitting it into arguments, choosing between
+// a probe-native command, a macro definition, a block end, an assignment and
+// a keyword, and running the control keywords that are not block constructs.
+#pragma once
+
+#include <string>
+
+#include "engine/command_line_state.h"
+
+namespace orv {
+
+// Executes CmdLine().InputLine. Resets the per-command state first; keeps the
+// line's error flag in LastCommandError and clears ErrorFlag afterwards.
+void ExecuteLine();
+
+// Convenience for hosts and tests: InputLine = text (cut to 1023), ExecuteLine.
+void ExecuteLineText(const std::string& text);
+
+// Splits InputLine into the argument list (aborts with message 2 on a
+// format error).
+void SplitArguments();
+
+// Runs the split line (after ExecuteLine's reset).
+void ExecuteCommand();
+
+// Looks the first argument up and runs the keyword it names.
+void RunKeyword();
+
+// Runs a built-in command: CommandBuffer = InputLine, ScanPointer behind the
+// keyword, CommandDispatch.
+void RunBuiltinCommand(int code, int keywordLength);
+
+// Runs a control keyword (codes 0x82 to 0x9F) with the split line in place.
+void RunControlKeyword(int code);
+
+// The user-symbol command (. and the assignment fallback) on a text.
+void UserSymbolCommand(const std::string& text);
+
+// Drops typed-ahead text, ends capture, output and echo on, reports message
+// n, closes the input and log files and aborts. Never returns.
+[[noreturn]] void AbortWithError(int n);
+
+// Argument i of the split line, or nullptr when missing.
+const std::string* Argument(int i);
+
+// True when ExecuteLine is being called at keyboard level (no macro runs).
+// Log and input files (> >> <).
+void OpenLogFile(const std::string& name, bool append);
+void CloseLogFile();
+// Called by the console for every character that reaches it (bytes 8..0xFD).
+void LogFilePutChar(int c);
+void OpenInputFile(const std::string& name);
+void CloseInputFile();
+// One byte of the input file, or -1 when the file ended (it is then closed).
+int InputFileReadByte();
+
+}  // namespace orv

@@ -1,0 +1,125 @@
+// State of the keyboard side of the engine: the key poll, the watchdog, key
+// recording and playback, typed-ahead text, the history ring, the line editor
+// and the caret.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace orv {
+
+inline constexpr int kHistoryRingSize = 1400;
+inline constexpr int kLineEditLimit = 255;
+inline constexpr int kScratchTextSize = 1024;
+inline constexpr int kSharedTextSize = 8192;
+inline constexpr int kFunctionKeyCount = 10;
+inline constexpr int kPlaybackLineMax = 129;
+
+struct HistoryRingIndices {
+    uint16_t head = 0;      // where the next line is written
+    uint16_t tail = 0;      // start of the oldest line
+    uint16_t recall = 0;    // recall position (not saved)
+    uint16_t nonEmpty = 0;
+};
+
+struct InputState {
+    // Engine-side copy of the last key taken from the mailbox.
+    uint8_t KeyChar = 0;
+    uint8_t KeyCode = 0;
+    uint8_t KeyModifiers = 0;
+
+    // Poll throttle.
+    uint32_t PollLastTick = 0;
+    uint32_t PollInterval = 300;
+    int16_t PollLastResult = 0;
+
+    // Target-response watchdog.
+    uint32_t WatchdogStart = 0;
+    uint32_t WatchdogTimeout = 1000;
+    int16_t WatchdogFired = 0;
+
+    // Plug-in request left by the plug-in services.
+    uint32_t PluginRequestKind = 0;
+    uint32_t PluginRequestArg = 0;
+    std::string PluginRequestName;
+
+    // Click and thumb data written by the window side with its command.
+    int16_t ClickColumn = 0;
+    int16_t ClickRow = 0;
+    int16_t ThumbPerMille = 0;
+    uint32_t OutputScrollAtEnd = 0;
+
+    // Texts handed over with some window-side commands.
+    std::string SharedTextBuffer;  // at most 8 KB
+    std::string ScratchText;       // at most 1023 characters
+
+    // Typed-ahead text: a copy of its source and the next position.
+    bool TypeAheadActive = false;
+    std::string TypeAheadText;
+    size_t TypeAheadPos = 0;
+    uint32_t LastTypedChar = 0;
+    bool TypeAheadFirst = false;
+
+    // Texts bound to Ctrl+Shift+F1..F10; empty = unset. Kept here, not in the
+    // name pool, so a symbol-store reset cannot leave them dangling.
+    std::array<std::string, kFunctionKeyCount> FunctionKeyText{};
+
+    // Start-up macro: typed once after the host reports its windows ready.
+    bool WindowsReady = false;
+    bool StartupMacroDone = false;
+
+    // Key record and playback files (handles of the host file routines,
+    // 0 = none; 1 = asked for by the start-up options, not yet opened).
+    int KeyRecordFile = 0;
+    int KeyPlaybackFile = 0;
+    std::string KeyFileName;
+
+    // Playback.
+    std::string PlaybackLine;
+    bool PlaybackLineActive = false;
+    size_t PlaybackPos = 0;
+    int16_t PacingCounter = 0;
+    int16_t TmMax = 0;
+    int16_t TmKey = 0;
+    uint32_t PacingTick = 0;
+
+    // Key translation.
+    int16_t HintMode = 0;
+    int16_t KeyPollDepth = 0;
+    int16_t PrefixState = 0;
+    uint8_t EditLetter = 0;
+    int16_t LineEditing = 0;
+    bool TmiroKeys = false;  // -TMIRO: ^E and ^X recall history
+
+    // History ring.
+    std::array<uint8_t, kHistoryRingSize> HistoryRing{};
+    HistoryRingIndices History;
+
+    // Line editor.
+    std::string EditBuffer;
+    std::string EditBackup;
+    int EditCursor = 0;
+    bool InsertMode = true;
+    bool RecallActive = false;
+    std::string RecallPrefix;
+    int StartColumn = 0;
+    int16_t PendingLeadByte = 0;
+    int16_t AtEnd = 0;
+
+    // Caret for the window side; -1 = hidden.
+    int16_t CaretColumn = -1;
+    int16_t CaretRow = -1;
+    int16_t HighlightColumn = 0;
+    int16_t HighlightRow = -1;
+
+    // Trapped window-side requests.
+    int32_t InGuiRequest = 0;
+
+    // A symbol-name completion position (index into the name-ordered globals).
+    uint32_t CompletionPosition = 0;
+};
+
+InputState& Input();
+
+}  // namespace orv

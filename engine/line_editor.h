@@ -1,0 +1,35 @@
+// The command-line editor: every line typed at the keyboard is edited here on
+// the console row, with insert/overwrite, history recall, the template keys,
+// "!" expansion and the history and symbol list dialogs.
+#pragma once
+
+#include <string>
+
+namespace orv {
+
+// Reads one line from the keyboard into buffer (LineEditing = 1 meanwhile).
+void ReadKeyboardLine(std::string& buffer);
+
+// Edits until the line is complete; gives 1 with the line in buffer.
+int LineEdit(std::string& buffer, int limit);
+
+// Echo of one typed character (tabs to multiples of 8, lead bytes held back).
+void EchoChar(int c);
+
+// 2 when the character ending just before position is a two-byte character.
+int PrevCharWidth(const std::string& text, int start, int position);
+
+// Caret placement for the window side.
+void PlaceCaret();
+void SetCaret(int column, int row);
+void HideCaret();
+void HighlightCaretCell(int column, int row);
+void UnhighlightCaretCell();
+
+// Symbol-name completion. Until the symbol store exists this goes through a
+// hook that gives 0 (no global symbols).
+using CompleteSymbolHook = int (*)(const std::string& pattern, std::string& out, bool countOnly);
+void SetCompleteSymbolHook(CompleteSymbolHook hook);
+int CompleteSymbolName(const std::string& pattern, std::string& out, int step);
+
+}  // namespace orv

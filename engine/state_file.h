@@ -1,0 +1,26 @@
+// The state file "ZVQV831Q.DAT": the history ring, the function-key texts and
+// the evaluator's #define entries, carried from one run to the next.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace orv {
+
+inline constexpr const char* kStateFileName = "ZVQV831Q.DAT";
+inline constexpr const char* kMemoFileName = "Memo.VQ";
+
+void StateFileLoad();
+void StateFileSave();
+
+// The #define table lives with the expression evaluator; until it exists the
+// state file keeps the texts here. The evaluator installs accessors that give
+// its entries ("name value" texts, front to first free) and take them back.
+using DefineTextsGetter = std::vector<std::string> (*)();
+using DefineTextsSetter = void (*)(const std::vector<std::string>& texts);
+void SetDefineTableAccess(DefineTextsGetter get, DefineTextsSetter set);
+
+// 1 when "Memo.VQ" could neither be opened nor created.
+int MemoUnavailable();
+
+}  // namespace orv
