@@ -3,10 +3,17 @@
 #pragma once
 
 #include "engine/session.h"
+#include "engine/error_state.h"
+#include "engine/format_state.h"
+#include "engine/host_state.h"
+#include "engine/runtime_state.h"
 #include "engine/interp_state.h"
 #include "engine/screen_state.h"
+#include "program/expr_state.h"
 #include "engine/input_state.h"
 #include "engine/command_line_state.h"
+#include "program/symbol_state.h"
+#include "target/v830_disasm.h"
 
 namespace orv {
 
@@ -16,8 +23,15 @@ struct Session {
     int placeholder_ = 0;
     InterpState interp;
     ScreenState screen;
+    ExprState expr;
     InputState input;
     CommandLineState cmdline;
+    SymbolState symbols;
+    DisasmState disasm;
+    ErrorState errors;
+    FormatState format;
+    HostState host;
+    RuntimeState runtime;   // last: destroyed first, while the others still stand
 };
 
 }  // namespace orv

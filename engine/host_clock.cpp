@@ -1,0 +1,24 @@
+#include "engine/host_clock.h"
+
+#include "engine/format.h"
+#include "engine/session_state.h"
+
+namespace orv {
+
+uint32_t TickCount() { return Host().TickCount(); }
+
+void SleepMs(uint32_t ms) { Host().SleepMs(ms); }
+
+TimeOfDay TimeOfDayNow() { return Host().LocalTime(); }
+
+void TimeStamp(int restart) {
+    TimeOfDay t = TimeOfDayNow();
+    ConsolePrintf("\n%02d:%02d:%02d.%03d", t.hours, t.minutes, t.seconds, t.milliseconds);
+    uint32_t now = static_cast<uint32_t>(((t.hours * 3600 + t.minutes * 60 + t.seconds) * 1000) + t.milliseconds);
+    auto& h = S().host;
+    if (restart || h.LapBase == 0) h.LapBase = now;
+    uint32_t lap = now - h.LapBase;
+    ConsolePrintf("  (LapTime= %d.%03d sec)", lap / 1000, lap % 1000);
+}
+
+}  // namespace orv

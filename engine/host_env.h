@@ -1,0 +1,25 @@
+// Current directory, process environment and the small routines the window
+// side asks of the engine.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace orv {
+
+// The current directory (cp932 bytes, no length limit); "" on failure.
+std::string GetCurrentDir();
+// 0 on success, -1 on failure. The path may use '\' and cp932 bytes.
+int SetCurrentDir(std::string_view path);
+
+// The environment block: name=value strings each ended by NUL, then an empty
+// string (one more NUL).
+std::string EnvironmentText();
+// The value of name, looked up without regard to case; false when unset.
+bool EnvironmentValue(std::string_view name, std::string& value);
+
+// 1 when the memo file is not to be used (the state file said so).
+int MemoUnavailable();
+void SetMemoFileUnavailable(int unavailable);
+
+}  // namespace orv

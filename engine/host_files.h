@@ -1,0 +1,55 @@
+// The engine's file routines: small integer handles, -1 on failure, never a
+// message (the caller decides what to say). Names are cp932 bytes as the user
+// or the debug information wrote them: '\' is a separator, and a name that
+// does not exist exactly is looked for again without regard to case in its
+// folder.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orv {
+
+inline constexpr int kFileModeRead = 0;
+inline constexpr int kFileModeWrite = 1;
+inline constexpr int kFileModeReadWrite = 2;
+
+inline constexpr int kSeekStart = 0;
+inline constexpr int kSeekCurrent = 1;
+inline constexpr int kSeekEnd = 2;
+
+// Opens an existing file: mode 0 read (others may read), 1 write, 2 read and
+// write (both exclusive); other modes fail. Handle (fits 16 bits, never 0 or
+// 1) or -1.
+int FileOpen(std::string_view name, int mode);
+// Creates or truncates, for reading and writing.
+int FileCreate(std::string_view name);
+// Creates only when the file does not exist yet.
+int FileCreateNew(std::string_view name);
+// Opens for writing at the end, creating the file when needed.
+int FileOpenAppend(std::string_view name);
+void FileClose(int handle);
+// 0 on success, -1 on failure.
+int FileDelete(std::string_view name);
+// Bytes read (0 at the end) or -1.
+int FileRead(int handle, void* buffer, int count);
+// count (0..65535) or -1.
+int FileWrite(int handle, const void* buffer, int count);
+// New position from the start, or -1.
+int32_t FileSeek(int handle, int32_t offset, int origin);
+
+// True when the name leads to an existing file (exact or case-insensitive).
+bool FileExists(std::string_view name);
+// The host path a name leads to: the exact one when it exists, else a
+// case-insensitive match in its folder, else the converted name itself.
+std::string HostFileName(std::string_view name);
+// Names (cp932) of the files in folder whose names match pattern ('*' and
+// '?', without regard to case), sorted. Folders are left out.
+std::vector<std::string> ListDirectory(std::string_view folder, std::string_view pattern);
+
+// Closes every open handle (session end).
+void CloseAllFiles();
+
+}  // namespace orv

@@ -1,0 +1,28 @@
+// State of the host layer: open files, the TIME lap base, the memo flag and
+// the host services in use.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace orv {
+
+class HostServices;
+
+struct HostState {
+    HostState() = default;
+    ~HostState();   // closes the files still open
+    HostState(const HostState&) = delete;
+    HostState& operator=(const HostState&) = delete;
+
+    std::vector<int> Files;          // descriptor by handle - kFirstHandle, -1 = free
+    uint32_t LapBase = 0;            // ms of day at the last TIME restart, 0 = none
+    uint16_t MemoFileUnavailable = 0;
+    HostServices* Services = nullptr;  // null: the plain system services
+    std::string Clipboard;           // the plain services' clipboard
+};
+
+HostState& HostLayer();
+
+}  // namespace orv
