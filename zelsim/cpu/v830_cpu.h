@@ -250,6 +250,11 @@ public:
     // The exception code whose entry was fatal (Fatal stops).
     uint32_t fatalCode() const { return fatalCode_; }
 
+    // How the last executed instruction (or interrupt entry) left the flow;
+    // after step() it tells whether the step entered a handler (Trap,
+    // Exception, Interrupt).
+    V830Flow lastFlow() const { return lastFlow_; }
+
     // One cycle per executed instruction.
     uint64_t cycles() const { return cycles_; }
     void setCycles(uint64_t value) { cycles_ = value; }
@@ -270,6 +275,7 @@ private:
     uint32_t stopPc_ = 0;
     uint32_t fatalCode_ = 0;
     uint64_t cycles_ = 0;
+    V830Flow lastFlow_ = V830Flow::Sequential;
     V830Bus* bus_ = nullptr;
     V830Observer* observer_ = nullptr;
     bool observeAccesses_ = false;

@@ -1,0 +1,142 @@
+#include "v830_cpu.h"
+
+#include "v830_exec.h"
+#include "v830_internals.h"
+
+namespace zelsim {
+namespace {
+
+// Stands in until the board plugs in its bus: no memory, silent ports.
+class NoBus final : public V830Bus {
+public:
+    bool read8(uint32_t, uint8_t&) override { return false; }
+    bool read16(uint32_t, uint16_t&) override { return false; }
+    bool read32(uint32_t, uint32_t&) override { return false; }
+    bool write8(uint32_t, uint8_t) override { return false; }
+    bool write16(uint32_t, uint16_t) override { return false; }
+    bool write32(uint32_t, uint32_t) override { return false; }
+    bool fetch16(uint32_t, uint16_t&) override { return false; }
+    uint32_t in(uint32_t, unsigned) override { return 0; }
+    void out(uint32_t, unsigned, uint32_t) override {}
+};
+NoBus noBus;
+
+// Processor identification and the task control word as the CPU reports
+// them after reset.
+constexpr uint32_t kPirValue = 0x00008300;
+constexpr uint32_t kTkcwValue = 0x000000E0;
+// PSW bits that exist; the others read as 0.
+constexpr uint32_t kPswMask = 0x000FFFFF;
+
+}  // namespace
+
+V830Cpu::V830Cpu() : bus_(&noBus), in_(std::make_unique<V830Internals>()) { reset(); }
+
+V830Cpu::~V830Cpu() = default;
+
+void V830Cpu::setBus(V830Bus* bus) {
+    bus_ = bus ? bus : &noBus;
+}
+
+void V830Cpu::setObserver(V830Observer* observer) { observer_ = observer; }
+void V830Cpu::observeAccesses(bool on) { observeAccesses_ = on; }
+void V830Cpu::observeInstructions(bool on) { observeInstructions_ = on; }
+
+void V830Cpu::mapMemory(uint32_t base, uint32_t size, uint8_t* host, bool writable) {
+    in_->pages.map(base, size, host, writable);
+    in_->fetchPage = 1;
+}
+
+void V830Cpu::unmapMemory(uint32_t base, uint32_t size) {
+    in_->pages.unmap(base, size);
+    in_->fetchPage = 1;
+}
+
+void V830Cpu::unmapAllMemory() {
+    in_->pages.clear();
+    in_->fetchPage = 1;
+}
+
+void V830Cpu::setPc(uint32_t value) {
+    pc_ = value & ~1u;
+    halted_ = false;
+    in_->stringInProgress = false;
+}
+
+void V830Cpu::setSysReg(unsigned n, uint32_t value) {
+    switch (n) {
+    case kECR: case kPIR: case kTKCW:
+        return;  // read-only
+    case kPSW:
+        sr_[kPSW] = value & kPswMask;
+        return;
+    default:
+        if (n < 32) sr_[n] = value;
+        return;
+    }
+}
+
+bool V830Cpu::probeReg(unsigned n, uint32_t& value) const {
+    if (n < 32) value = reg(n);
+    else if (n == 32) value = pc_;
+    else if (n < 65) value = sr_[n - 33];
+    else return false;
+    return true;
+}
+
+bool V830Cpu::setProbeReg(unsigned n, uint32_t value) {
+    if (n < 32) setReg(n, value);
+    else if (n == 32) setPc(value);
+    else if (n < 65) setSysReg(n - 33, value);
+    else return false;
+    return true;
+}
+
+void V830Cpu::reset() {
+    for (auto& r : r_) r = 0;
+    for (auto& s : sr_) s = 0;
+    pc_ = v830exc::kResetVector;
+    sr_[kPSW] = psw::NP;
+    sr_[kECR] = v830exc::kReset;
+    sr_[kPIR] = kPirValue;
+    sr_[kTKCW] = kTkcwValue;
+    irqPending_ = 0;
+    nmiPending_ = false;
+    halted_ = false;
+    stopRequested_ = false;
+    lastFlow_ = V830Flow::Sequential;
+    in_->stringInProgress = false;
+}
+
+void V830Cpu::raiseInterrupt(unsigned level) {
+    if (level < 16) irqPending_ |= 1u << level;
+}
+
+void V830Cpu::clearInterrupt(unsigned level) {
+    if (level < 16) irqPending_ &= ~(1u << level);
+}
+
+void V830Cpu::raiseNmi() { nmiPending_ = true; }
+
+void V830Cpu::addBreakpoint(uint32_t address) { in_->breaks.add(address); }
+void V830Cpu::removeBreakpoint(uint32_t address) { in_->breaks.remove(address); }
+void V830Cpu::clearBreakpoints() { in_->breaks.clear(); }
+bool V830Cpu::hasBreakpoint(uint32_t address) const { return in_->breaks.contains(address); }
+
+V830Cpu::RunResult V830Cpu::run(uint64_t budget, bool skipBreakpointAtStart) {
+    V830Exec exec(*this);
+    if (observer_ && (observeAccesses_ || observeInstructions_))
+        return exec.run<true>(budget, true, skipBreakpointAtStart, false);
+    return exec.run<false>(budget, true, skipBreakpointAtStart, false);
+}
+
+V830Cpu::RunResult V830Cpu::step() {
+    V830Exec exec(*this);
+    if (observer_ && (observeAccesses_ || observeInstructions_))
+        return exec.run<true>(1, false, true, true);
+    return exec.run<false>(1, false, true, true);
+}
+
+void V830Cpu::invalidateDecodeCache() { in_->decoded.clear(); }
+
+}  // namespace zelsim

@@ -1,0 +1,149 @@
+// The CPU's private fast-path structures: the direct memory map, the decode
+// cache and the breakpoint filter.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "v830_decode.h"
+
+namespace zelsim {
+
+// Host bytes behind 4 KB pages of the CPU's address space, in a two-level
+// table (1024 chunks of 4 MB, each 1024 pages) so that only the chunks a
+// board maps cost memory.
+class V830PageMap {
+public:
+    static constexpr uint32_t kPageBits = 12;
+    static constexpr uint32_t kPageSize = 1u << kPageBits;
+    static constexpr uint32_t kPageMask = kPageSize - 1;
+
+    struct Page {
+        uint8_t* read = nullptr;   // page start on the host, null = go through the bus
+        uint8_t* write = nullptr;  // null = stores go through the bus
+    };
+
+    // Host pointer of the byte at address, or null.
+    uint8_t* readPtr(uint32_t address) const {
+        const Page* chunk = chunks_[address >> 22].get();
+        if (!chunk) return nullptr;
+        uint8_t* base = chunk[(address >> kPageBits) & 1023].read;
+        return base ? base + (address & kPageMask) : nullptr;
+    }
+    uint8_t* writePtr(uint32_t address) const {
+        const Page* chunk = chunks_[address >> 22].get();
+        if (!chunk) return nullptr;
+        uint8_t* base = chunk[(address >> kPageBits) & 1023].write;
+        return base ? base + (address & kPageMask) : nullptr;
+    }
+    // Host start of the page holding address (fetch page cache).
+    uint8_t* pageRead(uint32_t address) const {
+        const Page* chunk = chunks_[address >> 22].get();
+        return chunk ? chunk[(address >> kPageBits) & 1023].read : nullptr;
+    }
+
+    void map(uint32_t base, uint32_t size, uint8_t* host, bool writable) {
+        const uint64_t end = uint64_t{base} + size;
+        uint64_t page = (uint64_t{base} + kPageMask) & ~uint64_t{kPageMask};
+        for (; page + kPageSize <= end; page += kPageSize) {
+            Page& p = slot(static_cast<uint32_t>(page));
+            p.read = host + (page - base);
+            p.write = writable ? p.read : nullptr;
+        }
+    }
+    // Unmaps every page that overlaps the range, also partly.
+    void unmap(uint32_t base, uint32_t size) {
+        if (size == 0) return;
+        const uint64_t end = uint64_t{base} + size;
+        for (uint64_t page = base & ~kPageMask; page < end; page += kPageSize) {
+            Page* chunk = chunks_[page >> 22].get();
+            if (chunk) chunk[(page >> kPageBits) & 1023] = Page{};
+        }
+    }
+    void clear() {
+        for (auto& c : chunks_) c.reset();
+    }
+
+private:
+    Page& slot(uint32_t address) {
+        auto& chunk = chunks_[address >> 22];
+        if (!chunk) chunk = std::make_unique<Page[]>(1024);
+        return chunk[(address >> kPageBits) & 1023];
+    }
+    std::array<std::unique_ptr<Page[]>, 1024> chunks_;
+};
+
+// Direct-mapped cache of decoded instructions, indexed by halfword address.
+// An entry is used only when both its address tag and its raw word equal
+// what the fetch just read, so changed code is re-decoded by itself.
+class V830DecodeCache {
+public:
+    static constexpr uint32_t kEntries = 1u << 14;
+
+    V830Decoded& slot(uint32_t pc) { return entries_[(pc >> 1) & (kEntries - 1)]; }
+    void clear() { std::fill(entries_.begin(), entries_.end(), V830Decoded{}); }
+
+private:
+    std::vector<V830Decoded> entries_ = std::vector<V830Decoded>(kEntries);
+};
+
+// Breakpoint addresses with a bit filter in front, so that the check before
+// each instruction is one load and test in the common case.
+class V830BreakSet {
+public:
+    static constexpr uint32_t kFilterBits = 1u << 14;
+
+    bool maybe(uint32_t pc) const {
+        const uint32_t i = (pc >> 1) & (kFilterBits - 1);
+        return (filter_[i >> 6] >> (i & 63)) & 1;
+    }
+    bool contains(uint32_t pc) const {
+        return std::binary_search(addresses_.begin(), addresses_.end(), pc);
+    }
+    void add(uint32_t pc) {
+        auto it = std::lower_bound(addresses_.begin(), addresses_.end(), pc);
+        if (it != addresses_.end() && *it == pc) return;
+        addresses_.insert(it, pc);
+        rebuild();
+    }
+    void remove(uint32_t pc) {
+        auto it = std::lower_bound(addresses_.begin(), addresses_.end(), pc);
+        if (it == addresses_.end() || *it != pc) return;
+        addresses_.erase(it);
+        rebuild();
+    }
+    void clear() {
+        addresses_.clear();
+        rebuild();
+    }
+
+private:
+    void rebuild() {
+        filter_.fill(0);
+        for (uint32_t a : addresses_) {
+            const uint32_t i = (a >> 1) & (kFilterBits - 1);
+            filter_[i >> 6] |= uint64_t{1} << (i & 63);
+        }
+    }
+    std::vector<uint32_t> addresses_;
+    std::array<uint64_t, kFilterBits / 64> filter_{};
+};
+
+struct V830Internals {
+    V830PageMap pages;
+    V830DecodeCache decoded;
+    V830BreakSet breaks;
+    // The page the last instruction came from, so sequential fetches skip
+    // the page table.
+    uint32_t fetchPage = 1;       // odd = none
+    uint8_t* fetchHost = nullptr;
+    // A bit-string instruction has made progress but not finished; the next
+    // pass at the same PC continues it (no breakpoint stop in between).
+    bool stringInProgress = false;
+};
+
+}  // namespace zelsim
