@@ -1,0 +1,224 @@
+// State of the symbol store: the page budget, the name pool, the global
+// symbols with their hash and address index, the source modules with their
+// line tables, the scope records and the type table.
+//
+// Every table lives in pages taken from one budget of 1 MB host blocks, so a
+// big program fills the store at the same point whichever table grows. The
+// pages themselves are bounds-checked containers; only the budget is counted
+// in blocks.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orv {
+
+using PoolHandle = uint32_t;
+using NameHandle = uint32_t;
+using TypeIndex = uint32_t;
+
+inline constexpr uint32_t kBlockSize = 1048576;
+inline constexpr uint32_t kMaxBlocks = 200;
+inline constexpr uint32_t kPageSize = 32768;
+inline constexpr uint32_t kLinePageSize = 4096;
+inline constexpr uint32_t kGlobalsPerPage = 1365;
+inline constexpr uint32_t kSlotsPerPage = 8192;
+inline constexpr uint32_t kHashBuckets = 8192;
+inline constexpr uint32_t kModulesPerPage = 19;
+inline constexpr uint32_t kLinesPerPage = 256;
+inline constexpr uint32_t kMaxLinePages = 400;
+inline constexpr uint32_t kScopesPerPage = 1260;
+inline constexpr uint32_t kScopeRecordSize = 26;
+inline constexpr uint32_t kPoolReservedBytes = 4096;
+inline constexpr uint32_t kHistoryAreaSize = 1400;
+inline constexpr uint32_t kLargestPoolRecord = 32765;
+// Pool handles must stay below 0x10000000 so they never look like packed
+// names; that caps the pool at 4096 pages whatever the size factor says.
+inline constexpr uint32_t kPoolPageLimit = 0x1000;
+inline constexpr TypeIndex kFirstRecordType = 512;
+inline constexpr uint32_t kFirstTypeSlot = 32;
+
+// Index state of the address index.
+inline constexpr uint16_t kIndexSorted = 0;
+inline constexpr uint16_t kIndexUnsorted = 1;
+inline constexpr uint16_t kIndexBoundsStale = 256;
+
+// A table of fixed-size records in pages; record n lies in page n / PerPage.
+// Pages are created whole, so every slot of a taken page is addressable.
+template <class T, uint32_t PerPage>
+struct PagedTable {
+    std::vector<std::unique_ptr<std::vector<T>>> Pages;
+    uint32_t MaxPages = 0;
+
+    static constexpr uint32_t kPerPage = PerPage;
+    bool Has(uint32_t n) const { return n / PerPage < Pages.size(); }
+    T& At(uint32_t n) { return Pages.at(n / PerPage)->at(n % PerPage); }
+    const T& At(uint32_t n) const { return Pages.at(n / PerPage)->at(n % PerPage); }
+    uint32_t PageCount() const { return static_cast<uint32_t>(Pages.size()); }
+    void AddPage() { Pages.push_back(std::make_unique<std::vector<T>>(PerPage)); }
+    void Clear() { Pages.clear(); }
+};
+
+struct GlobalSymbol {
+    uint32_t Address = 0;       // 0xFFFFFFFF for a deleted user symbol
+    int32_t Type = 0;           // TypeIndex; -1 for a deleted user symbol
+    uint16_t Marker = 0;        // 0xCC on creation
+    PoolHandle Name = 0;        // always a pool record: the text and its zero byte
+    uint32_t HashLink = 0;      // 1-based record number of the next in the bucket
+};
+
+struct LineNumberRecord {
+    uint32_t Line = 0;
+    uint32_t Address = 0;
+    int32_t Next = 0;           // next record of the same line; -1 end; 0 not chained
+};
+
+using LinePage = std::array<LineNumberRecord, kLinesPerPage>;
+
+struct ModuleRecord {
+    uint32_t LineCount = 0;
+    uint32_t LowestAddress = 0;
+    uint32_t HighestAddress = 0;
+    uint32_t LastAddress = 0;
+    uint32_t LastLine = 0;
+    uint32_t HighestLine = 0;
+    int16_t Unsorted = 0;
+    uint32_t AddressSpan = 0;
+    NameHandle FileName = 0;
+    // Saved code view of the code area.
+    uint32_t ViewFirstLine = 1;
+    uint16_t ViewCursorColumn = 5;
+    uint16_t ViewCursorRow = 0;
+    uint16_t LineIndexCount = 0;
+    PoolHandle LineIndex = 0;
+    uint16_t ViewTextColumn = 5;
+    uint16_t ViewColumnOffset = 0;
+    uint16_t LinePageCount = 0;
+    std::vector<std::unique_ptr<LinePage>> LinePages;
+};
+
+// Same field order as the evaluator's value descriptor, so a variable's
+// record maps onto a value field by field.
+struct ScopeRecord {
+    uint16_t Kind = 0;          // low byte: 1 file, 2 block, 3-6 variables, 255 end of locals
+    int32_t Location = 0;
+    int32_t Type = 0;
+    int32_t Extent = 0;
+    int32_t Link = 0;
+    NameHandle Name = 0;
+    int32_t BaseRegister = 0;
+};
+
+inline constexpr uint16_t kScopeFile = 1;
+inline constexpr uint16_t kScopeBlock = 2;
+inline constexpr uint16_t kScopeStatic = 3;
+inline constexpr uint16_t kScopeLocal = 4;
+inline constexpr uint16_t kScopeRegister = 5;
+inline constexpr uint16_t kScopeGlobal = 6;
+inline constexpr uint16_t kScopeEndLocals = 255;
+
+// Something outside the store that keeps its own records in the pool (the
+// I/O register store, a saved breakpoint command): saved before a reset
+// clears the store and re-created after it, in registration order.
+struct ResetParticipant {
+    std::function<void()> Save;
+    std::function<void()> Restore;
+};
+
+struct SymbolState {
+    bool Created = false;
+    uint32_t SizeFactor = 4;
+
+    // --- host-block budget ---------------------------------------------------
+    uint16_t BlockCount = 0;
+    uint32_t BlockUsed = kBlockSize;
+    // Byte areas handed out since the last clear (pool pages, raw pages).
+    std::vector<std::unique_ptr<std::vector<uint8_t>>> Areas;
+
+    // --- name pool -----------------------------------------------------------
+    std::vector<std::vector<uint8_t>*> PoolPages;
+    uint32_t PoolMaxPages = 0;
+    uint32_t PoolFill = kPageSize;
+    PoolHandle HistoryArea = 0;
+
+    // --- global symbols ------------------------------------------------------
+    PagedTable<GlobalSymbol, kGlobalsPerPage> Globals;
+    uint32_t GlobalCount = 0;
+    std::vector<uint32_t> NameHash;            // 8192 buckets once the first page exists
+    PagedTable<uint32_t, kSlotsPerPage> AddressIndex;
+    uint16_t IndexState = kIndexBoundsStale;
+    uint32_t LowestSymbol = 0xFFFFFFFF;
+    uint32_t HighestSymbol = 0;
+    uint16_t ExactHitMarker = 0;               // marker word of the last exact address hit
+    uint16_t CaseSensitiveSymbols = 1;
+    uint16_t StripUnderscore = 0;
+
+    // --- modules and line numbers ----------------------------------------------
+    PagedTable<ModuleRecord, kModulesPerPage> Modules;
+    uint32_t ModuleCount = 0;
+    int32_t CurrentModule = 0;
+    uint16_t LineTablesOpen = 0;
+    uint32_t LineMatchFirst = 0;
+    int32_t LineMatchChain = 0;
+    int32_t NearestModule = -1;
+    int32_t NearestLineRecord = 0;
+    int32_t FoundLine = -1;
+    std::string LastFoundFile;               // module of FoundLine
+    bool NameMatchedWithoutExtension = false;
+    uint8_t ObjectDrive = 0;                  // drive letter of the object file, 0 unknown
+
+    // --- scopes ----------------------------------------------------------------
+    PagedTable<ScopeRecord, kScopesPerPage> Scopes;
+    uint32_t ScopeCount = 0;
+    uint32_t ScopeFill = kPageSize;
+    uint32_t LastFileRecord = 0;              // 1-based
+    uint32_t LastBlockRecord = 0;             // 1-based
+    int32_t ScopeRangeFrom = 0;
+    int32_t ScopeRangeTo = 0;
+    uint32_t FunctionBlock = 0;
+    uint32_t ScopeAddress = 0;
+    // Shared with the stack walk: the frame of the function being examined
+    // and the argument mode of its listing.
+    uint32_t FrameBase = 0;
+    uint16_t ParamsOnly = 0;
+    uint16_t ParamCount = 0;
+    uint32_t ArgumentLocation = 0;
+
+    // --- types -------------------------------------------------------------------
+    PagedTable<uint32_t, kSlotsPerPage> TypeSlots;
+    uint32_t TypeCount = 0;
+    uint32_t TypeFill = 0;                    // bytes used in the newest slot page
+    PagedTable<uint32_t, kSlotsPerPage> TypeSlotMap;
+    uint16_t DebugFormat = 0;                 // 0 COFF, 1 DWARF, 2 vendor format
+
+    // --- program range -------------------------------------------------------------
+    uint32_t CodeStart = 0;
+    uint32_t CodeSize = 0;
+    uint16_t SymbolAreaFull = 0;
+
+    // --- listing pager ---------------------------------------------------------------
+    int16_t PageLineCount = 0;
+    bool PageStopLatched = false;
+
+    // --- neighbours -----------------------------------------------------------------
+    // Run after every clear (code area file, source line cache, jump history).
+    std::vector<std::function<void()>> ClearListeners;
+    std::vector<ResetParticipant> ResetParticipants;
+    // The stack walk's answer to "innermost block of the function at this
+    // code address" (it also sets FrameBase); unset: the scope walk alone.
+    std::function<uint32_t(uint32_t codeAddress)> InnermostBlockOf;
+    // Register value for frame offsets relative to a register (DWARF base
+    // register); unset: 0.
+    std::function<uint32_t(int reg)> RegisterValue;
+    // The code area shows no file yet / show this module (set by the code area).
+    std::function<bool()> CodeAreaHasFile;
+    std::function<void(uint32_t module)> CodeAreaShowModule;
+};
+
+SymbolState& Symbols();
+
+}  // namespace orv

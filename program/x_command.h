@@ -1,0 +1,11 @@
+// The X command: listings of the global symbols (all, or those matching a
+// pattern, optionally with their types), the scope records, the type
+// records and the line tables.
+#pragma once
+
+namespace orv {
+
+// Reads its argument from ScanPointer.
+void CmdX();
+
+}  // namespace orv
