@@ -65,4 +65,29 @@ void UpdateCodeScrollBar();
 using GuiCommandHandler = void (*)(uint16_t code);
 void SetGuiCommandHandler(uint16_t code, GuiCommandHandler handler);
 
+// Starts the watchdog's clock (run control, when the target starts).
+void HangWatchdogStart();
+
+// What the watchdog needs of run control: force a break and poll it (true
+// when the target stopped), and reset the probe.
+struct WatchdogTargetHooks {
+    bool (*forceBreakAndPoll)() = nullptr;
+    void (*resetProbe)() = nullptr;
+};
+void SetWatchdogTargetHooks(const WatchdogTargetHooks& hooks);
+
+// Plug-in request kinds other than 3 (show memory) and 9 (refresh) need the
+// code area and run control; their module sets this handler.
+using PluginRequestHandler = void (*)(int kind);
+void SetPluginRequestHandler(PluginRequestHandler handler);
+
+// The code area's scroll-bar position (0..1000); until the code area sets
+// it the position is 0.
+using CodeScrollHook = int (*)();
+void SetCodeScrollHook(CodeScrollHook hook);
+
+// The shutdown command (0xFFFF): saves the state file, closes the key record
+// file and parks the engine. Install it as Runtime().ShutdownCommand.
+[[noreturn]] void ShutdownCommand();
+
 }  // namespace orv

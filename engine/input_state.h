@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace orv {
 
@@ -115,6 +116,10 @@ struct InputState {
 
     // Trapped window-side requests.
     int32_t InGuiRequest = 0;
+
+    // #define texts while no expression evaluator owns them.
+    std::vector<std::string> StoredDefineTexts;
+    int16_t MemoFileUnavailable = 0;
 
     // A symbol-name completion position (index into the name-ordered globals).
     uint32_t CompletionPosition = 0;
