@@ -49,7 +49,7 @@ struct InterpState {
     uint16_t FramePointerRegister = 0;
     std::array<uint16_t, 2> FrameRegisterOption{0, 0};
     uint16_t KeepSourceDirs = 0;
-    uint16_t TabSize = 0;             // 0 = the default tab width
+    uint16_t TabSize = 8;
     uint32_t ProbeInterface = 0;
     uint16_t JapaneseText = 1;
     uint16_t StartupOptionQ = 0;
@@ -59,6 +59,12 @@ struct InterpState {
     uint16_t LoadWithoutAsking = 0;
     std::string DefaultSourceExtension = ".C";
     std::string FailedOptionText;     // text of the option that failed ("" none)
+
+    // Banner texts from the program's version resource (set by the host).
+    std::string BannerProduct = "ORVANTE V831/V832";
+    std::string BannerVersion = "Version 0.1";
+    std::string BannerCopyright;
+    uint16_t SidePanelColumn = 180;
 
     // --- main loop and dispatch --------------------------------------------
     uint16_t CommandState = 0;

@@ -96,8 +96,8 @@ struct ScreenState {
     int LineTextStartLine = 0;
 
     // Code area facts the screen needs (kept by the code area).
-    bool CodeShowsDisassembly = false;
-    bool InputInCodeWindow = false;
+    bool CodeShowsDisassembly = false;  // the code area shows disassembly (else source)
+    bool CodeWindowFocus = false;       // input and cursor keys work in the code window
     uint16_t CodeCursorRow = 0;
 };
 
