@@ -18,4 +18,13 @@ void ResetMacroState();
 // Nesting level of macro calls and block bodies, 0 at keyboard level.
 int MacroDepth();
 
+// Echo routines: only while MacroEcho is on.
+void MacroEchoLine();
+void MacroEchoText(const char* text);
+void MacroEchoChar(int c);
+
+// Installs the block keywords, the IF end and the loop break into
+// command-line execution (done by the interpreter's start-up).
+void InstallMacroFlow();
+
 }  // namespace orv

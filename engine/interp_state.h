@@ -38,6 +38,16 @@ struct KeywordTableState {
     uint16_t BuiltinOffset = 0;
 };
 
+struct MacroFrame;  // engine/macro_flow.cpp; lives on the engine's stack during a call
+
+// State of macro calls and blocks.
+struct MacroState {
+    MacroFrame* Frame = nullptr;      // current call frame, null at keyboard level
+    uint8_t MacroDepth = 0;
+    uint8_t LoopBreak = 0;            // 1 BREAK, 2 Esc (kept up to the keyboard level)
+    std::vector<bool> IfDecided;      // open IF blocks, innermost last: a branch has finished
+};
+
 struct InterpState {
     // --- start-up options -------------------------------------------------
     // The option text arrives in Input().SharedTextBuffer; the key file
@@ -97,6 +107,7 @@ struct InterpState {
     uint32_t InputFileAlternation = 0;
 
     KeywordTableState Keywords;
+    MacroState Macro;
 };
 
 InterpState& Interp();

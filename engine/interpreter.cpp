@@ -40,6 +40,7 @@ void InterpreterStartup() {
     in.SidePanelColumn = static_cast<uint16_t>(scr.ScreenColumns - 20);
     in.CommandBuffer[0] = 0;
     in.ScanPointer = in.CommandBuffer.data();
+    InstallMacroFlow();
 
     // 2.
     in.ScratchBuffer = Input().SharedTextBuffer;

@@ -21,6 +21,9 @@ void LinkSetCodeMode(int mode) { Screen().CodeShowsDisassembly = mode == 1; }
 // Run control: the report of a stop seen but not yet reported.
 void LinkFinishRun() {}
 
+// Breakpoints: a hit breakpoint's command text.
+bool LinkTakeBreakpointCommand(std::string& /*text*/) { return false; }
+
 // Target memory and probe layer: read cache invalid, access-failure flag clear.
 void LinkAfterCommand() {}
 

@@ -22,6 +22,9 @@ void LinkSetCodeMode(int mode);
 // --- main loop and dispatch ------------------------------------------------------
 // Reports a target stop that was seen but not yet reported.
 void LinkFinishRun();
+// The command text of a breakpoint that was just hit (the hit is cleared);
+// false when none is pending.
+bool LinkTakeBreakpointCommand(std::string& text);
 // Marks the target read cache invalid and clears the probe access-failure flag.
 void LinkAfterCommand();
 // Asks the flash buffer to write back what it holds (mode 2 before EXIT).
