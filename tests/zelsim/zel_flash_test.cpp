@@ -1,0 +1,212 @@
+// Flash through the data codes: the area table with its device geometry,
+// programming with AND semantics, sector and area erase completed through
+// status polls, abort, device errors, and the board file.
+#include "zelsim_test_util.h"
+
+#include <cstdio>
+#include <fstream>
+
+namespace zelsim::test {
+namespace {
+
+struct AreaSpec {
+    uint32_t type, start, size, chip, bus;
+};
+
+int32_t SendTable(Probe& p, const std::vector<AreaSpec>& areas, uint32_t count_override = ~0u) {
+    std::vector<uint8_t> t(ZEL_FLASH_TABLE_SIZE, 0);
+    zel_put32(t.data(), 0, count_override != ~0u ? count_override : static_cast<uint32_t>(areas.size()));
+    for (size_t i = 0; i < areas.size() && i < 8; ++i) {
+        uint8_t* a = t.data() + 4 + i * ZEL_FLASH_AREA_SIZE;
+        zel_put32(a, ZEL_FAREA_TYPE, areas[i].type);
+        zel_put32(a, ZEL_FAREA_START, areas[i].start);
+        zel_put32(a, ZEL_FAREA_SIZE_BYTES, areas[i].size);
+        zel_put32(a, ZEL_FAREA_CHIP_WIDTH, areas[i].chip);
+        zel_put32(a, ZEL_FAREA_BUS_WIDTH, areas[i].bus);
+    }
+    return ZelSetDataEx(p.h, ZEL_DATA_FLASH_TABLE, t.data(), ZEL_FLASH_TABLE_SIZE);
+}
+
+int32_t Program(Probe& p, uint32_t address, const std::vector<uint8_t>& data) {
+    std::vector<uint8_t> req(12 + data.size());
+    zel_put32(req.data(), 0, static_cast<uint32_t>(data.size()));
+    zel_put32(req.data(), 8, address);
+    std::copy(data.begin(), data.end(), req.begin() + 12);
+    return ZelSetDataEx(p.h, ZEL_DATA_FLASH_WRITE, req.data(), static_cast<uint32_t>(req.size()));
+}
+
+int32_t Erase(Probe& p, uint32_t kind, uint32_t address) {
+    uint8_t req[12] = {};
+    zel_put32(req, 0, kind);
+    zel_put32(req, 8, address);
+    return ZelSetDataEx(p.h, ZEL_DATA_FLASH_ERASE, req, sizeof req);
+}
+
+uint32_t Status(Probe& p) {
+    uint8_t s[4] = {};
+    EXPECT_EQ(ZelGetDataEx(p.h, ZEL_DATA_FLASH_STATUS, s, 0), ZEL_OK);
+    return zel_get32(s, 0);
+}
+
+std::vector<std::pair<uint32_t, uint32_t>> Sectors(const FlashArea& a) {
+    std::vector<std::pair<uint32_t, uint32_t>> out;
+    for (const auto& r : a.sectors) out.push_back({r.size, r.count});
+    return out;
+}
+
+TEST(ZelFlashTable, DeviceGeometryByBoardNameAndBusWidth) {
+    struct Case {
+        const char* device;
+        uint32_t size, chip, bus;
+        std::vector<std::pair<uint32_t, uint32_t>> sectors;
+    } cases[] = {
+        {"BOTTOM", 0x80000, 2, 2, {{0x4000, 1}, {0x2000, 2}, {0x8000, 1}, {0x10000, 7}}},
+        {"BOTTOM", 0x100000, 2, 4, {{0x8000, 1}, {0x4000, 2}, {0x10000, 1}, {0x20000, 7}}},
+        {"TOP", 0x80000, 2, 2, {{0x10000, 7}, {0x8000, 1}, {0x2000, 2}, {0x4000, 1}}},
+        {"I32_BOTTOM", 0x40000, 2, 2, {{0x2000, 8}, {0x10000, 3}}},
+        {"I128_NO", 0x80000, 1, 1, {{0x40000, 2}}},
+        {"NO", 0x18000, 1, 1, {{0x10000, 1}, {0x8000, 1}}},
+    };
+    for (const auto& c : cases) {
+        Probe p;
+        FlashDeviceLayout device;
+        ASSERT_TRUE(FindFlashDevice(c.device, device)) << c.device;
+        p.sim.setFlashDevice(0x00400000, device);
+        ASSERT_EQ(SendTable(p, {{device.type, 0x00400000, c.size, c.chip, c.bus}}), ZEL_OK) << c.device;
+        ASSERT_EQ(p.sim.flashAreas().size(), 1u);
+        EXPECT_EQ(Sectors(p.sim.flashAreas()[0]), c.sectors) << c.device << " bus " << c.bus;
+    }
+}
+
+TEST(ZelFlashTable, InvalidTablesAreRefused) {
+    Probe p;
+    EXPECT_EQ(SendTable(p, {}, 9), ZEL_E_FLASH_TABLE);
+    EXPECT_EQ(SendTable(p, {{0, 0x400000, 0, 1, 1}}), ZEL_E_FLASH_TABLE);
+    EXPECT_EQ(SendTable(p, {{0, 0x400000, 0x20000, 1, 1}, {0, 0x410000, 0x10000, 1, 1}}), ZEL_E_FLASH_TABLE);
+    EXPECT_EQ(SendTable(p, {{0, 0x400000, 0x10000, 4, 4}}), ZEL_E_FLASH_TABLE);
+    EXPECT_TRUE(p.sim.flashAreas().empty());
+    EXPECT_EQ(SendTable(p, {{0, 0x400000, 0x10000, 1, 1}, {0, 0x410000, 0x10000, 1, 1}}), ZEL_OK);
+}
+
+TEST(ZelFlashProgram, ClearsBitsOnlyAndStaysInOneArea) {
+    Probe p;
+    ASSERT_EQ(SendTable(p, {{0, 0x400000, 0x10000, 1, 1}, {0, 0x410000, 0x10000, 1, 1}}), ZEL_OK);
+    EXPECT_EQ(p.sim.readBytes(0x400000, 2), (std::vector<uint8_t>{0xFF, 0xFF})) << "new flash is erased";
+    EXPECT_EQ(Program(p, 0x400000, {0xF0, 0x3C}), ZEL_OK);
+    EXPECT_EQ(Program(p, 0x400000, {0x30, 0x0F}), ZEL_E_FLASH_PROGRAM);
+    EXPECT_EQ(p.sim.readBytes(0x400000, 2), (std::vector<uint8_t>{0x30, 0x0C})) << "new = old AND data";
+    EXPECT_EQ(Program(p, 0x40FFFF, {0, 0}), ZEL_E_FLASH_ADDRESS);
+    EXPECT_EQ(Program(p, 0x300000, {0}), ZEL_E_FLASH_ADDRESS);
+    EXPECT_EQ(Status(p), ZEL_FLASH_DONE);
+
+    // The probe reads flash but does not write it.
+    uint8_t b[2];
+    EXPECT_EQ(p.read(0x400000, 2, b), ZEL_OK);
+    EXPECT_EQ(b[0], 0x30);
+    EXPECT_EQ(p.write(0x400000, {0}), ZEL_E_WRITE);
+}
+
+TEST(ZelFlashErase, SectorAndAreaCompleteThroughStatusPolls) {
+    Probe p;
+    FlashDeviceLayout bottom;
+    ASSERT_TRUE(FindFlashDevice("BOTTOM", bottom));
+    p.sim.setFlashDevice(0x400000, bottom);
+    p.sim.setErasePolls(2);
+    ASSERT_EQ(SendTable(p, {{0, 0x400000, 0x80000, 2, 2}}), ZEL_OK);
+    for (uint32_t a : {0x400000u, 0x404000u, 0x405FFFu, 0x406000u}) ASSERT_EQ(Program(p, a, {0}), ZEL_OK);
+
+    ASSERT_EQ(Erase(p, 1, 0x405000), ZEL_OK);  // the first 8 KB sector
+    EXPECT_EQ(Program(p, 0x400002, {0}), ZEL_E_FLASH_BUSY);
+    EXPECT_EQ(Status(p), ZEL_FLASH_WORKING);
+    EXPECT_EQ(Status(p), ZEL_FLASH_WORKING);
+    EXPECT_EQ(p.sim.readBytes(0x404000, 1)[0], 0) << "not erased before completion";
+    EXPECT_EQ(Status(p), ZEL_FLASH_DONE);
+    EXPECT_EQ(p.sim.readBytes(0x404000, 1)[0], 0xFF);
+    EXPECT_EQ(p.sim.readBytes(0x405FFF, 1)[0], 0xFF);
+    EXPECT_EQ(p.sim.readBytes(0x400000, 1)[0], 0) << "the sector below keeps its data";
+    EXPECT_EQ(p.sim.readBytes(0x406000, 1)[0], 0) << "the sector above keeps its data";
+
+    p.sim.setErasePolls(0);
+    ASSERT_EQ(Erase(p, 0, 0x47FFFF), ZEL_OK);
+    EXPECT_EQ(Status(p), ZEL_FLASH_DONE);
+    EXPECT_EQ(p.sim.readBytes(0x400000, 1)[0], 0xFF);
+    EXPECT_EQ(p.sim.readBytes(0x406000, 1)[0], 0xFF);
+    EXPECT_EQ(Erase(p, 1, 0x500000), ZEL_E_FLASH_ADDRESS);
+}
+
+TEST(ZelFlashErase, AbortLeavesHalfErasedAndDeviceErrorsReport2) {
+    Probe p;
+    ASSERT_EQ(SendTable(p, {{0, 0x400000, 0x10000, 1, 1}}), ZEL_OK);
+    std::vector<uint8_t> zeros(1024, 0);
+    for (uint32_t a = 0x400000; a < 0x410000; a += 1024) ASSERT_EQ(Program(p, a, zeros), ZEL_OK);
+    ASSERT_EQ(Erase(p, 1, 0x400000), ZEL_OK);
+    uint8_t abort[8] = {};
+    zel_put32(abort, 4, 0x400000);
+    ASSERT_EQ(ZelSetDataEx(p.h, ZEL_DATA_FLASH_ABORT, abort, sizeof abort), ZEL_OK);
+    EXPECT_EQ(p.sim.readBytes(0x407FFF, 1)[0], 0xFF);
+    EXPECT_EQ(p.sim.readBytes(0x408000, 1)[0], 0);
+    EXPECT_EQ(Status(p), ZEL_FLASH_DONE) << "nothing runs after the abort";
+
+    ASSERT_EQ(Erase(p, 1, 0x400000), ZEL_OK);
+    EXPECT_EQ(p.native("sim flasherr"), "OK\n");
+    EXPECT_EQ(Status(p), ZEL_FLASH_DEVICE_ERROR);
+    EXPECT_EQ(p.sim.readBytes(0x408000, 1)[0], 0);
+}
+
+TEST(ZelBoardFile, SettingsApplyAndBadLinesNameTheirNumber) {
+    std::string dir = ::testing::TempDir();
+    {
+        std::ofstream img(dir + "/zelsim_flash.bin", std::ios::binary);
+        img << "FLASHIMG";
+        std::ofstream code(dir + "/zelsim_code.bin", std::ios::binary);
+        const char bytes[4] = {0x00, static_cast<char>(0x9A), 0x00, 0x68};
+        code.write(bytes, 4);
+    }
+    Simulator& sim = Simulator::fresh();
+    std::string error;
+    const std::string text =
+        "# test board\n"
+        "cpu 29\n"
+        "unit 1\n"
+        "ram 0x100000 0x1FFFFF\n"
+        "rom 2 0xFFFE0000 0xFFFFFFFF we\n"
+        "flash 0x00400000 TOP zelsim_flash.bin\n"
+        "load 0x100000 zelsim_code.bin\n"
+        "port 0x80 echo\n"
+        "emem 1:0x80\n"
+        "trace-frames 16\n"
+        "clock 10000000\n";
+    ASSERT_TRUE(sim.loadBoardText(text, dir, error)) << error;
+    EXPECT_EQ(sim.cpuCode(), 29);
+    EXPECT_EQ(sim.env()[ZEL_ENV_UNIT_BITS], 0x80);
+    EXPECT_FALSE(sim.backed(0)) << "the first ram line replaces the default RAM";
+    EXPECT_TRUE(sim.backed(0x1FFFFF));
+    EXPECT_FALSE(sim.backed(0xFFF00000)) << "the first rom line replaces the default ROM";
+    EXPECT_TRUE(sim.backed(0xFFFE0000));
+    EXPECT_EQ(sim.readBytes(0x100000, 4), (std::vector<uint8_t>{0x00, 0x9A, 0x00, 0x68}));
+    EXPECT_EQ(sim.trace().Capacity(), 16u);
+
+    Probe p;  // the board above is gone: Probe starts a fresh one
+    ASSERT_TRUE(p.sim.loadBoardText("flash 0x00400000 TOP zelsim_flash.bin\n", dir, error)) << error;
+    ASSERT_EQ(SendTable(p, {{0, 0x400000, 0x80000, 2, 2}}), ZEL_OK);
+    EXPECT_EQ(p.sim.flashAreas()[0].sectors.front().size, 0x10000u);
+    EXPECT_EQ(p.sim.readBytes(0x400000, 8), (std::vector<uint8_t>{'F', 'L', 'A', 'S', 'H', 'I', 'M', 'G'}));
+
+    struct Bad {
+        const char* text;
+        const char* error;
+    } bad[] = {
+        {"cpu 16\nram 10 5\n", "line 2"},
+        {"flash 0x400000 MIDDLE\n", "unknown flash device MIDDLE"},
+        {"load 0 no_such_file.bin\n", "cannot read no_such_file.bin"},
+        {"\n\nspeed 9\n", "line 3"},
+    };
+    for (const auto& b : bad) {
+        error.clear();
+        EXPECT_FALSE(Simulator::fresh().loadBoardText(b.text, dir, error)) << b.text;
+        EXPECT_NE(error.find(b.error), std::string::npos) << error;
+    }
+}
+
+}  // namespace
+}  // namespace zelsim::test
