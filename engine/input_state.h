@@ -119,7 +119,6 @@ struct InputState {
 
     // #define texts while no expression evaluator owns them.
     std::vector<std::string> StoredDefineTexts;
-    int16_t MemoFileUnavailable = 0;
 
     // A symbol-name completion position (index into the name-ordered globals).
     uint32_t CompletionPosition = 0;

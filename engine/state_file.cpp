@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/history.h"
+#include "engine/host_env.h"
 #include "engine/host_files.h"
 #include "engine/input_state.h"
 
@@ -56,13 +57,11 @@ void Put16(uint8_t* p, uint16_t v) {
 
 void SetDefineTableAccess(DefineTextsGetter get, DefineTextsSetter set) { Defines() = {get, set}; }
 
-int MemoUnavailable() { return Input().MemoFileUnavailable; }
-
 void StateFileLoad() {
     InputState& in = Input();
     int memo = FileOpen(kMemoFileName, kFileModeRead);
     if (memo < 0) memo = FileCreate(kMemoFileName);
-    if (memo < 0) in.MemoFileUnavailable = 1;
+    if (memo < 0) SetMemoFileUnavailable(1);
     else FileClose(memo);
 
     int h = FileOpen(kStateFileName, kFileModeRead);

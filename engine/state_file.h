@@ -20,9 +20,6 @@ using DefineTextsGetter = std::vector<std::string> (*)();
 using DefineTextsSetter = void (*)(const std::vector<std::string>& texts);
 void SetDefineTableAccess(DefineTextsGetter get, DefineTextsSetter set);
 
-// 1 when "Memo.VQ" could neither be opened nor created.
-int MemoUnavailable();
-
 // The source reader's files and buffered text are closed before the state
 // file is read or written (they share a scratch buffer in the design); the
 // source-file module installs its close routine here.
