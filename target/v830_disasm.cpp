@@ -1,6 +1,5 @@
 #include "target/v830_disasm.h"
 
-#include "engine/session_state.h"
 #include "target/hex_text.h"
 
 namespace orv {
@@ -96,11 +95,6 @@ std::optional<std::string> CodeLabelText(uint32_t address, bool allowOffset, con
     auto name = symbols->addressToSymbolText(address, allowOffset);
     if (!name) return std::nullopt;
     return *name + ":";
-}
-
-int DisassembleLine(uint32_t address, std::string& text) {
-    DisasmState& d = S().disasm;
-    return DisassembleLine(d.Instruction, d.ReadCode, address, text, &d.Symbols);
 }
 
 }  // namespace orv

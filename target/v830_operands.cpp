@@ -177,9 +177,10 @@ void OperandText(const InstructionState& st, std::string& out, const DisasmSymbo
             case kOpCloseBracket:
                 out += ']';
                 if (lastRegister == 4 && symbols && symbols->globalPointer) {
-                    uint32_t target = static_cast<uint32_t>(static_cast<int16_t>(lastNumber)) +
-                                      symbols->globalPointer();
-                    SymbolicAddressText(out, target, true, st.AsmAddress, symbols);
+                    if (auto gp = symbols->globalPointer()) {
+                        uint32_t target = static_cast<uint32_t>(static_cast<int16_t>(lastNumber)) + *gp;
+                        SymbolicAddressText(out, target, true, st.AsmAddress, symbols);
+                    }
                 }
                 break;
             case kOpNumber: {

@@ -58,8 +58,9 @@ struct DisasmSymbols {
     // Formats a winner as the symbol store does (name, '+' and hex offset);
     // empty: the plain form built here.
     std::function<std::string(const std::string& name, uint32_t offset)> formatSymbol;
-    // Current value of R4 (gp), for gp-relative operands; empty: no symbol.
-    std::function<uint32_t()> globalPointer;
+    // Current value of R4 (gp), for gp-relative operands; nothing while the
+    // registers are unknown (no symbol is shown then).
+    std::function<std::optional<uint32_t>()> globalPointer;
     // The symbol store's name for a code address (with "+offset" only when
     // allowOffset), for the label lines of listings.
     std::function<std::optional<std::string>(uint32_t address, bool allowOffset)> addressToSymbolText;

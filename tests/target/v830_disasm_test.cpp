@@ -182,7 +182,7 @@ DisasmSymbols TestSymbols(uint32_t gp) {
         if (reg == 10) return std::string("index");
         return std::nullopt;
     };
-    s.globalPointer = [gp] { return gp; };
+    s.globalPointer = [gp]() -> std::optional<uint32_t> { return gp; };
     s.addressToSymbolText = [](uint32_t a, bool allowOffset) -> std::optional<std::string> {
         if (a == 0x1000) return std::string("main");
         if (allowOffset && a > 0x1000) return "main+" + HexText(a - 0x1000);
