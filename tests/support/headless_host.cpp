@@ -1,6 +1,7 @@
 #include "support/headless_host.h"
 
 #include "engine/coroutine.h"
+#include "engine/error_state.h"
 #include "engine/errors.h"
 #include "engine/runtime_state.h"
 #include "engine/session_state.h"
@@ -75,6 +76,8 @@ bool HeadlessHost::continueInEngine(int maxResumes) {
     auto& rt = Runtime();
     starved_ = false;
     for (int i = 0; i < maxResumes && !done_ && InterpreterAlive(); ++i) {
+        // A host whose user chose to quit resumes no more.
+        if (FrameClosed() || Errors().QuitState == 1) break;
         bool waitsForInput = (rt.InterpreterWait & kWaitStopBit) != 0 && (rt.InterpreterWait & kWaitBusyBit) == 0;
         if (waitsForInput && rt.InputChar == 0 && rt.InputKey == 0) {
             if (keys_.empty()) {

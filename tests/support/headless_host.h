@@ -72,7 +72,8 @@ public:
     // keys while the engine waits, until work returns (or aborts: the abort
     // lands at the engine's top as it would in the main loop). Gives true when
     // work ran to its end. Fails (false) when the engine waits for a key that
-    // the script does not have, or after maxResumes resumes.
+    // the script does not have, when the user chose to quit (the frame
+    // closes), or after maxResumes resumes.
     bool runInEngine(std::function<void()> work, int maxResumes = 100000);
     // Continues work that starved for input, after more keys were queued.
     bool continueInEngine(int maxResumes = 100000);
