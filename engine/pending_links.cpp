@@ -5,6 +5,7 @@
 #include "engine/console_output.h"
 #include "engine/interpreter.h"
 #include "engine/screen_state.h"
+#include "target/v830_opcode_table.h"
 
 namespace orv {
 
@@ -65,7 +66,7 @@ void LinkClearDumpContinuation() {}
 // Register table.
 bool LinkRegistersAvailable() { return false; }
 uint32_t LinkRegisterValue(int /*index*/) { return 0; }
-int LinkRegisterAlias(const char* /*name*/) { return -1; }
+int LinkRegisterAlias(const char* name) { return RegisterAliasLookup(name); }
 
 // Symbol store look-ups.
 bool LinkSymbolAddress(const std::string& /*name*/, uint32_t /*scope*/, uint32_t& /*address*/) { return false; }
