@@ -1,0 +1,75 @@
+// The text-mode host: runs the engine in a terminal (interactive, raw keys,
+// the command and code windows drawn from the engine's cells) or fed from a
+// pipe (lines typed one after another, the command output printed as text).
+// Texts shown to a person are UTF-8; the engine's cp932 is converted here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "console/terminal.h"
+#include "engine/host_driver.h"
+#include "engine/host_services.h"
+
+namespace orv::console {
+
+class ConsoleHost;
+
+// Beep, message boxes and questions for the terminal or the pipe.
+class ConsoleServices : public HostServices {
+public:
+    explicit ConsoleServices(ConsoleHost& host) : host_(host) {}
+    void Beep() override;
+    int MessageBox(std::string_view text, std::string_view caption, unsigned style) override;
+
+private:
+    ConsoleHost& host_;
+};
+
+class ConsoleHost : public HostDriver {
+public:
+    ConsoleHost(bool interactive, Terminal* terminal);
+    ~ConsoleHost() override;
+
+    // Sizes the text screen, starts the engine; false when it did not come up.
+    bool StartEngine(const std::string& optionTextCp932);
+    // Runs until EXIT or the end of input; gives the exit code.
+    int Run();
+
+    bool Interactive() const { return interactive_; }
+    // Shows a line of text to the person (pipe: on standard output).
+    void ShowLine(const std::string& utf8);
+    // Asks a question; gives the answer text ("" in pipe mode).
+    std::string Ask(const std::string& utf8Prompt);
+
+protected:
+    void FlushScreen() override;
+    void ServeRequest(uint16_t code) override;
+    void AfterProcessInput() override;
+
+private:
+    int RunInteractive();
+    int RunPipe();
+    void WaitUntilIdle();
+    void ShowStatus();
+    void PrintNewOutput(bool includePartialLine);
+    void PrintCodeRows();
+    void Render();
+    void ServeListDialog();
+    void ServeModuleDialog();
+    void ServeFind();
+    void ServeLineDialog();
+    void SendEvent(int ch, int code, int modifiers);
+
+    bool interactive_;
+    Terminal* terminal_;
+    ConsoleServices services_;
+    uint32_t ringPrinted_ = 0;
+    std::vector<std::string> shownRows_;
+    std::vector<std::string> printedCodeRows_;
+    std::string status_;
+    std::string hints_;
+};
+
+}  // namespace orv::console

@@ -1,0 +1,70 @@
+// The command line of the program: "-D" with the start directory and "@"
+// with a response file are whole arguments (their values may be quoted);
+// everything else becomes the engine's start-up option text.
+#pragma once
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orv::console {
+
+struct ProgramArgs {
+    std::string startDirectory;
+    std::string optionText;   // UTF-8 as given; the caller converts
+    std::string error;        // "OPTION ERROR" text when a quote is not closed
+};
+
+// Removes one pair of enclosing double quotes; an opening quote without its
+// closing one is an error.
+inline std::optional<std::string> Unquote(const std::string& v) {
+    if (v.empty() || v[0] != '"') return v;
+    const size_t close = v.find('"', 1);
+    if (close == std::string::npos) return std::nullopt;
+    return v.substr(1, close - 1);
+}
+
+// readFile gives the text of a response file (nullopt when unreadable).
+template <class ReadFile>
+ProgramArgs ParseProgramArgs(const std::vector<std::string>& args, ReadFile readFile) {
+    ProgramArgs out;
+    std::string rest;
+    std::string response;
+    for (const std::string& a : args) {
+        if (a.size() >= 2 && a[0] == '-' && (a[1] == 'D' || a[1] == 'd')) {
+            auto v = Unquote(a.substr(2));
+            if (!v) {
+                out.error = "OPTION ERROR";
+                return out;
+            }
+            out.startDirectory = *v;
+            continue;
+        }
+        if (!a.empty() && a[0] == '@') {
+            auto v = Unquote(a.substr(1));
+            if (!v) {
+                out.error = "OPTION ERROR";
+                return out;
+            }
+            if (auto text = readFile(*v)) {
+                for (char& c : *text)
+                    if (c == '\r' || c == '\n') c = ' ';
+                response += *text + " ";
+            }
+            continue;
+        }
+        rest += a + " ";
+    }
+    out.optionText = rest + response;
+    return out;
+}
+
+inline std::optional<std::string> ReadWholeFile(const std::string& name) {
+    std::ifstream f(name, std::ios::binary);
+    if (!f) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+}  // namespace orv::console

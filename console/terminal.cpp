@@ -1,0 +1,69 @@
+#include "console/terminal.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace orv::console {
+
+bool Terminal::EnterRaw() {
+    static_assert(sizeof(termios) <= sizeof(saved_));
+    termios t{};
+    if (tcgetattr(STDIN_FILENO, &t) != 0) return false;
+    std::memcpy(saved_, &t, sizeof t);
+    t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+    t.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | ISTRIP);
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = 0;
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &t) != 0) return false;
+    raw_ = true;
+    Write("\x1b[?1049h\x1b[2J");
+    return true;
+}
+
+void Terminal::Restore() {
+    if (!raw_) return;
+    raw_ = false;
+    Write("\x1b[0m\x1b[?25h\x1b[?1049l");
+    termios t{};
+    std::memcpy(&t, saved_, sizeof t);
+    tcsetattr(STDIN_FILENO, TCSANOW, &t);
+}
+
+int Terminal::Rows() const {
+    winsize w{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &w) == 0 && w.ws_row > 0) return w.ws_row;
+    return 24;
+}
+
+int Terminal::Columns() const {
+    winsize w{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &w) == 0 && w.ws_col > 0) return w.ws_col;
+    return 80;
+}
+
+bool Terminal::Read(std::string& out, int timeoutMs) {
+    out.clear();
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    const int r = poll(&p, 1, timeoutMs);
+    if (r <= 0) return true;
+    char buf[256];
+    const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
+    if (n == 0) return false;
+    if (n > 0) out.assign(buf, static_cast<size_t>(n));
+    return true;
+}
+
+void Terminal::Write(const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = write(STDOUT_FILENO, text.data() + done, text.size() - done);
+        if (n <= 0) return;
+        done += static_cast<size_t>(n);
+    }
+}
+
+}  // namespace orv::console
