@@ -14,6 +14,7 @@
 #include "engine/command_line_state.h"
 #include "program/symbol_state.h"
 #include "target/v830_disasm.h"
+#include "target/probe_state.h"
 
 namespace orv {
 
@@ -28,6 +29,7 @@ struct Session {
     CommandLineState cmdline;
     SymbolState symbols;
     DisasmState disasm;
+    ProbeState probe;
     ErrorState errors;
     FormatState format;
     HostState host;

@@ -1,0 +1,68 @@
+// The probe layer: the small operations the target side uses on the probe
+// (open, initialise, reset, close, sized and block memory access, go and
+// step, the stop check, break, software breakpoints, trace on and off,
+// probe-native commands) and the one status check every library result
+// passes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace orv {
+
+// The status check: 0 clears ProbeAccessFailed; any other code fetches its
+// text into PreparedText, sets the command's error flag (101 and 117 also
+// ProbeAccessFailed; 116 clears the flag instead) and reports the text in
+// the status line without a beep. Gives the code.
+int32_t ProbeCheck(int32_t code);
+// The quiet form for single accesses and the configuration reader: the
+// error flag is left alone.
+void ProbeCheckVoid(int32_t code);
+
+// Opens the probe from the host: 0 success, 1 failure (after the
+// "ORVANTE ERROR" box; the caller then ends the program).
+int ProbeOpen();
+// After the open (reinit 0) and on re-initialisation (reinit 1).
+void ProbeInitState(int reinit);
+void ProbeReset();
+void ProbeClose();
+void ProbeShutdown();
+
+// Single accesses in host order; failing reads give 0.
+uint8_t ProbeReadByte(uint32_t address);
+uint16_t ProbeReadHalf(uint32_t address);
+uint32_t ProbeReadWord(uint32_t address);
+int32_t ProbeWriteByte(uint32_t address, uint8_t value);
+int32_t ProbeWriteHalf(uint32_t address, uint16_t value);
+int32_t ProbeWriteWord(uint32_t address, uint32_t value);
+// One transfer of unit 4; the length is a 16-bit count. Gives ProbeCheck's result.
+int32_t ProbeReadBlock(void* buffer, uint32_t address, uint32_t length);
+int32_t ProbeWriteBlock(const void* data, uint32_t address, uint32_t length);
+
+// Kind 1 steps one instruction, anything else goes.
+void ProbeGoOrStep(int kind);
+// 1 when stopped (or no run active), 0 while running.
+int ProbeStopCheck();
+// Register transfer after a stop.
+void ReadRegisters();
+void ReadPc();
+// 1 when a break was sent (a run was active).
+int ProbeBreak();
+void ProbeBreakQuiet();
+// Software breakpoint in the probe; the command's error flag becomes the
+// status check's result.
+int32_t ProbeSetBreak(uint32_t address);
+int32_t ProbeRemoveBreak(uint32_t address);
+// The break status word, 0 on error.
+uint32_t ProbeBreakStatus();
+int32_t ProbeTrace(int on);
+// Liveness hook of the heartbeat and the run poll: the probe is always alive.
+int ProbeAlive();
+
+// A command line beginning with "&": the text behind it goes to the probe
+// and the answer is printed; "&" alone starts the interactive mode, which
+// ends with a line "&".
+void ProbeNativeCommand(const std::string& line);
+void ShowProbeVersion();
+
+}  // namespace orv
