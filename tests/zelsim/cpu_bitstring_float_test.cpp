@@ -124,6 +124,25 @@ TEST(CpuBitString, LongStringsRunInPassesAndResume) {
     EXPECT_EQ(b.cpu.reg(28), 0u);
     EXPECT_EQ(b.get32(0x8000 + bits / 8 - 4), 0xA5A5A5A5u);
 
+    // An interrupt between passes runs its handler (breakpoints there work)
+    // and the instruction continues from its registers afterwards.
+    b.cpu.setPc(0x1000);
+    b.cpu.setReg(30, 0x2000);
+    b.cpu.setReg(29, 0x8000);
+    b.cpu.setReg(28, bits);
+    b.assemble(0xFFFFFE00, {"MOV 1, r20", "RETI"});
+    b.cpu.addBreakpoint(0xFFFFFE02);
+    EXPECT_EQ(b.cpu.run(1, true).executed, 1u);
+    b.cpu.raiseInterrupt(0);
+    EXPECT_EQ(b.cpu.run(100, false).stop, V830Stop::Breakpoint);
+    EXPECT_EQ(b.cpu.sysReg(zelsim::kEIPC), 0x1000u);
+    EXPECT_EQ(b.cpu.reg(28), bits - (1u << 16));
+    EXPECT_EQ(b.cpu.run(100, true).stop, V830Stop::Breakpoint);  // back at 0x1000
+    EXPECT_EQ(b.cpu.pc(), 0x1000u);
+    EXPECT_EQ(b.cpu.run(100, true).stop, V830Stop::Halted);
+    EXPECT_EQ(b.cpu.reg(28), 0u);
+    b.cpu.clearBreakpoints();
+
     // A step completes the whole instruction.
     b.cpu.setPc(0x1000);
     b.cpu.setReg(30, 0x2000);

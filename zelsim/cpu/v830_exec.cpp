@@ -123,6 +123,9 @@ bool V830Exec::acceptInterrupt(V830Retired& record) {
         vector = kVectorBase | code;
     }
     c.halted_ = false;
+    // An interrupted bit-string instruction starts afresh from its registers
+    // after the handler returns; the handler itself is ordinary code.
+    in.stringInProgress = false;
     c.pc_ = vector;
     c.lastFlow_ = V830Flow::Interrupt;
     record = V830Retired{restore, 0, 0, 0, V830Flow::Interrupt, vector, c.cycles_};
