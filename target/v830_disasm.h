@@ -97,6 +97,10 @@ struct DisasmState {
 // DisassembleLine over the session's instruction, code reader and symbols.
 int DisassembleLine(uint32_t address, std::string& text);
 
+// The row at codeAreaAddress over the session's reader and symbols, left in
+// buffer; with buildOnly false also written to the console.
+void FormatInstructionWords(bool buildOnly, std::string& buffer, uint32_t& codeAreaAddress);
+
 // Writes a newline, then the name of the address and ":" when the symbol
 // store has one (with "+offset" only when allowOffset); 1 when a name was
 // written.

@@ -67,6 +67,12 @@ int DisassembleLine(uint32_t address, std::string& text) {
     return DisassembleLine(d.Instruction, d.ReadCode, address, text, &d.Symbols);
 }
 
+void FormatInstructionWords(bool buildOnly, std::string& buffer, uint32_t& codeAreaAddress) {
+    DisasmState& d = S().disasm;
+    buffer = FormatInstructionWords(codeAreaAddress, d.ReadCode, &d.Symbols);
+    if (!buildOnly) ConsolePutString(buffer);
+}
+
 int PrintCodeLabel(uint32_t address, bool allowOffset) {
     ConsolePutChar('\n');
     auto label = CodeLabelText(address, allowOffset, &S().disasm.Symbols);

@@ -4,6 +4,8 @@
 #include <map>
 
 #include "engine/session_state.h"
+#include "program/globals.h"
+#include "program/symbol_store.h"
 #include "target/hex_text.h"
 #include "target/v830_disasm.h"
 #include "target/v830_opcode_table.h"
@@ -225,6 +227,34 @@ TEST(V830Disassemble, LongSymbolTextIsCut) {
     out.clear();
     AppendSymbolText(out, std::string(300, 'b'));
     EXPECT_EQ(out, " " + std::string(244, 'b') + "\xFE ");
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+// The session's look-ups read the real symbol store.
+TEST(V830Disassemble, NamesFromTheSymbolStore) {
+    SessionScope scope;
+    SymbolStoreCreate(4);
+    ASSERT_EQ(DefineUserSymbol("main", 0x1000, 0), 0);
+    ASSERT_EQ(DefineUserSymbol("loop", 0x1010, 0), 0);
+    SymbolIndexUpdate();
+    std::map<uint32_t, uint16_t> words = {{0x1000, 0x8A10}, {0x1002, 0x8BFE}, {0x1004, 0x8A02}};
+    S().disasm.ReadCode = [&](uint32_t a, uint16_t& v) {
+        if (!words.count(a)) return false;
+        v = words[a];
+        return true;
+    };
+    std::string text;
+    DisassembleLine(0x1000, text);
+    EXPECT_EQ(text, "BR\t1010 loop ");
+    DisassembleLine(0x1002, text);
+    EXPECT_EQ(text, "BR\t1000 main ");
+    DisassembleLine(0x1004, text);
+    EXPECT_EQ(text, "BR\t1006");  // no symbol exactly there
 }
 
 }  // namespace
