@@ -1,0 +1,140 @@
+// Runs the built program the way a person or a script does: fed from a pipe,
+// and interactively under a real terminal (tmux).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kProgram = std::string(ORV_BUILD_DIR) + "/bin/orvante-console";
+
+class ConsoleProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/orv-console-XXXXXX";
+        dir_ = mkdtemp(pattern);
+        ASSERT_TRUE(fs::exists(kProgram)) << kProgram;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    static std::string Read(const fs::path& p) {
+        std::ifstream f(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    }
+
+    // Runs the program with input on a pipe; gives the exit status.
+    int RunPiped(const std::string& input, std::string& output) {
+        {
+            std::ofstream f(fs::path(dir_) / "input.txt", std::ios::binary);
+            f << input;
+        }
+        const std::string cmd = "cd '" + dir_ + "' && cat input.txt | '" + kProgram + "' > output.txt 2>&1";
+        const int status = std::system(cmd.c_str());
+        output = Read(fs::path(dir_) / "output.txt");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string dir_;
+};
+
+TEST_F(ConsoleProgram, PipedScriptRunsAndExits) {
+    std::string out;
+    ASSERT_EQ(RunPiped("VER\nN 10\nPRINTF '&d\\n',3\nPRINTF \"x=&d\\n\",3\nBOGUS\nEXIT\nVER\n", out), 0) << out;
+    EXPECT_NE(out.find("ORVANTE"), std::string::npos) << out;
+    EXPECT_NE(out.find("\n3\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("x=3"), std::string::npos) << out;
+    EXPECT_NE(out.find("コマンド エラー"), std::string::npos) << out;
+    // Nothing after EXIT runs.
+    EXPECT_EQ(out.find(">VER", out.find(">EXIT")), std::string::npos) << out;
+    // The state file was written at shutdown, with the typed lines in it.
+    const std::string state = Read(fs::path(dir_) / "ZVQV831Q.DAT");
+    ASSERT_GE(state.size(), 1448u);
+    EXPECT_NE(state.find("BOGUS"), std::string::npos);
+}
+
+TEST_F(ConsoleProgram, EndOfInputEndsLikeExit) {
+    std::string out;
+    ASSERT_EQ(RunPiped("PRINTF 'a&db\\n',10", out), 0) << out;
+    EXPECT_NE(out.find("a16b"), std::string::npos) << out;
+    EXPECT_TRUE(fs::exists(fs::path(dir_) / "ZVQV831Q.DAT"));
+}
+
+TEST_F(ConsoleProgram, LogFileAndInputFile) {
+    {
+        std::ofstream f(fs::path(dir_) / "cmds.txt", std::ios::binary);
+        f << "PRINTF 'from-file\\n'\n";
+    }
+    std::string out;
+    ASSERT_EQ(RunPiped(">session.log\n<cmds.txt\nPRINTF 'done\\n'\n>\nEXIT\n", out), 0) << out;
+    EXPECT_NE(out.find("from-file"), std::string::npos) << out;
+    const std::string log = Read(fs::path(dir_) / "session.log");
+    EXPECT_NE(log.find("from-file\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("done\r\n"), std::string::npos) << log;
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), '\x1A');
+}
+
+// The interactive program under a real terminal: type a line, recall it with
+// the Up key, edit it and run it.
+class TmuxSession {
+public:
+    explicit TmuxSession(const std::string& dir)
+        : socket_("orvkeys" + std::to_string(getpid())) {
+        Tmux("new-session -d -s t -x 100 -y 30 \"cd '" + dir + "' && '" + kProgram + "'\"");
+    }
+    ~TmuxSession() { Tmux("kill-server"); }
+
+    void Keys(const std::string& keys) { Tmux("send-keys -t t " + keys); }
+
+    std::string Screen() {
+        const std::string file = "/tmp/" + socket_ + ".txt";
+        Tmux("capture-pane -t t -p > " + file);
+        std::ifstream f(file);
+        std::string s((std::istreambuf_iterator<char>(f)), {});
+        std::remove(file.c_str());
+        return s;
+    }
+
+    // Waits (up to a generous limit) until the screen shows text.
+    bool WaitFor(const std::string& text) {
+        for (int i = 0; i < 200; ++i) {
+            if (Screen().find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+private:
+    int Tmux(const std::string& args) { return std::system(("tmux -L " + socket_ + " " + args).c_str()); }
+    std::string socket_;
+};
+
+TEST_F(ConsoleProgram, InteractiveRecallEditAndRun) {
+    if (std::system("command -v tmux > /dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    TmuxSession t(dir_);
+    ASSERT_TRUE(t.WaitFor(">")) << t.Screen();
+    t.Keys("\"N 10\" Enter");
+    t.Keys("\"PRINTF '<&d>',12\" Enter");
+    ASSERT_TRUE(t.WaitFor("<12>")) << t.Screen();
+    // Up recalls the line; the cursor keys and Backspace edit it.
+    t.Keys("Up");
+    ASSERT_TRUE(t.WaitFor("<12>\n>PRINTF '<&d>',12")) << t.Screen();
+    t.Keys("BSpace BSpace 34 Left Left 9 Enter");
+    ASSERT_TRUE(t.WaitFor("<934>")) << t.Screen();
+    t.Keys("EXIT Enter");
+    for (int i = 0; i < 200 && !std::filesystem::exists(dir_ + "/ZVQV831Q.DAT"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(std::filesystem::exists(dir_ + "/ZVQV831Q.DAT"));
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+#include "console/terminal_keys.h"
+
+#include <gtest/gtest.h>
+
+#include "console/program_args.h"
+
+namespace orv::console {
+namespace {
+
+struct KeyCase {
+    const char* what;
+    std::string bytes;
+    std::vector<KeyEvent> keys;
+};
+
+TEST(TerminalKeys, DecodesToMailboxCodes) {
+    const std::vector<KeyCase> cases = {
+        {"letters", "aB", {{'a', 0, 0}, {'B', 0, 0}}},
+        {"enter and backspace", "x\r\x7f\n", {{'x', 0, 0}, {13, 0, 0}, {8, 0, 0}, {13, 0, 0}}},
+        {"crlf is one enter", "\r\n", {{13, 0, 0}}},
+        {"up and down recall history", "\x1b[A\x1b[B", {{0, 58, kShift}, {0, 61, kShift}}},
+        {"shift+up scrolls", "\x1b[1;2A", {{0, 58, 0}}},
+        {"left right", "\x1b[D\x1b[C", {{0, 59, 0}, {0, 60, 0}}},
+        {"home end ss3", "\x1bOH\x1bOF", {{0, 62, 0}, {0, 63, 0}}},
+        {"editing keys", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {{0, 56, 0}, {0, 57, 0}, {0, 55, 0}, {0, 54, 0}}},
+        {"function keys", "\x1bOP\x1bOS\x1b[15~\x1b[21~", {{0, 98, 0}, {0, 101, 0}, {0, 102, 0}, {0, 107, 0}}},
+        {"ctrl+shift+f3", "\x1b[1;6R", {{0, 100, kShift | kCtrl}}},
+        {"shift+f5", "\x1b[15;2~", {{0, 102, kShift}}},
+        {"control letters carry ctrl, tab does not", "\x01\x12\t", {{1, 0, kCtrl}, {18, 0, kCtrl}, {9, 0, 0}}},
+        {"utf-8 to cp932", "\xe3\x81\x82", {{0x82, 0, 0}, {0xA0, 0, 0}}},
+        {"half-width katakana", "\xef\xbd\xb1", {{0xB1, 0, 0}}},
+    };
+    for (const auto& c : cases) {
+        KeyDecoder d;
+        d.Feed(c.bytes);
+        d.Flush();
+        EXPECT_EQ(d.Take(), c.keys) << c.what;
+    }
+}
+
+TEST(TerminalKeys, SplitSequencesWaitForTheirRest) {
+    KeyDecoder d;
+    d.Feed("\x1b[");
+    EXPECT_TRUE(d.Take().empty());
+    d.Feed("1;5");
+    EXPECT_TRUE(d.Take().empty());
+    d.Feed("D");
+    EXPECT_EQ(d.Take(), (std::vector<KeyEvent>{{0, 59, kCtrl}}));
+    d.Feed("\xe3\x81");
+    EXPECT_TRUE(d.Take().empty());
+    d.Feed("\x82");
+    EXPECT_EQ(d.Take(), (std::vector<KeyEvent>{{0x82, 0, 0}, {0xA0, 0, 0}}));
+    // A lone Esc is the Esc key once no more bytes come.
+    d.Feed("\x1b");
+    EXPECT_TRUE(d.Take().empty());
+    d.Flush();
+    EXPECT_EQ(d.Take(), (std::vector<KeyEvent>{{27, 0, 0}}));
+}
+
+TEST(ProgramArgs, StartDirectoryResponseFileAndOptions) {
+    auto read = [](const std::string& name) -> std::optional<std::string> {
+        if (name == "opts.rsp" || name == "my opts.rsp") return std::string("-TAB4\r\n-XG\n");
+        return std::nullopt;
+    };
+    ProgramArgs a = ParseProgramArgs({"-D/tmp/x", "-KEYplay.key", "@opts.rsp", "prog.elf"}, read);
+    EXPECT_EQ(a.error, "");
+    EXPECT_EQ(a.startDirectory, "/tmp/x");
+    EXPECT_EQ(a.optionText, "-KEYplay.key prog.elf -TAB4  -XG  ");
+
+    a = ParseProgramArgs({"-D\"/tmp/a b\"", "@\"my opts.rsp\""}, read);
+    EXPECT_EQ(a.startDirectory, "/tmp/a b");
+    EXPECT_EQ(a.optionText, "-TAB4  -XG  ");
+
+    // "-D" and "@" inside other words are not looked for.
+    a = ParseProgramArgs({"-XG-Dfoo", "x@y"}, read);
+    EXPECT_EQ(a.startDirectory, "");
+    EXPECT_EQ(a.optionText, "-XG-Dfoo x@y ");
+
+    EXPECT_EQ(ParseProgramArgs({"-D\"/tmp/open"}, read).error, "OPTION ERROR");
+    EXPECT_EQ(ParseProgramArgs({"@\"x"}, read).error, "OPTION ERROR");
+}
+
+}  // namespace
+}  // namespace orv::console
