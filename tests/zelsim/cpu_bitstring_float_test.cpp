@@ -180,6 +180,7 @@ TEST(CpuFloat, ArithmeticConversionsAndFlags) {
         {"CVT.SW r6, r7", f2u(-3.5f), 0, static_cast<uint32_t>(-4), psw::S, psw::FPR},
         {"TRNC.SW r6, r7", f2u(-2.7f), 0, static_cast<uint32_t>(-2), psw::S, psw::FPR},
         {"TRNC.SW r6, r7", f2u(0.25f), 0, 0, psw::Z, psw::FPR},
+        {"MULF.S r6, r7", f2u(1.0f), f2u(3.4028235e38f), f2u(3.4028235e38f), 0, 0},
     };
     for (const Case& c : cases) {
         TestBoard b;

@@ -42,8 +42,12 @@ V830FloatResult fail(uint32_t code, uint32_t sticky) {
 // lost: the double result itself was already rounded.
 V830FloatResult roundResult(double exact, bool lost = false) {
     uint32_t sticky = lost ? psw::FPR : 0;
+    // Magnitudes from the midpoint between the largest float and 2^128 on
+    // round to infinity (the tie goes to the even 2^128); the conversion
+    // itself must not see them.
+    if (std::fabs(exact) >= std::ldexp(2.0 - std::ldexp(1.0, -24), 127))
+        return fail(v830exc::kFpOverflow, psw::FOV | psw::FPR);
     float f = static_cast<float>(exact);
-    if (std::isinf(f)) return fail(v830exc::kFpOverflow, psw::FOV | psw::FPR);
     if (f != 0 && std::fabs(f) < std::numeric_limits<float>::min()) {
         f = std::signbit(f) ? -0.0f : 0.0f;  // no denormals: flush to zero
         sticky |= psw::FUD | psw::FPR;
