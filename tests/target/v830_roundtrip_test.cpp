@@ -117,3 +117,39 @@ TEST(V830RoundTrip, EveryEntryBothWays) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+// Any listed instruction, however its unused bits were set, assembles to
+// words that list the same way again (every first halfword, and every
+// sub-opcode pair with random free bits).
+TEST(V830RoundTrip, EveryListingReassembles) {
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<uint16_t>(seed >> 16);
+    };
+    auto check = [](uint16_t h1, uint16_t h2) {
+        const DisasmText d = DisassembleWords(kAddress, h1, h2);
+        if (!d.matched) return;
+        // System registers without a name list as nothing and cannot be
+        // typed back.
+        if ((h1 & 0xF800) == 0x7000 && *SystemRegisterNames[h1 & 31] == 0) return;
+        const AsmResult a = AssembleInstruction(d.text, kAddress);
+        ASSERT_TRUE(a.ok) << Hex4(h1) << " " << Hex4(h2) << " \"" << d.text << "\": " << a.error;
+        const DisasmText again = DisassembleWords(kAddress, a.halfwords[0], a.halfwords.size() > 1 ? a.halfwords[1] : 0);
+        EXPECT_EQ(again.text, d.text) << Hex4(h1) << " " << Hex4(h2);
+    };
+    for (uint32_t h1 = 0; h1 <= 0xFFFF; ++h1) check(static_cast<uint16_t>(h1), next());
+    for (int pair = 1; pair < kSubOpcodePairCount; ++pair)
+        for (uint16_t group : {0xF800, 0x6C00})
+            for (int i = 0; i < 64; ++i) {
+                const SubOpcodePair& p = SubOpcodePairs[pair];
+                check(static_cast<uint16_t>(group | (next() & 0x3FF)),
+                      static_cast<uint16_t>(p.value | (next() & ~p.mask)));
+            }
+}
+
+}  // namespace
+}  // namespace orv
