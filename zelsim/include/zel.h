@@ -122,7 +122,16 @@ extern "C" {
 #define ZEL_OPEN_FIRST         0   /* u32 1 */
 #define ZEL_OPEN_ERROR        10   /* u16 error code after a failed open */
 
-/* command buffer */
+/* command buffer.  Native commands: "nc", "nrom", "nromd", "nsbp", "nsbpd"
+ * answer with the probe's state; "sim ..." steers the simulated board:
+ *   sim status                     run state, PC, causes, cycles, trace
+ *   sim irq <level> | sim nmi      raise an interrupt
+ *   sim lose                       the target is lost (run status bit 5)
+ *   sim nobreak on|off             ZelBreak is (not) honoured
+ *   sim fail <function> <code> [n] the next n calls of the function give code
+ *   sim flasherr                   the next flash status reads 2
+ *   sim erasepolls <k>             status polls before an erase completes
+ *   sim clear                      drop every injected fault */
 #define ZEL_COMMAND_SIZE    4096
 #define ZEL_CMD_VERSION       13   /* buf[0]: version query, answer from buf[0] */
 #define ZEL_CMD_NATIVE      0xFC   /* buf[0]: native text from buf[1], answer from buf[1] */
@@ -164,7 +173,7 @@ extern "C" {
 #define ZEL_DT_MW              8
 #define ZEL_DT_MA             12
 
-/* trace mode record (at least 44 bytes are read by the debugger) */
+/* trace mode record: callers pass 64 bytes (the fields end at 44) */
 #define ZEL_TMODE_SIZE        64
 #define ZEL_TMODE_DELAY_COUNT  0   /* u32 */
 #define ZEL_TMODE_START_ADDR   8   /* u32 */
