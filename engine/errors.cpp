@@ -6,6 +6,7 @@
 #include "engine/console_output.h"
 #include "engine/coroutine.h"
 #include "engine/host_services.h"
+#include "engine/host_text.h"
 #include "engine/input_poll.h"
 #include "engine/pending_links.h"
 #include "engine/screen.h"
@@ -67,11 +68,11 @@ const std::string& LoadMessageText(int n) {
 }
 
 void SetPreparedText(std::string_view text) {
-    PreparedText().assign(text.substr(0, kPreparedTextLimit));
+    PreparedText().assign(Cp932Prefix(text, kPreparedTextLimit));
 }
 
 void SetMessageText(std::string_view text) {
-    MessageText().assign(text.substr(0, kMessageTextLimit));
+    MessageText().assign(Cp932Prefix(text, kMessageTextLimit));
 }
 
 int PendingMessageNumber() {
@@ -200,6 +201,10 @@ void ShowMessageTextBox() {
         return;
     }
     Host().MessageBox(text, "ORVANTE ERROR", MbOk | MbIconExclamation | MbTaskModal);
+}
+
+int ShowMessageBox(std::string_view text, std::string_view caption, unsigned style) {
+    return RunOnGuiStack([&] { return Host().MessageBox(text, caption, style); });
 }
 
 void StatusMessage(std::string_view text) {

@@ -83,6 +83,9 @@ void ReportErrorClass(int n, int errorClass);
 // n = 0: text, or message 114 when text is null.
 void FatalErrorBox(int n, const char* text = nullptr);
 
+// The platform message box (on the host's stack); gives the button chosen.
+int ShowMessageBox(std::string_view text, std::string_view caption, unsigned style);
+
 void StatusMessage(std::string_view text);
 void StatusMessageIdle(std::string_view text);
 

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "engine/format.h"
 #include "engine/host_files.h"
 #include "engine/host_text.h"
 #include "engine/session_state.h"
@@ -60,6 +61,14 @@ bool EnvironmentValue(std::string_view name, std::string& value) {
         pos = end + 1;
     }
     return false;
+}
+
+std::string ParamLocationText(bool lastValueIsRegister, std::string_view registerName, uint32_t address) {
+    if (lastValueIsRegister) {
+        std::string name(registerName);
+        return FormatToString("(%s)", name);
+    }
+    return FormatToString("(@%08lx)", address);
 }
 
 int MemoUnavailable() { return S().host.MemoFileUnavailable == 1 ? 1 : 0; }

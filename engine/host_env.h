@@ -2,6 +2,7 @@
 // side asks of the engine.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,11 @@ int SetCurrentDir(std::string_view path);
 std::string EnvironmentText();
 // The value of name, looked up without regard to case; false when unset.
 bool EnvironmentValue(std::string_view name, std::string& value);
+
+// The caption tail of a new Inspect window: "(name)" for a value held in a
+// register (register number taken modulo 32 by the caller's name lookup),
+// else "(@address)" as eight hexadecimal digits.
+std::string ParamLocationText(bool lastValueIsRegister, std::string_view registerName, uint32_t address);
 
 // 1 when the memo file is not to be used (the state file said so).
 int MemoUnavailable();

@@ -197,3 +197,18 @@ TEST(HostClock, TimeStampShowsTheLapSinceTheLastRestart) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+TEST(HostSmallRoutines, InspectCaptionLocation) {
+    SessionScope session;
+    EXPECT_EQ(ParamLocationText(true, "R3", 0), "(R3)");
+    EXPECT_EQ(ParamLocationText(false, "", 0x1000), "(@00001000)");
+    EXPECT_EQ(MemoUnavailable(), 0);
+    SetMemoFileUnavailable(1);
+    EXPECT_EQ(MemoUnavailable(), 1);
+}
+
+}  // namespace
+}  // namespace orv
