@@ -143,12 +143,16 @@ int DefineUserSymbol(std::string_view name, uint32_t address, TypeIndex type) {
     if (address < st.LowestSymbol) {
         IndexInsert(0);
         st.LowestSymbol = address;
-    } else if (address > st.HighestSymbol || st.HighestSymbol == 0xFFFFFFFF) {
+    } else if (address > st.HighestSymbol) {
         st.HighestSymbol = address;
         IndexInsert(LiveEnd(st.GlobalCount - 1));
     } else {
         IndexInsert(SymbolPositionAtOrBelow(address, st.GlobalCount - 1));
     }
+    // When every earlier symbol had been deleted, HighestSymbol still says
+    // "none" (0xFFFFFFFF) and would let every address above the new symbol
+    // resolve to it; the bounds are taken from the index again.
+    RecomputeSymbolBounds();
     return 0;
 }
 
