@@ -95,6 +95,9 @@ struct DisasmState {
 };
 
 // DisassembleLine over the session's instruction, code reader and symbols.
+// A word that matches no instruction ("????") is not a failure of the
+// command that lists it, so the command's ErrorFlag is left alone; the
+// decode's own flag is S().disasm.Instruction.ErrorFlag.
 int DisassembleLine(uint32_t address, std::string& text);
 
 // The row at codeAreaAddress over the session's reader and symbols, left in

@@ -171,7 +171,8 @@ void AssembleCommand() {
         if (!goOn) {
             if (r.message < 0) {
                 ErrorFlag() = 0;
-                if (InputIsTyped() || MacroDepth() == 0) LinkRefreshCodeArea();
+                // Not redrawn only for an input file read inside a macro.
+                if (CmdLine().InputFile == 0 || MacroDepth() == 0) LinkRefreshCodeArea();
             }
             return;
         }
