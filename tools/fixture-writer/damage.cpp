@@ -25,7 +25,7 @@ const std::vector<DamageInfo>& AllDamages() {
         {"bad-abbrev-code", "an entry uses an abbreviation code that is not defined"},
         {"huge-abbrev-code", "an abbreviation and an entry use the code 0x0FFFFFFF"},
         {"bad-form", "an abbreviation uses the undefined form 0x7f"},
-        {"bad-attribute", "an abbreviation uses the attribute name 0x60, outside DWARF 2 and the user range"},
+        {"bad-attribute", "an abbreviation uses the attribute name 0x1000, defined by no DWARF version and outside the user range"},
         {"type-ref-out-of-unit", "a type reference points beyond the end of its unit"},
         {"loclist-out-of-range", "a variable's location-list offset lies beyond .debug_loc"},
         {"bad-location-op", "a variable's location uses the operation 0x12 (dup), which the readers do not take"},

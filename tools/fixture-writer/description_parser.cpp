@@ -123,7 +123,9 @@ DebugEntry MakeEntry(const std::vector<std::string>& words, int line) {
             continue;
         }
         size_t eq = w.find('=');
-        if (eq == std::string::npos || eq == 0) {
+        if (w == "declaration") {
+            e.attrs[w] = "yes";  // a flag word
+        } else if (eq == std::string::npos || eq == 0) {
             e.words.push_back(w);
         } else {
             std::string key = w.substr(0, eq);

@@ -110,6 +110,7 @@ public:
         if (unit_.has("comp_dir")) AddString(0, AtCompDir, unit_.get("comp_dir"));
         size_t lowAt = dies_[0].attrs.size();
         if (stmtList >= 0) AddAttr(0, AtStmtList, FormData4, U32Bytes(static_cast<uint32_t>(stmtList)));
+        AddExtraAttr(0, unit_);
 
         for (const DebugEntry& e : unit_.children) {
             int child = BuildEntry(e, 0);
@@ -375,7 +376,36 @@ private:
     // The symbol a bare name refers to, for giving it a type and size.
     ProgramSymbol* BareSymbol(const std::string& text) { return image_.find(text); }
 
+    // attr=NAME:FORM:VALUE adds one more attribute as written, e.g. a vendor attribute.
+    void AddExtraAttr(int die, const DebugEntry& e) {
+        if (!e.has("attr")) return;
+        std::string v = e.get("attr");
+        size_t a = v.find(':'), b = a == std::string::npos ? a : v.find(':', a + 1);
+        if (b == std::string::npos) Fail(e.line, "attr= is NAME:FORM:VALUE");
+        int64_t name, value = 0;
+        std::string form = v.substr(a + 1, b - a - 1), text = v.substr(b + 1);
+        if (!ParseNumber(v.substr(0, a), name) || name <= 0) Fail(e.line, "attr= needs an attribute number");
+        if (form != "string" && !ParseNumber(text, value)) Fail(e.line, "attr= needs a number value");
+        ByteWriter w;
+        uint32_t code;
+        if (form == "data1") code = FormData1, w.u8(static_cast<uint32_t>(value));
+        else if (form == "data2") code = FormData2, w.u16(static_cast<uint32_t>(value));
+        else if (form == "data4") code = FormData4, w.u32(static_cast<uint32_t>(value));
+        else if (form == "flag") code = FormFlag, w.u8(static_cast<uint32_t>(value));
+        else if (form == "sdata") code = FormSdata, w.sleb(value);
+        else if (form == "udata") code = 0x0f, w.uleb(static_cast<uint64_t>(value));
+        else if (form == "string") code = FormString, w.str(text);
+        else Fail(e.line, "attr= form is data1, data2, data4, flag, sdata, udata or string");
+        AddAttr(die, static_cast<uint32_t>(name), code, w.bytes);
+    }
+
     int BuildEntry(const DebugEntry& e, int parent) {
+        int d = BuildEntryItself(e, parent);
+        if (d >= 0) AddExtraAttr(d, e);
+        return d;
+    }
+
+    int BuildEntryItself(const DebugEntry& e, int parent) {
         const std::string& k = e.keyword;
         if (IsTypeKeyword(k) && parent == 0) return BuildType(e);
         if (k == "variable" || k == "local" || k == "param") return BuildVariable(e, parent);
@@ -539,6 +569,7 @@ private:
             AddData(d, AtBitSize, Number(m, "bit_size"), false);
             AddData(d, AtBitOffset, Number(m, "bit_offset"), false);
         }
+        AddExtraAttr(d, m);
         // data_member_location as DW_OP_plus_uconst, the DWARF 2 form.
         ByteWriter w;
         w.u8(0x23);
@@ -675,7 +706,7 @@ private:
         int firstChild = dies_[0].children.empty() ? -1 : dies_[0].children.front();
         if (damages_.has("bad-form") && firstChild >= 0) dies_[firstChild].attrs.push_back(Attr{AtDeclFile, 0x7f, {}, -1});
         if (damages_.has("bad-attribute") && firstChild >= 0)
-            dies_[firstChild].attrs.push_back(Attr{0x60, FormData1, {0}, -1});
+            dies_[firstChild].attrs.push_back(Attr{0x1000, FormData1, {0}, -1});
         if (damages_.has("type-ref-out-of-unit")) {
             int d = firstWith([&](const Die& x) { return hasAttr(x, AtType); });
             if (d < 0) Fail(unit_.line, "type-ref-out-of-unit needs an entry with a type");
@@ -734,7 +765,9 @@ void CollectOrder(const std::vector<Die>& dies, int at, std::vector<int>& order)
 size_t AttrSize(const Attr& a) { return a.ref != -1 ? 4 : a.data.size(); }
 
 // Writes one unit into .debug_info and its abbreviations into .debug_abbrev.
-void EmitUnit(std::vector<Die>& dies, ByteWriter& info, ByteWriter& abbrev, const Damages& damages, bool first) {
+// reverseCodes numbers the abbreviations downwards, as some tool chains do.
+void EmitUnit(std::vector<Die>& dies, ByteWriter& info, ByteWriter& abbrev, const Damages& damages, bool first,
+              bool reverseCodes) {
     std::vector<int> order;
     CollectOrder(dies, 0, order);
     std::map<Abbrev, uint32_t> codes;
@@ -749,11 +782,15 @@ void EmitUnit(std::vector<Die>& dies, ByteWriter& info, ByteWriter& abbrev, cons
         }
         dies[i].code = it->second;
     }
+    const size_t plainCount = table.size();
+    if (reverseCodes)
+        for (Die& d : dies) d.code = static_cast<uint32_t>(plainCount) + 1 - d.code;
     const bool hugeCode = first && damages.has("huge-abbrev-code");
     const bool badCode = first && damages.has("bad-abbrev-code");
     int victim = dies[0].children.empty() ? -1 : dies[0].children.front();
     if (hugeCode && victim >= 0) {
-        Abbrev copy = table[dies[victim].code - 1];
+        uint32_t index = reverseCodes ? static_cast<uint32_t>(plainCount) + 1 - dies[victim].code : dies[victim].code;
+        Abbrev copy = table[index - 1];
         table.push_back(copy);
         dies[victim].code = 0x0FFFFFFF;
     }
@@ -762,7 +799,7 @@ void EmitUnit(std::vector<Die>& dies, ByteWriter& info, ByteWriter& abbrev, cons
     uint32_t abbrevOffset = static_cast<uint32_t>(abbrev.size());
     for (size_t i = 0; i < table.size(); ++i) {
         bool isHugeCopy = hugeCode && i + 1 == table.size() && victim >= 0;
-        abbrev.uleb(isHugeCopy ? 0x0FFFFFFF : i + 1);
+        abbrev.uleb(isHugeCopy ? 0x0FFFFFFF : reverseCodes ? plainCount - i : i + 1);
         abbrev.uleb(table[i].tag);
         abbrev.u8(table[i].children ? 1 : 0);
         for (auto& s : table[i].specs) {
@@ -968,9 +1005,15 @@ std::vector<NamedSection> BuildDwarf(const Description& d, ProgramImage& image, 
     ByteWriter info, abbrev, line, aranges, pubnames, loc;
     StringTable str;
     std::set<std::string> seenIds;
+    // Damages inside .debug_info go to the first unit that has entries; those of the line
+    // program to the first line program.
+    size_t damagedUnit = 0;
+    while (damagedUnit + 1 < d.units.size() && d.units[damagedUnit].children.empty()) ++damagedUnit;
+    bool lineDamageDone = false;
     for (size_t u = 0; u < d.units.size(); ++u) {
         const DebugEntry& unit = d.units[u];
         const bool first = u == 0;
+        const bool damaged = u == damagedUnit;
         if (unit.words.empty()) Fail(unit.line, "unit needs an id");
         if (!seenIds.insert(unit.word(0)).second) Fail(unit.line, "unit id " + unit.word(0) + " used twice");
         std::vector<const UnitLines*> lines;
@@ -982,13 +1025,14 @@ std::vector<NamedSection> BuildDwarf(const Description& d, ProgramImage& image, 
         int64_t stmtList = -1;
         if (hasRows && IsTrue(unit.get("lines", "yes"))) {
             stmtList = static_cast<int64_t>(line.size());
-            EmitLineProgram(unit, lines, line, damages, first);
-            if (first && damages.has("stmt-list-out-of-range")) stmtList = 0x00200000;
+            EmitLineProgram(unit, lines, line, damages, !lineDamageDone);
+            if (!lineDamageDone && damages.has("stmt-list-out-of-range")) stmtList = 0x00200000;
+            lineDamageDone = true;
         }
-        UnitBuilder builder(unit, first, image, damages, str, loc);
+        UnitBuilder builder(unit, damaged, image, damages, str, loc);
         BuiltUnit built = builder.Build(stmtList, lines);
         size_t unitOffset = info.size();
-        EmitUnit(built.dies, info, abbrev, damages, first);
+        EmitUnit(built.dies, info, abbrev, damages, damaged, unit.get("abbrev_order", "rising") == "reverse");
         builder.ResolvePubnames(built.dies);
 
         const std::vector<Pubname>& names = builder.Pubnames();

@@ -243,6 +243,39 @@ private:
         return out;
     }
 
+    // The first name in an instruction's operands that is neither a symbol nor a register,
+    // to explain a refused instruction better than the encoder can.
+    std::string UnknownName(const std::string& text) const {
+        static const std::set<std::string> registers = {
+            "zero", "hp", "sp", "gp", "tp", "fp", "lp", "eipc", "eipsw", "fepc", "fepsw", "ecr", "psw", "pir",
+            "tkcw", "chcw", "adtre", "dpc", "dpsw", "adtre0", "adtre1", "adtrd0", "adtrd1", "adtrd2", "adtrd3",
+            "dcw", "hccw", "hi", "lo"};
+        size_t i = 0;
+        while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) ++i;  // mnemonic
+        while (i < text.size()) {
+            unsigned char c = static_cast<unsigned char>(text[i]);
+            if (std::isalpha(c) || c == '_' || c == '.') {
+                size_t start = i;
+                while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_' ||
+                                           text[i] == '.' || text[i] == '$' || text[i] == '?' || text[i] == '@'))
+                    ++i;
+                std::string name = text.substr(start, i - start);
+                std::string lower = name;
+                for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+                bool reg = registers.count(lower) != 0 ||
+                           ((lower[0] == 'r' || lower.rfind("cpr", 0) == 0) &&
+                            lower.find_first_not_of("0123456789", lower[0] == 'r' ? 1 : 3) == std::string::npos &&
+                            lower.size() > (lower[0] == 'r' ? 1u : 3u));
+                if (!reg && !names_.count(name)) return name;
+            } else if (std::isdigit(c)) {
+                while (i < text.size() && std::isalnum(static_cast<unsigned char>(text[i]))) ++i;
+            } else {
+                ++i;
+            }
+        }
+        return "";
+    }
+
     Round Pass(const std::map<std::string, int64_t>& previous, bool first) {
         (void)first;
         Round r;
@@ -311,7 +344,8 @@ private:
                     std::vector<uint16_t> hw;
                     std::string err;
                     if (!EncodeV830(text, static_cast<uint32_t>(here), lookup, hw, err)) {
-                        Error(r, st.line, err);
+                        std::string unknown = UnknownName(st.text);
+                        Error(r, st.line, unknown.empty() ? err : "unknown symbol '" + unknown + "'");
                         hw.assign(1, 0);
                     }
                     (void)s;
