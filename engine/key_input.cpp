@@ -513,14 +513,15 @@ void OpenKeyFiles() {
         in.KeyRecordFile = 0;
         if (!in.KeyFileName.empty()) {
             const int h = FileCreate(in.KeyFileName);
-            if (h < 0) ReportError(39);
+            // Start-up runs with console output off: the box makes it seen.
+            if (h < 0) FatalErrorBox(39);
             else in.KeyRecordFile = h;
         }
     }
     if (in.KeyPlaybackFile == 1) {
         in.KeyPlaybackFile = 0;
         const int h = in.KeyFileName.empty() ? -1 : FileOpen(in.KeyFileName, kFileModeRead);
-        if (h < 0) ReportError(35);
+        if (h < 0) FatalErrorBox(35);
         else in.KeyPlaybackFile = h;
     }
 }
