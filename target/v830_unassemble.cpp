@@ -5,6 +5,7 @@
 #include "engine/console_input.h"
 #include "engine/console_output.h"
 #include "engine/errors.h"
+#include "engine/interpreter.h"
 #include "engine/interp_state.h"
 #include "engine/pending_links.h"
 #include "engine/scanner.h"
@@ -84,6 +85,33 @@ void UnassembleCommand(uint32_t& codeAreaAddress, const std::function<bool(uint3
     services.put = [](std::string_view text) { ConsolePutString(text); };
     const int message = UnassembleListing(services, codeAreaAddress, end, Screen().CommandWindowRows - 1);
     if (message >= 0) ReportError(message);
+}
+
+void PositionCodeWindow(int mode) {
+    if (mode == 4) {
+        CommandError();
+        return;
+    }
+    auto& in = Interp();
+    SkipBlanks();
+    uint32_t address = LinkProgramCounter();
+    if (*in.ScanPointer == 0) {
+        if (Screen().CodeShowsDisassembly) address = LinkCodeAreaFirstAddress();
+    } else if (!(in.ScanPointer[0] == '.' && in.ScanPointer[1] == 0)) {
+        ErrorFlag() = 0;
+        address = ScanAddress();
+        if (ErrorFlag() != 0) {
+            ReportError(0);
+            return;
+        }
+    }
+    const DisasmState& d = S().disasm;
+    if (in.CommandState == 1 && !(d.InMemoryMap && d.InMemoryMap(address))) {
+        ConsolePutChar('\n');
+        ReportError(108);
+        return;
+    }
+    LinkShowCodeAt(address);
 }
 
 }  // namespace orv

@@ -37,4 +37,11 @@ int UnassembleListing(const UnassembleServices& services, uint32_t& codeAreaAddr
 // output.
 void UnassembleCommand(uint32_t& codeAreaAddress, const std::function<bool(uint32_t address)>& printSourceLine);
 
+// U, UPUSH, UEND and UPOP (any mode but 4): moves the code area to the
+// address at ScanPointer ("." or nothing: the program counter, or with
+// nothing the code area's own address while it shows disassembly). Mode 4
+// (V, a source file) needs the code area's source display and reports the
+// command error until it exists.
+void PositionCodeWindow(int mode);
+
 }  // namespace orv

@@ -68,5 +68,14 @@ TEST_F(V830Commands, AddressErrors) {
     EXPECT_NE(out.find(MessageString(108)), std::string::npos) << out;
 }
 
+TEST_F(V830Commands, PositioningChecksTheAddress) {
+    SetCommandHandler(0xA0, [] { PositionCodeWindow(0); });
+    EXPECT_NE(Type("A (1").find(MessageString(0)), std::string::npos);
+    EXPECT_NE(Type("A 9000").find(MessageString(108)), std::string::npos);
+    const std::string ok = Type("A 1000");
+    EXPECT_EQ(ok.find(MessageString(0)), std::string::npos) << ok;
+    EXPECT_EQ(ok.find(MessageString(108)), std::string::npos) << ok;
+}
+
 }  // namespace
 }  // namespace orv
