@@ -87,8 +87,16 @@ bool Simulator::dataAccess(const V830Access& a) {
 bool Simulator::retired(const V830Retired& r) {
     if (stepping_ && (r.flow == V830Flow::Trap || r.flow == V830Flow::Exception || r.flow == V830Flow::Interrupt))
         step_entered_handler_ = true;
-    TraceFrame f = pending_frame_;
-    pending_frame_ = TraceFrame{};
+    // The frame is built in place of the pending one, which then starts
+    // empty for the next instruction.
+    TraceFrame& f = pending_frame_;
+    struct Restart {
+        TraceFrame& f;
+        ~Restart() {
+            f.access_count = 0;
+            f.flags = 0;
+        }
+    } restart{f};
     if (!trace_on_) return false;
 
     const unsigned mask = zel_get16(trace_mode_.data(), ZEL_TMODE_PC_MASK);

@@ -35,19 +35,22 @@ void TraceStore::Clear(uint64_t cycle) {
 }
 
 bool TraceStore::Add(TraceFrame frame, bool ring) {
+    // Called for every executed instruction while recording: no divisions.
     if (count_ == capacity_) {
         if (!ring) return false;
         frame.number = next_number_++;
         ring_[head_] = frame;
-        head_ = (head_ + 1) % capacity_;
+        if (++head_ == capacity_) head_ = 0;
         wrapped_ = true;
         return true;
     }
     frame.number = next_number_++;
-    if (ring_.size() < capacity_ && head_ == 0) {
+    if (head_ == 0 && ring_.size() < capacity_) {
         ring_.push_back(frame);
     } else {
-        ring_[(head_ + count_) % capacity_] = frame;
+        uint32_t slot = head_ + count_;
+        if (slot >= capacity_) slot -= capacity_;
+        ring_[slot] = frame;
     }
     ++count_;
     return true;
