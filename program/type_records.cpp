@@ -148,8 +148,13 @@ TypeIndex TypeRecordAppend(std::span<const uint8_t> bytes) {
         if (TypePageAdd()) return 0;
         st.TypeCount = kFirstTypeSlot;
         st.TypeFill = kFirstTypeSlot * 4;
-    } else if (st.TypeFill >= kPageSize) {
-        if (TypePageAdd()) return 0;
+    } else {
+        // The readers number their records themselves (TypeCount); the slot
+        // page is taken from the count so the two cannot disagree.
+        while (!st.TypeSlots.Has(st.TypeCount)) {
+            if (TypePageAdd()) return 0;
+        }
+        st.TypeFill = (st.TypeCount % kSlotsPerPage) * 4;
     }
     const PoolHandle handle = PoolStore(static_cast<uint32_t>(bytes.size()), bytes.data());
     if (handle == 0) return 0;

@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 
+#include "engine/command_table.h"
 #include "engine/errors.h"
 #include "engine/format.h"
 #include "engine/scanner.h"
@@ -128,5 +129,7 @@ void CmdX() {
         ListGlobalSymbols(RestOfLine(), withTypes);
     }
 }
+
+void InstallXCommand() { SetCommandHandler(0xA4, &CmdX); }
 
 }  // namespace orv

@@ -8,4 +8,7 @@ namespace orv {
 // Reads its argument from ScanPointer.
 void CmdX();
 
+// Puts CmdX into the command table at its code (0xA4).
+void InstallXCommand();
+
 }  // namespace orv

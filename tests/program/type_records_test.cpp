@@ -189,6 +189,17 @@ TEST_F(TypeRecordTest, BaseTypes) {
     EXPECT_EQ(TypeSizeOf(PointerTypeMake(kBaseInt, 's')), 0u);
 }
 
+TEST_F(TypeRecordTest, AppendFollowsTheReadersNumbering) {
+    // A reader stored 9000 records through slots of its own; casts append
+    // behind them, on a second slot page.
+    ASSERT_EQ(TypePageAdd(), 0);
+    Symbols().TypeCount = 9000;
+    const TypeIndex p = PointerTypeMake(kBaseInt, 's');
+    EXPECT_EQ(p, 512u + 9000);
+    EXPECT_EQ(Symbols().TypeSlots.PageCount(), 2u);
+    EXPECT_EQ(TypeSizeOf(p), 4u);
+}
+
 TEST_F(TypeRecordTest, SlotMapGrowsByPages) {
     EXPECT_EQ(TypeSlotMapAt(5), nullptr);
     EXPECT_EQ(TypeSlotMapGrow(8192 + 3), 0);
