@@ -7,6 +7,7 @@
 #include "engine/error_state.h"
 #include "engine/errors.h"
 #include "engine/input_poll.h"
+#include "engine/line_editor.h"
 #include "engine/interp_state.h"
 #include "engine/pending_links.h"
 #include "engine/runtime_state.h"
@@ -760,6 +761,7 @@ void RelayoutScreen() {
             SwitchScreenRegion(kRegionConsole, region);
         }
     }
+    PlaceCaret();
     if (Runtime().GuiRequest == GuiReqSwitchCodeWindow) s.DirtyRects[0] = DirtyRect{};
 }
 
