@@ -155,10 +155,15 @@ TEST(V830Disassemble, SessionEntryReadsThroughTheInstalledReader) {
     EXPECT_EQ(DisassembleLine(0x1000, text), 1);
     EXPECT_EQ(text, "???");  // no target memory yet
     FakeMemory mem;
-    mem.words = {{0x1000, 0x181F}};
+    mem.words = {{0x1000, 0x181F}, {0x1002, 0x8BFE}, {0x1004, 0xCD44}, {0x1006, 0xFFFC}};
     S().disasm.ReadCode = mem.reader();
     EXPECT_EQ(DisassembleLine(0x1000, text), 1);
     EXPECT_EQ(text, "JMP\t[r31]");
+    // No program loaded: addresses and registers stay bare numbers.
+    EXPECT_EQ(DisassembleLine(0x1002, text), 1);
+    EXPECT_EQ(text, "BR\t1000");
+    EXPECT_EQ(DisassembleLine(0x1004, text), 2);
+    EXPECT_EQ(text, "LD.W\t-4[r4],r10");
 }
 
 // A small symbol world: a global at 0x8000, a static at 0x8010 and a frame
