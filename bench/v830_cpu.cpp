@@ -1,6 +1,7 @@
 // Speed of the V830 interpreter: integer loops run on the simulated CPU and
 // the same loops compiled for the host, with instructions per second and the
 // slowdown factor between the two.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -172,19 +173,31 @@ Figures benchMemory() {
     return runSimulated(b);
 }
 
+// Each figure is the best of a few rounds, so a busy machine disturbs it less.
+constexpr int kRounds = 3;
+
+template <typename Sim, typename Native>
+void measure(const char* name, Sim sim, Native native) {
+    Figures best{1e30, 0, 0};
+    double bestNative = 1e30;
+    uint32_t nativeResult = 0;
+    for (int i = 0; i < kRounds; ++i) {
+        const Figures f = sim();
+        if (f.seconds < best.seconds) best = f;
+        bestNative = std::min(bestNative, timed(native, nativeResult));
+    }
+    report(name, best, bestNative, nativeResult);
+}
+
 }  // namespace
 
 int main() {
     static volatile uint32_t count = kIterations;
     static volatile uint32_t cell = 0;
-    uint32_t native = 0;
-
-    const Figures alu = benchAlu();
-    const double aluNative = timed([] { return nativeAlu(&count); }, native);
-    report("alu", alu, aluNative, native);
-
-    const Figures mem = benchMemory();
-    const double memNative = timed([] { return nativeMemory(&count, &cell); }, native);
-    report("memory", mem, memNative, native);
+    measure("alu", benchAlu, [] { return nativeAlu(&count); });
+    measure("memory", benchMemory, [] {
+        cell = 0;
+        return nativeMemory(&count, &cell);
+    });
     return 0;
 }

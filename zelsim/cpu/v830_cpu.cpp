@@ -59,7 +59,7 @@ void V830Cpu::unmapAllMemory() {
 
 void V830Cpu::setPc(uint32_t value) {
     pc_ = value & ~1u;
-    halted_ = false;
+    pending_ &= ~kHaltBit;
     in_->stringInProgress = false;
 }
 
@@ -100,23 +100,20 @@ void V830Cpu::reset() {
     sr_[kECR] = v830exc::kReset;
     sr_[kPIR] = kPirValue;
     sr_[kTKCW] = kTkcwValue;
-    irqPending_ = 0;
-    nmiPending_ = false;
-    halted_ = false;
-    stopRequested_ = false;
+    pending_ = 0;
     lastFlow_ = V830Flow::Sequential;
     in_->stringInProgress = false;
 }
 
 void V830Cpu::raiseInterrupt(unsigned level) {
-    if (level < 16) irqPending_ |= 1u << level;
+    if (level < 16) pending_ |= 1u << level;
 }
 
 void V830Cpu::clearInterrupt(unsigned level) {
-    if (level < 16) irqPending_ &= ~(1u << level);
+    if (level < 16) pending_ &= ~(1u << level);
 }
 
-void V830Cpu::raiseNmi() { nmiPending_ = true; }
+void V830Cpu::raiseNmi() { pending_ |= kNmiBit; }
 
 void V830Cpu::addBreakpoint(uint32_t address) { in_->breaks.add(address); }
 void V830Cpu::removeBreakpoint(uint32_t address) { in_->breaks.remove(address); }

@@ -216,10 +216,10 @@ public:
     void raiseInterrupt(unsigned level);
     void clearInterrupt(unsigned level);
     void raiseNmi();
-    uint32_t pendingInterrupts() const { return irqPending_; }  // bit n = level n
-    bool nmiPending() const { return nmiPending_; }
+    uint32_t pendingInterrupts() const { return pending_ & kIrqBits; }  // bit n = level n
+    bool nmiPending() const { return pending_ & kNmiBit; }
     // HALT/STBY executed and no interrupt has woken the CPU yet.
-    bool halted() const { return halted_; }
+    bool halted() const { return pending_ & kHaltBit; }
 
     // --- breakpoints ----------------------------------------------------------
     // The set the run loop checks before each instruction.
@@ -241,7 +241,7 @@ public:
     RunResult step();
     // Ends the current run() after the instruction in flight (callable from
     // bus or observer callbacks).
-    void requestStop() { stopRequested_ = true; }
+    void requestStop() { pending_ |= kStopBit; }
 
     // Details of the last stop: the faulting address of a bus error, the
     // instruction that stopped the CPU (Unimplemented, Fatal, BusError).
@@ -267,10 +267,14 @@ private:
     uint32_t r_[32] = {};
     uint32_t pc_ = 0;
     uint32_t sr_[32] = {};
-    uint32_t irqPending_ = 0;
-    bool nmiPending_ = false;
-    bool halted_ = false;
-    bool stopRequested_ = false;
+    // Everything the run loop must look at between instructions, in one
+    // word so that the common case is a single test: interrupt requests by
+    // level, NMI, HALT state, a stop request.
+    static constexpr uint32_t kIrqBits = 0xFFFF;
+    static constexpr uint32_t kNmiBit = 1u << 16;
+    static constexpr uint32_t kHaltBit = 1u << 17;
+    static constexpr uint32_t kStopBit = 1u << 18;
+    uint32_t pending_ = 0;
     uint32_t stopAddress_ = 0;
     uint32_t stopPc_ = 0;
     uint32_t fatalCode_ = 0;

@@ -23,22 +23,19 @@ inline uint32_t saturate(int64_t v, bool& saturated) {
 
 }  // namespace
 
-V830Decoded* V830Exec::fetch(uint32_t pc) {
-    uint32_t raw;
+V830Decoded* V830Exec::fetchSlow(uint32_t pc) {
     const uint32_t page = pc & ~V830PageMap::kPageMask;
-    if (page != in.fetchPage) {
+    uint8_t* host = in.pages.pageRead(pc);
+    if (host) {
+        // Remember the page for the inline fetch that follows.
         in.fetchPage = page;
-        in.fetchHost = in.pages.pageRead(pc);
+        in.fetchHost = host;
+        const uint32_t offset = pc & V830PageMap::kPageMask;
+        if (offset <= V830PageMap::kPageSize - 4) return fetch(pc);
     }
-    const uint32_t offset = pc & V830PageMap::kPageMask;
-    if (in.fetchHost && offset <= V830PageMap::kPageSize - 4) {
-        std::memcpy(&raw, in.fetchHost + offset, 4);
-        V830Decoded& d = in.decoded.slot(pc);
-        if (d.pc == pc && d.raw == raw) return &d;
-        d = v830Decode(pc, static_cast<uint16_t>(raw), static_cast<uint16_t>(raw >> 16));
-        return &d;
-    }
-    // Slow path: through the bus, halfword by halfword.
+    // Through the bus, halfword by halfword (also the last halfword of a
+    // mapped page).
+    uint32_t raw;
     uint16_t h1 = 0, h2 = 0;
     if (const uint8_t* p = in.pages.readPtr(pc)) {
         std::memcpy(&h1, p, 2);
@@ -93,9 +90,10 @@ bool V830Exec::raise(uint32_t code, uint32_t restorePc, uint32_t vector, uint32_
 
 bool V830Exec::interruptAcceptable() const {
     const uint32_t p = c.sr_[kPSW];
-    if (c.nmiPending_ && !(p & psw::NP)) return true;
-    if (!c.irqPending_ || (p & (psw::NP | psw::EP | psw::ID))) return false;
-    const unsigned level = 31 - __builtin_clz(c.irqPending_);
+    if ((c.pending_ & V830Cpu::kNmiBit) && !(p & psw::NP)) return true;
+    const uint32_t irqs = c.pending_ & V830Cpu::kIrqBits;
+    if (!irqs || (p & (psw::NP | psw::EP | psw::ID))) return false;
+    const unsigned level = 31 - __builtin_clz(irqs);
     return level >= ((p & psw::IL) >> psw::IL_SHIFT);
 }
 
@@ -104,16 +102,16 @@ bool V830Exec::acceptInterrupt(V830Retired& record) {
     uint32_t& p = psw();
     const uint32_t restore = c.pc_;
     uint32_t vector;
-    if (c.nmiPending_ && !(p & psw::NP)) {
-        c.nmiPending_ = false;
+    if ((c.pending_ & V830Cpu::kNmiBit) && !(p & psw::NP)) {
+        c.pending_ &= ~V830Cpu::kNmiBit;
         c.sr_[kFEPC] = restore;
         c.sr_[kFEPSW] = p;
         c.sr_[kECR] = (c.sr_[kECR] & 0xFFFF) | (v830exc::kNmi << 16);
         p = (p | psw::NP | psw::ID) & ~psw::AE;
         vector = v830exc::kDuplexedVector;
     } else {
-        const unsigned level = 31 - __builtin_clz(c.irqPending_);
-        c.irqPending_ &= ~(1u << level);
+        const unsigned level = 31 - __builtin_clz(c.pending_ & V830Cpu::kIrqBits);
+        c.pending_ &= ~(1u << level);
         const uint32_t code = v830exc::kInterrupt0 + 16 * level;
         c.sr_[kEIPC] = restore;
         c.sr_[kEIPSW] = p;
@@ -122,7 +120,7 @@ bool V830Exec::acceptInterrupt(V830Retired& record) {
         p = ((p & ~psw::IL) | (il << psw::IL_SHIFT) | psw::EP | psw::ID) & ~psw::AE;
         vector = kVectorBase | code;
     }
-    c.halted_ = false;
+    c.pending_ &= ~V830Cpu::kHaltBit;
     // An interrupted bit-string instruction starts afresh from its registers
     // after the handler returns; the handler itself is ordinary code.
     in.stringInProgress = false;
@@ -141,9 +139,9 @@ V830Cpu::RunResult V830Exec::run(uint64_t budget, bool checkBreaks, bool skipFir
     uint32_t* const r = c.r_;
 
     while (executed < budget) {
-        if (c.irqPending_ | c.nmiPending_ | c.halted_ | c.stopRequested_) [[unlikely]] {
-            if (c.stopRequested_) {
-                c.stopRequested_ = false;
+        if (c.pending_) [[unlikely]] {
+            if (c.pending_ & V830Cpu::kStopBit) {
+                c.pending_ &= ~V830Cpu::kStopBit;
                 stop = V830Stop::Requested;
                 break;
             }
@@ -160,7 +158,7 @@ V830Cpu::RunResult V830Exec::run(uint64_t budget, bool checkBreaks, bool skipFir
                 if (singleStep) break;
                 continue;
             }
-            if (c.halted_) {
+            if (c.pending_ & V830Cpu::kHaltBit) {
                 stop = V830Stop::Halted;
                 break;
             }
@@ -316,7 +314,7 @@ V830Cpu::RunResult V830Exec::run(uint64_t budget, bool checkBreaks, bool skipFir
             flow = V830Flow::DebugReturn;
             break;
         case V830Op::HALT: case V830Op::STBY:
-            c.halted_ = true;
+            c.pending_ |= V830Cpu::kHaltBit;
             if (!interruptAcceptable()) after = V830Stop::Halted;
             break;
         case V830Op::LDSR: c.setSysReg(r1, r[r2]); break;

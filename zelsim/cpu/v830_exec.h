@@ -164,8 +164,24 @@ struct V830Exec {
         return c.bus_->fetch16(address, h);
     }
 
-    // The decoded instruction at pc, or null after a fetch bus error.
-    V830Decoded* fetch(uint32_t pc);
+    // The decoded instruction at pc, or null after a fetch bus error. The
+    // common case (same mapped page as the last fetch, cached decode) stays
+    // inline.
+    V830Decoded* fetch(uint32_t pc) {
+        const uint32_t offset = pc & V830PageMap::kPageMask;
+        if ((pc & ~V830PageMap::kPageMask) == in.fetchPage &&
+            offset <= V830PageMap::kPageSize - 4) [[likely]] {
+            uint32_t raw;
+            std::memcpy(&raw, in.fetchHost + offset, 4);
+            V830Decoded& d = in.decoded.slot(pc);
+            if (d.pc == pc && d.raw == raw) [[likely]]
+                return &d;
+            d = v830Decode(pc, static_cast<uint16_t>(raw), static_cast<uint16_t>(raw >> 16));
+            return &d;
+        }
+        return fetchSlow(pc);
+    }
+    V830Decoded* fetchSlow(uint32_t pc);
 
     // --- exceptions -----------------------------------------------------------
     // Enters the handler of an exception raised by the instruction at curPc.
