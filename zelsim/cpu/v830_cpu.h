@@ -87,7 +87,10 @@ struct V830Retired {
 
 // What the board wants to observe. Both calls may ask the CPU to stop after
 // the current instruction by returning true (the run then ends with
-// V830Stop::Observer; the board knows why).
+// V830Stop::Observer; the board knows why). An instruction's accesses are
+// reported while it executes, before its retired record. A long bit-string
+// instruction runs in several passes of the same PC: the accesses of every
+// pass come before its one retired record.
 class V830Observer {
 public:
     virtual ~V830Observer() = default;
@@ -97,9 +100,12 @@ public:
 
 // Why run() or step() returned.
 enum class V830Stop : uint8_t {
-    None,              // the budget is used up (run) or the step completed
+    None,              // the budget is used up (run) or the step completed (a
+                       // step that accepted an interrupt ends at the handler)
     Breakpoint,        // PC is at a breakpoint address; that instruction has not run
-    Halted,            // HALT or STBY with no acceptable interrupt pending
+    Halted,            // HALT or STBY with no acceptable interrupt pending; PC
+                       // is the next instruction, and run() stops again at once
+                       // until an interrupt comes or the PC is written
     Unimplemented,     // an illegal opcode whose handler is unbacked, or a valid
                        // V830 instruction this simulator does not execute; PC
                        // stays at the instruction
