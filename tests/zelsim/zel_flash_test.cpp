@@ -208,5 +208,16 @@ TEST(ZelBoardFile, SettingsApplyAndBadLinesNameTheirNumber) {
     }
 }
 
+TEST(ZelBoardFile, TheExampleBoardReads) {
+    Simulator& sim = Simulator::fresh();
+    std::string error;
+    ASSERT_TRUE(sim.loadBoardFile(ORV_FIXTURES_DIR "/zelsim/example.board", error)) << error;
+    EXPECT_TRUE(sim.backed(0x003FFFFF));
+    EXPECT_TRUE(sim.backed(0xFFFFFFF0));
+    std::string missing;
+    EXPECT_FALSE(sim.loadBoardFile(ORV_FIXTURES_DIR "/zelsim/no_such.board", missing));
+    EXPECT_EQ(missing, "cannot open the file");
+}
+
 }  // namespace
 }  // namespace zelsim::test
