@@ -43,8 +43,9 @@ constexpr std::array<uint8_t, 21> kShiftMap = {0,  68, 69, 70, 2,  3,  7,  6,  4
 constexpr std::array<uint8_t, 21> kCtrlMap = {0,  0,  0,  71, 2,  35, 36, 37, 58, 30, 34,
                                               59, 21, 31, 32, 60, 11, 27, 26, 22, 33};
 // Ctrl-letter map, indexed by the control character 0..26.
-constexpr std::array<uint8_t, 27> kCtrlLetterMap = {0,  10, 21, 17, 24, 18, 19, 22, 0,  11, 12, 0,  20, 0,
-                                                    13, 14, 15, 16, 23, 0,  65, 26, 27, 25, 0,  28};
+constexpr std::array<uint8_t, 27> kCtrlLetterMap = {
+    0,  10, 21, 17, 24, 18, 19, 22, 0,  11, 12, 0,  20, 0,   // ^@ .. ^M
+    0,  13, 14, 15, 16, 23, 0,  65, 26, 27, 25, 0,  28};     // ^N .. ^Z
 // Ctrl-digit map: only Ctrl+0 does something.
 constexpr std::array<uint8_t, 10> kCtrlDigitMap = {50, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
@@ -326,9 +327,10 @@ void SetWindowsReady() { Input().WindowsReady = true; }
 
 int KeyRecorder() {
     InputState& in = Input();
-    while (in.KeyPlaybackFile > 1) {
+    if (in.KeyPlaybackFile > 1) {
+        // At the end of the file playback ends; the next key comes from the mailbox.
         const int r = PlaybackStep();
-        if (r >= 0) return r;
+        return r > 0 ? 1 : 0;
     }
     if (!InputPoll(kPollWaitKey)) return 0;
     // Only keys are recorded; window-side commands are not keys.
