@@ -199,6 +199,32 @@ TEST_F(InterpreterSession, ViewStackNeedsDisassembly) {
     EXPECT_EQ(Interp().ViewStackCount, 7);
 }
 
+TEST_F(InterpreterSession, TimeStampAndLap) {
+    host_.services().timeOfDay = TimeOfDay{10, 20, 30, 400};
+    EXPECT_NE(Type("TIME").find("10:20:30.400  (LapTime= 0.000 sec)"), std::string::npos);
+    host_.services().timeOfDay = TimeOfDay{10, 20, 32, 650};
+    EXPECT_NE(Type("TIME").find("(LapTime= 2.250 sec)"), std::string::npos);
+    EXPECT_NE(Type("TIME CLR").find("(LapTime= 0.000 sec)"), std::string::npos);
+}
+
+TEST_F(InterpreterSession, OnOffArguments) {
+    struct Case {
+        const char* text;
+        int result;
+        bool error;
+    } cases[] = {{"", 2, false}, {" on", 1, false}, {"OFF", 0, false}, {"onward", 1, false}, {"maybe", 0, true}};
+    for (const auto& c : cases) {
+        int result = -1;
+        ErrorFlag() = 0;
+        ASSERT_TRUE(host_.runInEngine([&] {
+            Interp().ScanPointer = c.text;
+            result = ParseOnOff();
+        }));
+        EXPECT_EQ(result, c.result) << c.text;
+        EXPECT_EQ(ErrorFlag() != 0, c.error) << c.text;
+    }
+}
+
 TEST_F(InterpreterSession, ExitAsksTheHostToCloseTheFrame) {
     host_.clearRequests();
     Type("Q");

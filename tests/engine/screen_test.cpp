@@ -157,6 +157,17 @@ TEST_F(ScreenTest, BackspaceNeverCrossesTheStartOfTheLine) {
     EXPECT_EQ(RingText(), "ab\nd\n");
 }
 
+TEST_F(ScreenTest, ProgressLinesWithoutLineEndsNeverHangTheRing) {
+    auto& s = Screen();
+    Emit("done\n");
+    for (int i = 0; i < 5000; ++i) Emit("\r 42 %");
+    EXPECT_EQ(s.RingLineCount, 0);
+    EXPECT_EQ(s.RingOldest, s.RingLastLine);
+    EXPECT_EQ(RingText().size(), static_cast<size_t>(kOutputRingSize - 1));
+    Emit("\n");
+    EXPECT_EQ(s.RingLineCount, 1);
+}
+
 TEST_F(ScreenTest, RingKeepsAtMost199Columns) {
     Emit(std::string(250, 'w') + "\n");
     EXPECT_EQ(RingText(), std::string(199, 'w') + "\n");
