@@ -36,6 +36,12 @@ void TraceStore::Clear(uint64_t cycle) {
 
 bool TraceStore::Add(TraceFrame frame, bool ring) {
     // Called for every executed instruction while recording: no divisions.
+    if (next_number_ >= kNumberLimit) {
+        // Frame numbers stay below the reader's empty-slot marker: a very
+        // long recording renumbers the frames it holds from 1.
+        next_number_ = count_ + 1;
+        opened_ = false;
+    }
     if (count_ == capacity_) {
         if (!ring) return false;
         frame.number = next_number_++;
@@ -100,7 +106,7 @@ int32_t TraceStore::Read(uint8_t* rec) {
 
     std::memset(rec, 0, ZEL_TREC_SIZE);
     const bool dump = ts_mode_ == ZEL_TS_PLAIN;
-    zel_put32(rec, ZEL_TREC_FRAME, f->number);
+    zel_put32(rec, ZEL_TREC_FRAME, static_cast<uint32_t>(read_frame_));
     zel_put16(rec, ZEL_TREC_FLAGS, (f->flags & TraceFrame::kTrigger) ? ZEL_TREC_FLAG_TRIGGER : 0);
     if (read_index_ == 0 && (f->flags & TraceFrame::kGap)) zel_put16(rec, ZEL_TREC_SAME, 0xFFFF);
 

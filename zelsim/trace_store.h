@@ -35,6 +35,7 @@ struct TraceFrame {
 class TraceStore {
 public:
     static constexpr uint32_t kDefaultCapacity = 0x40000;
+    static constexpr uint32_t kNumberLimit = 0x10000000;  // the reader's empty-slot marker
 
     TraceStore() = default;
 
