@@ -241,6 +241,10 @@ TEST(FixtureWriterCounter, CodeDisassemblesToTheWrittenInstructions) {
                                      "LD.W",  "MOVHI", "LD.H", "JAL",   "ST.W", "LD.W", "MOVHI",
                                      "ST.W",  "LD.W", "LD.W",  "ADDI",  "JMP"};
     EXPECT_EQ(Mnemonics(text, main.value, main.value + main.size), want);
+    // crt0's call reaches main, defined further down the file.
+    char call[32];
+    std::snprintf(call, sizeof call, "JAL\t%X", main.value);
+    EXPECT_EQ(orv::DisassembleWords(0x1008, text.Halfword(0x1008), text.Halfword(0x100a)).text, call);
     // Every function opens with the prologue the stack walk reads: ADDI -frame, sp, sp, then
     // ST.W lp, frame-4[sp].
     const std::pair<const char*, int> prologues[] = {{"_add", 16}, {"_fill", 24}, {"_main", 16}};

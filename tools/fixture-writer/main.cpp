@@ -1,8 +1,9 @@
 // orv-fixture-writer: turns a fixture description into a V830 ELF executable with DWARF 2.
-//   orv-fixture-writer [--malformed NAME[:ARG]]... DESCRIPTION OUTPUT
+//   orv-fixture-writer [--listing] [--malformed NAME[:ARG]]... DESCRIPTION OUTPUT
 //   orv-fixture-writer --list-damages
 #include <cstdio>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
 
 #include "damage.h"
@@ -15,13 +16,16 @@ int main(int argc, char** argv) {
     using namespace fixture;
     std::vector<std::string> extra;
     std::vector<std::string> files;
+    bool listing = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--list-damages") {
             for (const DamageInfo& d : AllDamages()) std::cout << d.name << "\t" << d.what << "\n";
             return 0;
         }
-        if (a == "--malformed" && i + 1 < argc) {
+        if (a == "--listing") {
+            listing = true;
+        } else if (a == "--malformed" && i + 1 < argc) {
             extra.push_back(argv[++i]);
         } else if (a.rfind("--", 0) == 0) {
             std::cerr << "orv-fixture-writer: unknown option " << a << "\n";
@@ -31,7 +35,7 @@ int main(int argc, char** argv) {
         }
     }
     if (files.size() != 2) {
-        std::cerr << "usage: orv-fixture-writer [--malformed NAME[:ARG]]... DESCRIPTION OUTPUT\n"
+        std::cerr << "usage: orv-fixture-writer [--listing] [--malformed NAME[:ARG]]... DESCRIPTION OUTPUT\n"
                      "       orv-fixture-writer --list-damages\n";
         return 2;
     }
@@ -41,6 +45,21 @@ int main(int argc, char** argv) {
         for (const std::string& m : d.malformed) damages.add(m);
         for (const std::string& m : extra) damages.add(m);
         ProgramImage image = AssembleProgram(d);
+        if (listing) {
+            // address, bytes as the target reads them (halfwords for code), description line, text
+            for (const ListingLine& l : image.listing) {
+                std::cout << std::hex << std::setfill('0') << std::setw(8) << l.address << " ";
+                std::string hex;
+                for (uint8_t b : l.bytes) {
+                    char two[3];
+                    std::snprintf(two, sizeof two, "%02x", b);
+                    hex += two;
+                }
+                if (hex.size() > 16) hex = hex.substr(0, 14) + "..";
+                std::cout << std::left << std::setfill(' ') << std::setw(17) << hex << std::right << std::dec
+                          << std::setw(5) << l.line << "  " << l.text << "\n";
+            }
+        }
         std::vector<NamedSection> debug = BuildDwarf(d, image, damages);
         std::vector<uint8_t> elf = BuildElf(d, image, debug, damages);
         std::string tmp = files[1] + ".tmp";

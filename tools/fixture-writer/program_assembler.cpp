@@ -312,6 +312,9 @@ private:
                         for (unsigned k = 0; k < st.width; ++k) bytes.push_back(static_cast<uint8_t>(v >> (8 * k)));
                     }
                     Emit(r, st.line, bytes);
+                    std::string shown = st.name;
+                    for (size_t k = 0; k < st.args.size(); ++k) shown += (k ? ", " : " ") + st.args[k];
+                    r.image.listing.push_back(ListingLine{static_cast<uint32_t>(here), bytes, st.line, shown});
                     break;
                 }
                 case AsmStatement::Bytes:
@@ -355,6 +358,7 @@ private:
                         bytes.push_back(static_cast<uint8_t>(h >> 8));
                     }
                     Emit(r, st.line, bytes);
+                    r.image.listing.push_back(ListingLine{static_cast<uint32_t>(here), bytes, st.line, text});
                     break;
                 }
                 case AsmStatement::LineMark: {

@@ -57,7 +57,16 @@ struct UnitLines {
     std::vector<std::string> files;  // in order of first use
 };
 
+// One assembled instruction or data statement, for the --listing output.
+struct ListingLine {
+    uint32_t address = 0;
+    std::vector<uint8_t> bytes;
+    int line = 0;
+    std::string text;
+};
+
 struct ProgramImage {
+    std::vector<ListingLine> listing;
     std::vector<ProgramSection> sections;
     std::vector<ProgramSymbol> symbols;  // in order of definition
     std::map<std::string, size_t> symbolIndex;
