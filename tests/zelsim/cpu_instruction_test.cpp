@@ -75,9 +75,9 @@ const AluCase kAluCases[] = {
     {"MACI 3, r6, r7", 5, 100, 0, 115, 0},
 };
 
-class AluTest : public ::testing::TestWithParam<AluCase> {};
+class CpuAluTable : public ::testing::TestWithParam<AluCase> {};
 
-TEST_P(AluTest, ResultAndFlags) {
+TEST_P(CpuAluTable, ResultAndFlags) {
     const AluCase& c = GetParam();
     for (bool direct : {true, false}) {
         TestBoard b(direct);
@@ -95,7 +95,7 @@ TEST_P(AluTest, ResultAndFlags) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, AluTest, ::testing::ValuesIn(kAluCases));
+INSTANTIATE_TEST_SUITE_P(Cpu, CpuAluTable, ::testing::ValuesIn(kAluCases));
 
 TEST(CpuInstruction, MultiplyAndDivideIntoR30KeepTheMainResult) {
     TestBoard b;
