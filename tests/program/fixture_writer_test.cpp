@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "target/v830_disasm.h"
+#include "zel.h"
+#include "zelsim/simulator.h"
 
 namespace {
 
@@ -255,6 +257,29 @@ TEST(FixtureWriterCounter, CodeDisassemblesToTheWrittenInstructions) {
         EXPECT_EQ(text.Halfword(at + 4), 0xDFE3) << name;
         EXPECT_EQ(text.Halfword(at + 6), frame - 4) << name;
     }
+}
+
+// The hand-compiled program does what its C source says when the simulated CPU runs it:
+// fill() stores add(i, 7) into offsets[], main stores add(7, offsets[3]) into counter.
+TEST(FixtureWriterCounter, ProgramRunsAsItsSourceSays) {
+    const std::vector<uint8_t> b = ReadFile(kV830 + "counter.elf");
+    zelsim::Simulator& sim = zelsim::Simulator::fresh();
+    sim.setBudget(100000, 0);
+    for (uint32_t i = 0; i < Le16(b, 44); ++i) {
+        size_t ph = Le32(b, 28) + 32 * i;
+        uint32_t offset = Le32(b, ph + 4), vaddr = Le32(b, ph + 8), filesz = Le32(b, ph + 16);
+        ASSERT_TRUE(sim.loadBytes(vaddr, std::vector<uint8_t>(b.begin() + offset, b.begin() + offset + filesz)));
+    }
+    sim.setReg(ZEL_REG_PC, Le32(b, 24));
+    sim.setReg(ZEL_REG_PSW, 0);
+    sim.runUntilStop(2000);
+    std::string symbols = Readelf("-s", kV830 + "counter.elf");
+    EXPECT_EQ(sim.reg(ZEL_REG_PC), Symbol(symbols, "__exit").value) << "main returned to the start-up loop";
+    EXPECT_EQ(sim.reg(10), 17u) << "main's result";
+    EXPECT_EQ(sim.readWord(Symbol(symbols, "_counter").value), 17u);
+    EXPECT_EQ(sim.readWord(Symbol(symbols, "_calls").value), 5u);
+    EXPECT_EQ(sim.readBytes(Symbol(symbols, "_offsets").value, 8), (std::vector<uint8_t>{7, 0, 8, 0, 9, 0, 10, 0}));
+    EXPECT_EQ(sim.reg(3), Symbol(symbols, "__stack_top").value) << "every frame was released";
 }
 
 TEST(FixtureWriterForms, OtherEncodingsAreReadableByReadelf) {
