@@ -251,11 +251,12 @@ void YieldToGui() {
     co->SwitchOut();
     if (co->Terminating()) throw EngineTerminate{};
     // The shutdown key is honoured wherever the engine waits, so closing in
-    // the middle of a listing or a macro still saves the state.
-    if (r.InputKey == kShutdownKey && !r.ShutdownRunning) {
+    // the middle of a listing or a macro still saves the state. Without a
+    // shutdown command the key is left for the engine's own key poll.
+    if (r.InputKey == kShutdownKey && !r.ShutdownRunning && r.ShutdownCommand) {
         r.InputKey = 0;
         r.ShutdownRunning = true;
-        if (r.ShutdownCommand) r.ShutdownCommand();
+        r.ShutdownCommand();
         InterpreterIdle();
     }
 }

@@ -66,8 +66,8 @@ std::size_t InterpreterStackHighWater();
 // Gives control to the host. Does nothing when the engine is not running
 // (InInterpreter 0) or when not on the engine's stack, so engine code that
 // the host calls directly may yield without harm. When the host resumes the
-// engine with the shutdown key in the mailbox, the shutdown command runs
-// right here, wherever the engine waited.
+// engine with the shutdown key in the mailbox and Runtime().ShutdownCommand
+// is set, the shutdown command runs right here, wherever the engine waited.
 void YieldToGui();
 
 // Parks the engine for good: request 100 and wait word 5 on every resume.

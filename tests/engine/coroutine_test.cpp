@@ -235,6 +235,19 @@ TEST(Coroutine, ShutdownFromTheMiddleOfACommandSavesStateAndFreesTheStack) {
     EXPECT_FALSE(InterpreterAlive());
 }
 
+TEST(Coroutine, WithoutAShutdownCommandTheKeyIsLeftForTheEnginesPoll) {
+    SessionScope session;
+    HeadlessHost host;
+    uint16_t seen = 0;
+    host.queueKey(kShutdownKey);
+    ASSERT_TRUE(host.runInEngine([&] {
+        Runtime().InterpreterWait = kWaitInput;
+        YieldToGui();
+        seen = Runtime().InputKey;
+    }));
+    EXPECT_EQ(seen, kShutdownKey);
+}
+
 TEST(Coroutine, AnErrorEscapingTheEngineReachesTheHost) {
     SessionScope session;
     StartInterpreter([] { throw std::logic_error("bug"); });
