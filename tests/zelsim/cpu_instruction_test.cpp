@@ -301,6 +301,46 @@ TEST(CpuInstruction, SystemRegistersAndInterruptMask) {
     EXPECT_EQ(b.cpu.reg(10), 0x000FFFFFu);  // only the PSW's fields
 }
 
+// A recursive function with calls, a stack frame and conditional returns:
+// fib(n) in r10 for n in r6, sp = r3.
+TEST(CpuInstruction, RecursiveProgram) {
+    TestBoard b;
+    b.assemble(0x1000, {
+                           "MOVEA 4000, r0, r3",  // 1000 sp = 0x8000 (MOVEA sign-extends,
+                           "SHL 1, r3",           // 1004   so 0x4000 doubled)
+                           "JAL 1100",            // 1006
+                           "HALT",                // 100A
+                       });
+    b.assemble(0x1100, {
+                           "CMP 2, r6",            // 1100 fib: n < 2 -> n
+                           "BGE 110A",             // 1102
+                           "MOV r6, r10",          // 1104
+                           "JMP [lp]",             // 1106
+                           "NOP",                  // 1108
+                           "ADD -C, sp",           // 110A frame: lp, n, fib(n-1)
+                           "ST.W lp, 0[sp]",       // 110C
+                           "ST.W r6, 4[sp]",       // 1110
+                           "ADD -1, r6",           // 1114
+                           "JAL 1100",             // 1116
+                           "ST.W r10, 8[sp]",      // 111A
+                           "LD.W 4[sp], r6",       // 111E
+                           "ADD -2, r6",           // 1122
+                           "JAL 1100",             // 1124
+                           "LD.W 8[sp], r11",      // 1128
+                           "ADD r11, r10",         // 112C
+                           "LD.W 0[sp], lp",       // 112E
+                           "LD.W 4[sp], r6",       // 1132
+                           "ADD C, sp",            // 1136 (imm5 up to 15)
+                           "JMP [lp]",             // 1138
+                       });
+    b.cpu.setReg(6, 15);
+    const auto res = b.cpu.run(1000000, false);
+    EXPECT_EQ(res.stop, V830Stop::Halted);
+    EXPECT_EQ(b.cpu.reg(10), 610u);
+    EXPECT_EQ(b.cpu.reg(3), 0x8000u);
+    EXPECT_EQ(b.cpu.reg(6), 15u);
+}
+
 TEST(CpuInstruction, DecodedCodeFollowsMemoryWrites) {
     for (bool direct : {true, false}) {
         TestBoard b(direct);
