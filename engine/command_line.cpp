@@ -60,7 +60,7 @@ bool LineIsAssignment(const std::string& firstArgument) { return IsAssignment(fi
 
 const std::string* Argument(int i) {
     const CommandLineState& c = CmdLine();
-    if (i < 0 || i >= kMaxArguments || !c.ArgumentSet[i]) return nullptr;
+    if (i < 0 || i >= kMaxLineArguments || !c.ArgumentSet[i]) return nullptr;
     return &c.Arguments[i];
 }
 
@@ -76,7 +76,7 @@ void SplitArguments() {
         c.ArgumentSet[0] = true;
         return;
     }
-    for (size_t i = 0; i < r.args.size() && i < static_cast<size_t>(kMaxArguments); ++i) {
+    for (size_t i = 0; i < r.args.size() && i < static_cast<size_t>(kMaxLineArguments); ++i) {
         c.Arguments[i] = r.args[i];
         c.ArgumentSet[i] = true;
     }
@@ -88,7 +88,7 @@ void ExecuteLine() {
     if (Hooks().resetPerCommand) Hooks().resetPerCommand();
     Interp().HelpTopic = 0;
     ErrorFlag() = 0;
-    if (c.InputLine.size() > static_cast<size_t>(kLineBufferSize - 1)) c.InputLine.resize(kLineBufferSize - 1);
+    if (c.InputLine.size() > static_cast<size_t>(kInputLineSize - 1)) c.InputLine.resize(kInputLineSize - 1);
     c.ArgumentSet.fill(false);
     c.ArgumentCount = 0;
     c.Unsplit = false;
@@ -103,7 +103,7 @@ void ExecuteLine() {
 }
 
 void ExecuteLineText(const std::string& text) {
-    CmdLine().InputLine = text.substr(0, kLineBufferSize - 1);
+    CmdLine().InputLine = text.substr(0, kInputLineSize - 1);
     ExecuteLine();
 }
 
@@ -154,7 +154,7 @@ void RunKeyword() {
     }
     KeywordHit hit;
     if (!LookupKeyword(word.c_str(), hit)) {
-        c.InputLine = c.InputLine.substr(0, kLineBufferSize - 1);
+        c.InputLine = c.InputLine.substr(0, kInputLineSize - 1);
         RunBuiltinCommand(0xFF, 0);
         return;
     }
@@ -166,7 +166,7 @@ void RunKeyword() {
             line.push_back(',');
             line += c.Arguments[i];
         }
-        c.InputLine = line.substr(0, kLineBufferSize - 1);
+        c.InputLine = line.substr(0, kInputLineSize - 1);
         RunBuiltinCommand(hit.code, hit.nameLength);
         return;
     }

@@ -8,8 +8,8 @@
 
 namespace orv {
 
-inline constexpr int kMaxArguments = 40;
-inline constexpr int kLineBufferSize = 1024;  // lines hold at most 1023 characters
+inline constexpr int kMaxLineArguments = 40;
+inline constexpr int kInputLineSize = 1024;  // lines hold at most 1023 characters
 
 struct CommandLineState {
     // The line being executed (at most 1023 characters).
@@ -17,8 +17,8 @@ struct CommandLineState {
 
     // The split copy: argument texts, and which of the 40 references are set.
     // A missing argument is reported as a null reference by Argument().
-    std::array<std::string, kMaxArguments> Arguments{};
-    std::array<bool, kMaxArguments> ArgumentSet{};
+    std::array<std::string, kMaxLineArguments> Arguments{};
+    std::array<bool, kMaxLineArguments> ArgumentSet{};
     uint8_t ArgumentCount = 0;
     // True when the line was not split (a '*' comment or a lone ','): the
     // first argument is then the line itself and the count stays 0.
