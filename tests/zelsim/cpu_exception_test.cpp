@@ -289,7 +289,9 @@ TEST(CpuException, UnimplementedAndBusErrorStopAtTheInstruction) {
             EXPECT_EQ(b.cpu.pc(), 0x1000u);
             EXPECT_EQ(b.cpu.stopPc(), 0x1000u);
             EXPECT_EQ(b.cpu.reg(7), 99u);
-            if (c.stop == V830Stop::BusError) EXPECT_EQ(b.cpu.stopAddress(), 0x40000000u);
+            if (c.stop == V830Stop::BusError) {
+                EXPECT_EQ(b.cpu.stopAddress(), 0x40000000u);
+            }
         }
     }
     // Fetching from nowhere.

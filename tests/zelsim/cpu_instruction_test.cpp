@@ -90,7 +90,9 @@ TEST_P(CpuAluTable, ResultAndFlags) {
         EXPECT_EQ(res.stop, V830Stop::None);
         EXPECT_EQ(b.cpu.reg(7), c.expectR7) << c.text;
         EXPECT_EQ(b.cpu.psw() & 0xF, c.expectFlags) << c.text;
-        if (c.expectR30 != NONE) EXPECT_EQ(b.cpu.reg(30), c.expectR30) << c.text;
+        if (c.expectR30 != NONE) {
+            EXPECT_EQ(b.cpu.reg(30), c.expectR30) << c.text;
+        }
         EXPECT_EQ(b.cpu.reg(6), c.r6) << c.text;
     }
 }
