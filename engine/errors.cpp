@@ -124,7 +124,9 @@ void ReportErrorClass(int n, int errorClass) {
             WaitUntilCodeTaken(errorClass == ErrClassStatusMessage ? kWaitBusy : kWaitInput);
             beep = false;
         } else {
-            e.ErrorCode = 0x8000 + 29;
+            // Outside the engine nobody waits, but the caller's text is what
+            // the user must see, not the "request left behind" status text.
+            e.ErrorCode = 0x4000;
         }
         break;
     case ErrClassSecondStyle:

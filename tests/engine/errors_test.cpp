@@ -97,15 +97,16 @@ TEST(Errors, ErrorClassTable) {
     const Case cases[] = {
         {34, 0, 35, true, "コマンド エラー"},
         {7, 1, 0x801C, true, "現在使用できないコマンドです"},
-        {0, 2, 0x8000 + 29, true, "win3_syscmd Error"},
+        {0, 2, 0x4000, true, "caller's text"},
         {34, 3, 0x2023, false, "コマンド エラー"},
         {960, 4, 960, true, "I/O"},
         {5, 5, 0x4000 + 26, true, "ﾀｰｹﾞｯﾄCPUは実行中です"},
-        {0, 6, 0x8000 + 29, true, "win3_syscmd Error"},
+        {0, 6, 0x4000, true, "caller's text"},
     };
     for (const Case& c : cases) {
         SessionScope session;
         HeadlessHost host;
+        SetMessageText("caller's text");
         ReportErrorClass(c.n, c.cls);
         EXPECT_EQ(ErrorCode(), c.code) << "class " << c.cls;
         EXPECT_EQ(host.services().beeps, c.beep ? 1 : 0) << "class " << c.cls;
@@ -115,6 +116,7 @@ TEST(Errors, ErrorClassTable) {
     ErrorCode() = 0x1234;
     ReportErrorClass(1, 7);
     EXPECT_EQ(ErrorCode(), 0x1234) << "classes above 6 leave the code";
+    EXPECT_EQ(DecodeErrorCode(0x8000 + 29).text, "win3_syscmd Error");
     EXPECT_TRUE(DecodeErrorCode(0x2023).secondStyle);
     EXPECT_FALSE(DecodeErrorCode(35).secondStyle);
 }
