@@ -26,7 +26,9 @@ TEST(Coroutine, YieldOutsideTheEngineChangesNothing) {
     HeadlessHost host;
     auto& r = Runtime();
     for (int withEngine = 0; withEngine < 2; ++withEngine) {
-        if (withEngine) ASSERT_TRUE(host.runInEngine([] {}));
+        if (withEngine) {
+            ASSERT_TRUE(host.runInEngine([] {}));
+        }
         r.InterpreterWait = 9;
         r.GuiRequest = 7;
         YieldToGui();
@@ -246,6 +248,25 @@ TEST(Coroutine, WithoutAShutdownCommandTheKeyIsLeftForTheEnginesPoll) {
         seen = Runtime().InputKey;
     }));
     EXPECT_EQ(seen, kShutdownKey);
+}
+
+// Each frame holds a kilobyte that cannot be optimised away.
+int Descend(int depth) {
+    volatile char frame[1024];
+    frame[0] = static_cast<char>(depth);
+    if (depth == 0) return frame[0];
+    return Descend(depth - 1) + frame[0];
+}
+
+TEST(CoroutineDeathTest, AnOverflowOfTheEngineStackStopsLoudly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            SessionScope session;
+            StartInterpreter([] { Descend(static_cast<int>(kInterpreterStackSize / 1024) + 64); });
+            ResumeInterpreter();
+        },
+        "");
 }
 
 TEST(Coroutine, AnErrorEscapingTheEngineReachesTheHost) {
