@@ -89,7 +89,13 @@ int InputPoll(int kind) {
     RuntimeState& rt = Runtime();
     InputState& in = Input();
     rt.InterpreterWait = static_cast<uint16_t>(kind);
-    if (kind == kPollWaitKey) in.WatchdogFired = 0;
+    if (kind == kPollWaitKey) {
+        in.WatchdogFired = 0;
+        // Idle waits must not keep the source reader's file open.
+        if (CloseSourceFilesHook()) CloseSourceFilesHook()();
+    }
+    // Whatever the engine waits for, the shutdown key saves the state.
+    if (!rt.ShutdownCommand) rt.ShutdownCommand = [] { ShutdownCommand(); };
     YieldToGui();
     if (in.PluginRequestKind != 0 && in.PluginRequestKind != 255) PluginRequestRun();
     rt.InterpreterWait = 0;
@@ -186,6 +192,22 @@ void ConsoleEvent() {
     case GuiCmdShutdown:
         ShutdownCommand();
         return;
+    case GuiCmdClick: {
+        // A click in the console region gives the input back to the command
+        // window; clicks in the code region are the code area's.
+        const ScreenState& s = Screen();
+        const auto& console = s.RegionSlots[kRegionConsole];
+        const int first = s.CurrentRegion == kRegionConsole ? s.RegionFirstRow : console.FirstRow;
+        const int end = s.CurrentRegion == kRegionConsole ? s.RegionEndRow : console.EndRow;
+        if (Input().ClickRow >= first && Input().ClickRow < end) {
+            if (Screen().CodeWindowFocus) {
+                HideCodeCursor();
+                Screen().CodeWindowFocus = false;
+            }
+            return;
+        }
+        break;
+    }
     default:
         break;
     }

@@ -511,6 +511,7 @@ RefreshScreenFn& RefreshScreenHook() {
 
 void OpenKeyFiles() {
     InputState& in = Input();
+    if (!Runtime().ShutdownCommand) Runtime().ShutdownCommand = [] { ShutdownCommand(); };
     if (in.KeyRecordFile == 1) {
         in.KeyRecordFile = 0;
         if (!in.KeyFileName.empty()) {

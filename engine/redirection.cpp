@@ -5,6 +5,7 @@
 #include "engine/errors.h"
 #include "engine/host_files.h"
 #include "engine/interp_state.h"
+#include "engine/keyword_table.h"
 
 namespace orv {
 
@@ -107,7 +108,7 @@ void OpenInputFile(const std::string& name) {
     CloseInputFile();
     const int h = FileOpen(name, kFileModeRead);
     if (h < 0) {
-        if (Interp().Keywords.BuiltinPending) return;
+        if (BuiltinDefinitionsPending()) return;
         AbortWithError(35);
     }
     CmdLine().InputFile = h;

@@ -76,6 +76,17 @@ TEST_F(KeyFiles, StartupMacroIsTypedOnceWhenTheWindowsAreReady) {
     host.Shutdown();
 }
 
+TEST_F(KeyFiles, ShutdownSavesTheStateWhileACommandWaits) {
+    HeadlessHost host;
+    ASSERT_TRUE(host.Start([] { InterpreterEntry(); }));
+    for (unsigned char c : std::string("WAIT\r")) host.SendChar(c);
+    ASSERT_EQ(Runtime().InterpreterWait, kWaitBusy);
+    EXPECT_TRUE(host.Shutdown());
+    const std::string state = ReadFile("ZVQV831Q.DAT");
+    ASSERT_GE(state.size(), 1448u);
+    EXPECT_NE(state.find("WAIT"), std::string::npos);
+}
+
 class KeyCommands : public EngineSession {};
 
 TEST_F(KeyCommands, ControlLettersMapToEditingOnlyInTheLineEditor) {
