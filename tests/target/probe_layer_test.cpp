@@ -88,6 +88,12 @@ ProbeApi FakeApi() {
         *v = 0x1000;
         return 0;
     };
+    api.SetReg = [](uint32_t, int32_t, uint32_t) -> int32_t { return 0; };
+    api.ReadAllReg = [](uint32_t, uint32_t* regs) -> int32_t {
+        for (int i = 0; i < ZEL_ALL_REGS; ++i) regs[i] = 0;
+        regs[ZEL_REG_PC] = 0x1000;
+        return 0;
+    };
     return api;
 }
 
