@@ -19,6 +19,7 @@
 #include "engine/screen.h"
 #include "engine/string_table.h"
 #include "engine/trapped_request.h"
+#include "target/probe_layer.h"
 
 namespace orv::console {
 
@@ -121,6 +122,10 @@ bool ConsoleHost::StartEngine(const std::string& optionTextCp932) {
         s.CommandWindowRows = 24;
     }
     Input().SharedTextBuffer = optionTextCp932;
+    // The probe is opened before the engine starts, as the frame does; a
+    // probe that cannot be opened ends the program (after its box).
+    if (ProbeOpen() != 0) return false;
+    probeOpen_ = true;
     if (!Runtime().ShutdownCommand) Runtime().ShutdownCommand = [] { ShutdownCommand(); };
     const bool up = Start([] { InterpreterEntry(); });
     SetWindowsReady();
@@ -466,8 +471,15 @@ int ConsoleHost::RunInteractive() {
 
 int ConsoleHost::Run() {
     const int rc = interactive_ ? RunInteractive() : RunPipe();
+    CloseProbe();
     Shutdown();
     return rc;
+}
+
+void ConsoleHost::CloseProbe() {
+    if (!probeOpen_) return;
+    probeOpen_ = false;
+    ProbeShutdown();
 }
 
 }  // namespace orv::console

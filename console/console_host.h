@@ -38,6 +38,7 @@ public:
     int Run();
 
     bool Interactive() const { return interactive_; }
+    void CloseProbe();
     // Shows a line of text to the person (pipe: on standard output).
     void ShowLine(const std::string& utf8);
     // Asks a question; gives the answer text ("" in pipe mode).
@@ -70,6 +71,7 @@ private:
     std::vector<std::string> printedCodeRows_;
     std::string status_;
     std::string hints_;
+    bool probeOpen_ = false;
 };
 
 }  // namespace orv::console

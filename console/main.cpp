@@ -42,8 +42,13 @@ int main(int argc, char** argv) {
     int rc = 0;
     {
         ConsoleHost host(interactive, &terminal);
-        if (host.StartEngine(orv::Utf8ToCp932(parsed.optionText))) rc = host.Run();
-        else host.Shutdown();
+        if (host.StartEngine(orv::Utf8ToCp932(parsed.optionText))) {
+            rc = host.Run();
+        } else {
+            host.CloseProbe();
+            host.Shutdown();
+            rc = 255;
+        }
     }
     terminal.Restore();
     return rc;

@@ -24,6 +24,9 @@ protected:
         char pattern[] = "/tmp/orv-console-XXXXXX";
         dir_ = mkdtemp(pattern);
         ASSERT_TRUE(fs::exists(kProgram)) << kProgram;
+        // The debugger starts only with a target configuration file.
+        std::ofstream cfg(fs::path(dir_) / "ZVQV831Q.CFG", std::ios::binary);
+        cfg << "; simulated board: the whole address space\r\n";
     }
     void TearDown() override { fs::remove_all(dir_); }
 
@@ -60,6 +63,13 @@ TEST_F(ConsoleProgram, PipedScriptRunsAndExits) {
     const std::string state = Read(fs::path(dir_) / "ZVQV831Q.DAT");
     ASSERT_GE(state.size(), 1448u);
     EXPECT_NE(state.find("BOGUS"), std::string::npos);
+}
+
+TEST_F(ConsoleProgram, MissingConfigurationFileEndsTheProgram) {
+    fs::remove(fs::path(dir_) / "ZVQV831Q.CFG");
+    std::string out;
+    EXPECT_EQ(RunPiped("VER\n", out), 255) << out;
+    EXPECT_NE(out.find("ZVQV831Q.CFG"), std::string::npos) << out;
 }
 
 TEST_F(ConsoleProgram, EndOfInputEndsLikeExit) {
