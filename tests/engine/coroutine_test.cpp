@@ -278,3 +278,38 @@ TEST(Coroutine, AnErrorEscapingTheEngineReachesTheHost) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+TEST(GuiRequestBlock, PointersSurviveAndHalvesStaySeparate) {
+    GuiRequestArgs a;
+    const char value[] = " (int) i = 3";
+    const char expr[] = "i";
+    InspectRequest{12, 7, value, expr}.Put(a);
+    InspectRequest in = InspectRequest::From(a);
+    EXPECT_EQ(in.column, 12);
+    EXPECT_EQ(in.row, 7);
+    EXPECT_EQ(in.valueLine, value);
+    EXPECT_EQ(in.expression, expr);
+
+    const uint16_t order[] = {2, 0, 1};
+    const uint16_t modules[] = {5, 6, 7};
+    ModuleDialogRequest{3, 1, order, modules}.Put(a);
+    ModuleDialogRequest::Answer(a, -1);
+    EXPECT_EQ(ModuleDialogRequest::Answer(a), -1);
+    EXPECT_EQ(ModuleDialogRequest::From(a).count, 3);
+    EXPECT_EQ(ModuleDialogRequest::From(a).moduleNumbers, modules);
+
+    char line[256] = "abc";
+    ListDialogRequest{1, 4, line}.Put(a);
+    EXPECT_FALSE(ListDialogRequest::Cancelled(a));
+    EXPECT_EQ(ListDialogRequest::From(a).buffer, line);
+    ListDialogRequest::Cancel(a);
+    EXPECT_TRUE(ListDialogRequest::Cancelled(a));
+    EXPECT_STREQ(GuiRequestName(GuiReqCloseFrame), "GuiReqCloseFrame");
+    EXPECT_STREQ(GuiRequestName(3), "");
+}
+
+}  // namespace
+}  // namespace orv
