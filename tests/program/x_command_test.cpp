@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/errors.h"
+#include "engine/command_line.h"
 #include "engine/key_input.h"
 #include "program/globals.h"
 #include "program/line_numbers.h"
@@ -13,6 +14,7 @@
 #include "program/name_pool.h"
 #include "program/scopes.h"
 #include "program/type_records.h"
+#include "program/user_symbols.h"
 #include "program/x_command.h"
 #include "support/headless_host.h"
 #include "symbol_test_support.h"
@@ -134,6 +136,19 @@ TEST_F(XCommandTest, PagesPauseAndStopOnEscape) {
     expected += pause + erase;
     EXPECT_EQ(out, expected);
     EXPECT_TRUE(Symbols().PageStopLatched);
+}
+
+TEST_F(XCommandTest, CommandLinesReachTheStore) {
+    InstallXCommand();
+    InstallUserSymbolHooks();
+    ASSERT_TRUE(host_.runInEngine([] {
+        ExecuteLineText("foo=1234");  // not a register: a user symbol
+        ExecuteLineText("bar=20");
+        CapturedOutput().clear();
+        CmdLine().InputLine = "X *";
+        RunBuiltinCommand(0xA4, 1);
+    }));
+    EXPECT_EQ(CapturedOutput(), "\n00000020 bar\n00001234 foo");
 }
 
 }  // namespace
