@@ -104,11 +104,13 @@ bool Simulator::loadBoardText(const std::string& text, const std::string& base_d
             setUnitType(static_cast<int>(a));
         } else if (key == "ram" && w.size() == 3 && Number(w[1], a) && Number(w[2], b) && a <= b &&
                    b <= 0xFFFFFFFFull) {
+            if (b - a + 1 > kMaxRam) return fail("RAM larger than 512 MB");
             if (!ram_seen) clearRam();
             ram_seen = true;
             addRam(static_cast<uint32_t>(a), static_cast<uint32_t>(b));
         } else if (key == "rom" && (w.size() == 4 || (w.size() == 5 && w[4] == "we")) && Number(w[1], a) &&
                    a >= 1 && a <= 8 && Number(w[2], b) && Number(w[3], c) && b <= c && c <= 0xFFFFFFFFull) {
+            if (c - b + 1 > kMaxRomArea) return fail("ROM area larger than 32 MB");
             if (!rom_seen) setRomArea(1, 0, 0, false);
             rom_seen = true;
             setRomArea(static_cast<int>(a), static_cast<uint32_t>(b), static_cast<uint32_t>(c - b + 1), w.size() == 5);

@@ -641,6 +641,8 @@ int32_t Simulator::setData(int32_t code, const uint8_t* block, uint32_t length) 
         if (length < ZEL_ROM_SIZE) return ZEL_E_BAD_PARAMETER;
         int area = zel_get16(block, ZEL_ROM_AREA);
         if (area < 1 || area > 8) return ZEL_E_ROM_AREA;
+        // The largest emulation ROM is 256 Mbit.
+        if (zel_get32(block, ZEL_ROM_LENGTH) > kMaxRomArea) return ZEL_E_BAD_PARAMETER;
         BoardMemory::RomRecord rec;
         std::memcpy(rec.data(), block, ZEL_ROM_SIZE);
         rec[ZEL_ROM_CLEARED] = 0;

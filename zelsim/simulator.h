@@ -53,6 +53,10 @@ public:
     static constexpr uint64_t kDefaultBudget = 200000;
     static constexpr unsigned kDefaultWallCapMs = 4;
     static constexpr size_t kBreakpointCapacity = 256;
+    // Host memory backs every simulated byte, so region sizes are bounded.
+    static constexpr uint32_t kMaxRomArea = 32u << 20;
+    static constexpr uint32_t kMaxFlashArea = 128u << 20;
+    static constexpr uint64_t kMaxRam = 512ull << 20;
 
     Simulator();
     ~Simulator() override;

@@ -27,7 +27,8 @@ int32_t Simulator::setFlashTable(const uint8_t* block, uint32_t length) {
         bool widths = (fa.chip_width == 1 || fa.chip_width == 2) &&
                       (fa.bus_width == 1 || fa.bus_width == 2 || fa.bus_width == 4) &&
                       fa.chip_width <= fa.bus_width;
-        if (fa.size == 0 || !widths || static_cast<uint64_t>(fa.start) + fa.size > 0x100000000ull)
+        if (fa.size == 0 || fa.size > kMaxFlashArea || !widths ||
+            static_cast<uint64_t>(fa.start) + fa.size > 0x100000000ull)
             return ZEL_E_FLASH_TABLE;
         for (const auto& other : areas) {
             uint64_t s1 = fa.start, e1 = s1 + fa.size, s2 = other.start, e2 = s2 + other.size;

@@ -267,6 +267,9 @@ TEST(ZelRomArea, RecordsMakeRegionsAndAreaNumbersAreChecked) {
     ASSERT_EQ(ZelSetDataEx(p.h, ZEL_DATA_ROM_AREA, rec, ZEL_ROM_SIZE), ZEL_OK);
     EXPECT_FALSE(p.sim.backed(0x00800000)) << "length 0 frees the area";
 
+    zel_put32(rec, ZEL_ROM_LENGTH, Simulator::kMaxRomArea + 1);
+    EXPECT_EQ(ZelSetDataEx(p.h, ZEL_DATA_ROM_AREA, rec, ZEL_ROM_SIZE), ZEL_E_BAD_PARAMETER);
+
     for (int area : {0, 9}) {
         zel_put16(rec, ZEL_ROM_AREA, static_cast<uint16_t>(area));
         EXPECT_EQ(ZelSetDataEx(p.h, ZEL_DATA_ROM_AREA, rec, ZEL_ROM_SIZE), ZEL_E_ROM_AREA);

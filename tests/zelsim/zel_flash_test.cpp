@@ -84,6 +84,7 @@ TEST(ZelFlashTable, InvalidTablesAreRefused) {
     EXPECT_EQ(SendTable(p, {{0, 0x400000, 0, 1, 1}}), ZEL_E_FLASH_TABLE);
     EXPECT_EQ(SendTable(p, {{0, 0x400000, 0x20000, 1, 1}, {0, 0x410000, 0x10000, 1, 1}}), ZEL_E_FLASH_TABLE);
     EXPECT_EQ(SendTable(p, {{0, 0x400000, 0x10000, 4, 4}}), ZEL_E_FLASH_TABLE);
+    EXPECT_EQ(SendTable(p, {{0, 0x10000000, 0xF0000000, 1, 1}}), ZEL_E_FLASH_TABLE);
     EXPECT_TRUE(p.sim.flashAreas().empty());
     EXPECT_EQ(SendTable(p, {{0, 0x400000, 0x10000, 1, 1}, {0, 0x410000, 0x10000, 1, 1}}), ZEL_OK);
 }
@@ -200,6 +201,7 @@ TEST(ZelBoardFile, SettingsApplyAndBadLinesNameTheirNumber) {
         {"flash 0x400000 MIDDLE\n", "unknown flash device MIDDLE"},
         {"load 0 no_such_file.bin\n", "cannot read no_such_file.bin"},
         {"\n\nspeed 9\n", "line 3"},
+        {"ram 0 0xFFFFFFFF\n", "larger than 512 MB"},
     };
     for (const auto& b : bad) {
         error.clear();
