@@ -322,6 +322,11 @@ int LocalAddressByName(std::string_view name, uint32_t& address, uint32_t codeAd
     }
 }
 
+bool ProgramNameAddress(std::string_view name, uint32_t codeAddress, uint32_t& address) {
+    if (LocalAddressByName(name, address, codeAddress)) return true;
+    return SymbolValueStripped(name, address) == 1;
+}
+
 std::optional<std::string> VariableNameAt(uint32_t codeAddress, int32_t location, int selector) {
     const uint32_t i = VariableByLocation(codeAddress, location, selector);
     if (i == 0) return std::nullopt;

@@ -41,6 +41,11 @@ uint32_t VariableByLocation(uint32_t codeAddress, int32_t location, int selector
 int LocalAddressByName(std::string_view name, uint32_t& address, uint32_t codeAddress);
 std::optional<std::string> VariableNameAt(uint32_t codeAddress, int32_t location, int selector);
 
+// A program name at a code address: a variable of the function or file
+// there, else a global symbol; false when the name is unknown or lives in a
+// register.
+bool ProgramNameAddress(std::string_view name, uint32_t codeAddress, uint32_t& address);
+
 // Code ranges: a plain [start, start + extent), or with start 0xFFFFFFFF a
 // range list whose pool handle is the extent.
 int AddressInRange(uint32_t address, uint32_t start, uint32_t extent);

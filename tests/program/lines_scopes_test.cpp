@@ -169,6 +169,14 @@ TEST_F(ScopeFixture, VariablesByNameAndPlace) {
 
     EXPECT_EQ(VariableByLocation(0x1014, -14, 128), 8u);  // the local at or nearest below -14
     EXPECT_EQ(*VariableNameAt(0x1014, -10, 128), "a+2");
+    AddGlobalSymbol("_gv", 0x9000, kBaseInt);
+    AddGlobalSymbol("s2", 0x9999, kBaseInt);
+    SymbolIndexUpdate();
+    EXPECT_TRUE(ProgramNameAddress("gv", 0x1014, address));
+    EXPECT_EQ(address, 0x9000u);
+    EXPECT_TRUE(ProgramNameAddress("s2", 0x1014, address));  // the file's static hides the global
+    EXPECT_EQ(address, 0x8020u);
+    EXPECT_FALSE(ProgramNameAddress("nothing", 0x1014, address));
     EXPECT_EQ(*VariableNameAt(0x1014, 20, 20), "r");
     EXPECT_FALSE(VariableNameAt(0x1014, 21, 21).has_value());
 }
