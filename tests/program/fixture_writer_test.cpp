@@ -306,6 +306,12 @@ TEST(FixtureWriterForms, OtherEncodingsAreReadableByReadelf) {
     };
     for (const char* f : facts) EXPECT_TRUE(Contains(all, f)) << f;
     EXPECT_FALSE(Contains(all, "Warning")) << all;
+    // Every DWARF 2 form appears in the abbreviations (each stands at the end of its line).
+    const char* forms[] = {"addr",  "block2", "block4",   "data2", "data4", "data8", "string",
+                           "block", "block1", "data1",    "flag",  "sdata", "strp",  "udata",
+                           "ref_addr", "ref1", "ref2",    "ref4",  "ref_udata", "indirect"};
+    std::string abbrev = Readelf("--debug-dump=abbrev", file);
+    for (const char* f : forms) EXPECT_TRUE(Contains(abbrev, std::string("DW_FORM_") + f + "\n")) << f;
     std::vector<std::string> rows = LineRows(file);
     EXPECT_NE(std::find(rows.begin(), rows.end(), "forms.h 3 0x4012"), rows.end());
 }

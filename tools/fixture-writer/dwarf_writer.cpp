@@ -36,6 +36,8 @@ enum : uint32_t {
 enum : uint32_t {
     FormAddr = 0x01, FormData2 = 0x05, FormData4 = 0x06, FormString = 0x08, FormBlock1 = 0x0a,
     FormData1 = 0x0b, FormFlag = 0x0c, FormSdata = 0x0d, FormStrp = 0x0e, FormRef4 = 0x13,
+    FormBlock2 = 0x03, FormBlock4 = 0x04, FormData8 = 0x07, FormBlock = 0x09, FormUdata = 0x0f,
+    FormRefAddr = 0x10, FormRef1 = 0x11, FormRef2 = 0x12, FormRefUdata = 0x15, FormIndirect = 0x16,
 };
 
 struct Attr {
@@ -94,6 +96,8 @@ public:
                 StringTable& str, ByteWriter& loc)
         : unit_(unit), first_(firstUnit), image_(image), damages_(damages), str_(str), loc_(loc) {
         strp_ = IsTrue(unit.get("strp", "no"));
+        varied_ = unit.get("forms", "plain") == "varied";
+        if (!varied_ && unit.get("forms", "plain") != "plain") Fail(unit.line, "forms= is plain or varied");
     }
 
     // Builds the entries; stmtList < 0 means the unit has no line program.
@@ -111,6 +115,12 @@ public:
         size_t lowAt = dies_[0].attrs.size();
         if (stmtList >= 0) AddAttr(0, AtStmtList, FormData4, U32Bytes(static_cast<uint32_t>(stmtList)));
         AddExtraAttr(0, unit_);
+        if (varied_) {
+            // Attributes of the user range in the forms a reader only skips.
+            AddAttr(0, 0x2001, FormData8, {1, 2, 3, 4, 5, 6, 7, 8});
+            AddAttr(0, 0x2002, FormBlock4, {3, 0, 0, 0, 0xAA, 0xBB, 0xCC});
+            AddAttr(0, 0x2003, FormBlock2, {1, 0, 0x96});
+        }
 
         for (const DebugEntry& e : unit_.children) {
             int child = BuildEntry(e, 0);
@@ -174,6 +184,9 @@ private:
     StringTable& str_;
     ByteWriter& loc_;
     bool strp_ = false;
+    // forms=varied: the entries use every form a DWARF 2 reader must decode, in turn.
+    bool varied_ = false;
+    unsigned refTurn_ = 0, blockTurn_ = 0, nameTurn_ = 0, sizeTurn_ = 0;
     std::vector<Die> dies_;
     std::map<std::string, int> pointerTo_;
     std::vector<int> pendingPointers_;
@@ -191,11 +204,48 @@ private:
     }
 
     void AddAttr(int die, uint32_t name, uint32_t form, std::vector<uint8_t> data, int ref = -1) {
+        if (varied_ && ref >= 0) {
+            static const uint32_t refs[] = {FormRef4, FormRef2, FormRefUdata, FormRefAddr, FormRef1};
+            form = refs[refTurn_++ % 5];
+        }
+        if (varied_ && (form == FormBlock1) && (name == AtLocation || name == AtFrameBase)) {
+            static const uint32_t blocks[] = {FormBlock1, FormBlock2, FormBlock4, FormBlock};
+            form = blocks[blockTurn_++ % 4];
+            std::vector<uint8_t> body(data.begin() + 1, data.end());
+            ByteWriter w;
+            if (form == FormBlock1) w.u8(static_cast<uint32_t>(body.size()));
+            else if (form == FormBlock2) w.u16(static_cast<uint32_t>(body.size()));
+            else if (form == FormBlock4) w.u32(static_cast<uint32_t>(body.size()));
+            else w.uleb(body.size());
+            w.raw(body);
+            data = w.bytes;
+        }
+        if (varied_ && name == AtLanguage && form == FormData1) {
+            form = FormData2;
+            data.push_back(0);
+        }
+        if (varied_ && name == AtByteSize && form == FormData1) {
+            ByteWriter w;
+            switch (sizeTurn_++ % 3) {
+                case 0: break;
+                case 1:
+                    form = FormUdata;
+                    w.uleb(data[0]);
+                    data = w.bytes;
+                    break;
+                case 2:
+                    form = FormIndirect;
+                    w.uleb(FormData1);
+                    w.u8(data[0]);
+                    data = w.bytes;
+                    break;
+            }
+        }
         dies_[die].attrs.push_back(Attr{name, form, std::move(data), ref});
     }
 
     void AddString(int die, uint32_t name, const std::string& text) {
-        if (strp_) {
+        if (strp_ || (varied_ && nameTurn_++ % 2)) {
             AddAttr(die, name, FormStrp, U32Bytes(str_.add(text)));
         } else {
             std::vector<uint8_t> b(text.begin(), text.end());
@@ -762,7 +812,14 @@ void CollectOrder(const std::vector<Die>& dies, int at, std::vector<int>& order)
     for (int c : dies[at].children) CollectOrder(dies, c, order);
 }
 
-size_t AttrSize(const Attr& a) { return a.ref != -1 ? 4 : a.data.size(); }
+size_t AttrSize(const Attr& a) {
+    if (a.ref == -1) return a.data.size();
+    switch (a.form) {
+        case FormRef1: return 1;
+        case FormRef2: return 2;
+        default: return 4;  // ref4, ref_addr, and ref_udata written as a padded 4-byte LEB128
+    }
+}
 
 // Writes one unit into .debug_info and its abbreviations into .debug_abbrev.
 // reverseCodes numbers the abbreviations downwards, as some tool chains do.
@@ -824,6 +881,22 @@ void EmitUnit(std::vector<Die>& dies, ByteWriter& info, ByteWriter& abbrev, cons
         }
     };
     place(0);
+    // A ref1 (ref2) only reaches the first 256 (64K) bytes of the unit; farther targets take ref4.
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (Die& d : dies)
+            for (Attr& a : d.attrs)
+                if (a.ref >= 0 && ((a.form == FormRef1 && dies[a.ref].offset > 0xFF) ||
+                                   (a.form == FormRef2 && dies[a.ref].offset > 0xFFFF))) {
+                    a.form = FormRef4;
+                    moved = true;
+                }
+        if (moved) {
+            // Codes may change with the forms: rebuild the abbreviations from scratch.
+            abbrev.bytes.resize(abbrevOffset);
+            return EmitUnit(dies, info, abbrev, damages, first, reverseCodes);
+        }
+    }
     const uint32_t unitSize = off;
 
     size_t start = info.size();
@@ -834,9 +907,25 @@ void EmitUnit(std::vector<Die>& dies, ByteWriter& info, ByteWriter& abbrev, cons
     std::function<void(int)> write = [&](int at) {
         info.uleb(dies[at].code);
         for (const Attr& a : dies[at].attrs) {
-            if (a.ref == -2) info.u32(unitSize + 0x100);
-            else if (a.ref >= 0) info.u32(dies[a.ref].offset);
-            else info.raw(a.data);
+            if (a.ref == -2) {
+                info.u32(unitSize + 0x100);
+            } else if (a.ref >= 0) {
+                uint32_t target = dies[a.ref].offset;
+                switch (a.form) {
+                    case FormRef1: info.u8(target); break;
+                    case FormRef2: info.u16(target); break;
+                    case FormRefAddr: info.u32(static_cast<uint32_t>(start) + target); break;
+                    case FormRefUdata:
+                        info.u8((target & 0x7F) | 0x80);
+                        info.u8(((target >> 7) & 0x7F) | 0x80);
+                        info.u8(((target >> 14) & 0x7F) | 0x80);
+                        info.u8((target >> 21) & 0x7F);
+                        break;
+                    default: info.u32(target); break;
+                }
+            } else {
+                info.raw(a.data);
+            }
         }
         if (dies[at].hasChildren()) {
             for (int c : dies[at].children) write(c);
