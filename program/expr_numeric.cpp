@@ -9,6 +9,8 @@
 #include "engine/interp_state.h"
 #include "engine/pending_links.h"
 #include "engine/session_state.h"
+#include "program/scopes.h"
+#include "program/symbol_lookup.h"
 
 namespace orv {
 
@@ -429,7 +431,10 @@ int ExprPrimary(ExprValue& v) {
         const char* stop = IdentifierEnd(e.ExprCursor, e.ExprEnd);
         const std::string name(e.ExprCursor, stop);
         uint32_t address = 0;
-        if (!name.empty() && LinkSymbolAddress(name, e.ExprScope, address)) {
+        // A program name stands for its address: a variable of the scope at
+        // ExprScope first, then a global symbol.
+        if (!name.empty() &&
+            (LocalAddressByName(name, address, e.ExprScope) || SymbolValue(name, address))) {
             e.ExprCursor = stop;
             MakeInteger(v, address, kTypeUntyped);
             v.minPrecedence = keep;

@@ -9,6 +9,8 @@
 #include "engine/interp_state.h"
 #include "engine/session.h"
 #include "program/expr_numeric.h"
+#include "program/symbol_store.h"
+#include "program/user_symbols.h"
 
 namespace orv {
 namespace {
@@ -92,6 +94,17 @@ TEST_F(NumericExpr, StopsAtACloserOfTheCaller) {
     ErrorFlag() = 0;
     EXPECT_EQ(ExprArgument(p, text + 2), 0x12u);
     EXPECT_EQ(p, text + 2);
+}
+
+TEST_F(NumericExpr, ProgramNamesStandForTheirAddresses) {
+    SymbolStoreCreate(4);
+    ASSERT_TRUE(UserSymbolDefine("main", 0x1000));
+    Interp().Radix = 16;
+    EXPECT_EQ(Eval("main+10"), 0x1010u);
+    EXPECT_EQ(Eval("ff"), 0xFFu);
+    ASSERT_TRUE(UserSymbolDefine("ff", 0x40));
+    EXPECT_EQ(Eval("ff"), 0x40u);
+    EXPECT_EQ(error_, 0);
 }
 
 TEST_F(NumericExpr, LastCommandErrorAndTypedMode) {
