@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/interpreter.h"
+#include "program/load_commands.h"
 
 namespace orv {
 
@@ -26,7 +27,7 @@ std::array<CommandHandler, kCommandTableSize> g_table = {
     /* 0xAC PI     port input              */ CommandError,
     /* 0xAD PO     port output             */ CommandError,
     /* 0xAE EXIT                           */ ExitCommand,
-    /* 0xAF L      load                    */ CommandError,
+    /* 0xAF L      load                    */ LoadCommand,
     /* 0xB0 E      memory enter            */ CommandError,
     /* 0xB1 T      trace step              */ CommandError,
     /* 0xB2 C      compare                 */ CommandError,

@@ -5,6 +5,7 @@
 #include "engine/console_output.h"
 #include "engine/interpreter.h"
 #include "engine/screen_state.h"
+#include "program/source_files.h"
 #include "target/v830_opcode_table.h"
 
 namespace orv {
@@ -60,7 +61,7 @@ int LinkPageBreak() {
 }
 
 // Source files and memory dump continuation.
-void LinkCloseSourceFiles() {}
+void LinkCloseSourceFiles() { CloseSourceFiles(); }
 void LinkClearDumpContinuation() {}
 
 // Register table.

@@ -13,6 +13,7 @@
 #include "engine/input_state.h"
 #include "engine/command_line_state.h"
 #include "program/symbol_state.h"
+#include "program/loader_state.h"
 #include "target/v830_disasm.h"
 #include "target/probe_state.h"
 
@@ -28,6 +29,7 @@ struct Session {
     InputState input;
     CommandLineState cmdline;
     SymbolState symbols;
+    LoaderState loader;
     DisasmState disasm;
     ProbeState probe;
     ErrorState errors;

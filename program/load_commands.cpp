@@ -1,0 +1,211 @@
+#include "program/load_commands.h"
+
+#include <string>
+
+#include "engine/command_line.h"
+#include "engine/command_table.h"
+#include "engine/console_input.h"
+#include "engine/console_output.h"
+#include "engine/coroutine.h"
+#include "engine/errors.h"
+#include "engine/gui_request.h"
+#include "engine/host_files.h"
+#include "engine/interpreter.h"
+#include "engine/pending_links.h"
+#include "engine/scanner.h"
+#include "engine/session_state.h"
+#include "program/elf_reader.h"
+#include "program/globals.h"
+#include "program/loader_state.h"
+#include "program/source_files.h"
+#include "program/symbol_lookup.h"
+#include "program/symbol_store.h"
+#include "target/memory_links.h"
+#include "target/register_table.h"
+#include "target/target_memory.h"
+
+namespace orv {
+
+namespace {
+
+void Request(uint16_t code) {
+    Runtime().GuiRequest = code;
+    YieldToGui();
+}
+
+// Runs a follow-up command of the load as if typed, when its module is
+// present; the load's own command line and scan position are kept.
+void RunFollowUp(int code, const std::string& text) {
+    if (CommandHandlerFor(code) == &CommandError) return;
+    InterpState& in = Interp();
+    const std::string savedLine = CmdLine().InputLine;
+    const auto savedBuffer = in.CommandBuffer;
+    const ptrdiff_t scan = in.ScanPointer ? in.ScanPointer - in.CommandBuffer.data() : -1;
+    ExecuteLineText(text);
+    CmdLine().InputLine = savedLine;
+    in.CommandBuffer = savedBuffer;
+    in.ScanPointer = scan >= 0 ? in.CommandBuffer.data() + scan : nullptr;
+}
+
+std::string DirectoryPart(std::string_view path) {
+    const size_t cut = path.find_last_of("/\\:");
+    return cut == std::string_view::npos ? std::string() : std::string(path.substr(0, cut + 1));
+}
+
+bool HasExtension(std::string_view name) {
+    const size_t cut = name.find_last_of("/\\:");
+    const std::string_view part = cut == std::string_view::npos ? name : name.substr(cut + 1);
+    return part.find('.') != std::string_view::npos;
+}
+
+std::string_view ExtensionOf(std::string_view name) {
+    const size_t cut = name.find_last_of("/\\:");
+    const std::string_view part = cut == std::string_view::npos ? name : name.substr(cut + 1);
+    const size_t dot = part.rfind('.');
+    return dot == std::string_view::npos ? std::string_view{} : part.substr(dot + 1);
+}
+
+bool StartsWithElf(std::string_view ext) {
+    if (ext.size() < 3) return false;
+    for (int i = 0; i < 3; ++i)
+        if (std::toupper(static_cast<unsigned char>(ext[static_cast<size_t>(i)])) != "ELF"[i]) return false;
+    return true;
+}
+
+std::string BuildPath(const std::string& name) {
+    if (Interp().ToolChainMode == 5 && (!HasExtension(name) || !StartsWithElf(ExtensionOf(name)))) {
+        std::string elf = name + ".elf";
+        PrefixPathDirectory(elf);
+        if (FileExists(elf)) return elf;
+    }
+    std::string path = name;
+    if (!HasExtension(path)) path += ".out";
+    PrefixPathDirectory(path);
+    return path;
+}
+
+int RunReader(std::string_view path, uint32_t flags) { return LoadElfObject(path, flags); }
+
+void ReportLoadResult(int r) {
+    if (r == kLoadFull) Symbols().SymbolAreaFull = 1;
+    ReportError(r + 42);
+    ErrorFlag() = 0;
+    Loader().LoadFailed = 1;
+}
+
+}  // namespace
+
+void LoadReaderRun(std::string_view path, int /*selector*/) {
+    LoaderState& ld = Loader();
+    SymbolState& st = Symbols();
+    ld.LoadFailed = 0;
+    ld.TransferCancelled = 0;
+    if (ld.LoadMode == kLoadProgramOnly) {
+        const int r = RunReader(path, 0);
+        if (r != kLoadOk) {
+            ReportLoadResult(r);
+            return;
+        }
+    } else {
+        RunFollowUp(0xCD, "BS 1");
+        if (ld.LoadMode != kLoadAdd) SymbolStoreReset();
+        const int r = RunReader(path, kElfReadSymbols);
+        st.CodeSize = st.CodeSize >= st.CodeStart ? st.CodeSize - st.CodeStart : 0;
+        if (r != kLoadOk) ReportLoadResult(r);
+        RunFollowUp(0xCD, "BC*");
+        RunFollowUp(0xE7, "SYSC OFF");
+        ErrorCode() = 0;
+        {
+            const uint32_t saved = Runtime().InInterpreter;
+            Runtime().InInterpreter = 0;
+            RunFollowUp(0xC0, "BH C *");
+            Runtime().InInterpreter = saved;
+        }
+        if (ld.LoadFailed || ld.TransferCancelled) return;
+        RunFollowUp(0xD7, "Y *");
+        ld.HasLineInfo = st.ModuleCount != 0 ? 1 : 0;
+    }
+    S().loader.SourceDirectory = DirectoryPart(path);
+    std::string dir = ld.SourceDirectory;
+    if (dir.size() == 2 && dir[1] == ':') dir.push_back('.');
+    if (dir.size() > 1 && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
+    if (!dir.empty()) SetPathDirectory(dir);
+    MemoryChanged();
+    SymbolIndexUpdate();
+    ld.MainSymbol = SymbolByName("main", 2);
+    if (ld.MainSymbol == 0) ld.MainSymbol = SymbolByName("_main", 2);
+    if (ld.SourceLevel == 2 && st.ModuleCount != 0) {
+        LinkSetCodeMode(0);
+    } else {
+        ld.SourceLevel = 0;
+        LinkSetCodeMode(1);
+        LinkShowCodeAt(ProgramCounter());
+    }
+    Request(GuiReqRefreshWindows);
+}
+
+void LoadProgram() {
+    LoaderState& ld = Loader();
+    InterpState& in = Interp();
+    if (LinkTargetRunning()) {
+        ReportError(125);
+        return;
+    }
+    ld.LoadMode = LoadModeOfKeyword();
+    SkipBlanks();
+    std::string argument;
+    for (const char* p = in.ScanPointer; p && *p && *p != ' ' && *p != '\t'; ++p) argument.push_back(*p);
+    if (argument.empty()) {
+        argument = in.ProgramFileName;
+        if (!in.LoadWithoutAsking) {
+            if (argument.empty()) {
+                ConsolePutChar('\n');
+                ReportError(35);
+                return;
+            }
+            ConsolePutChar(' ');
+            ConsolePutChar(0xFF);
+            ConsolePutString(argument);
+            ConsolePutChar(0xFE);
+            ConsolePutString("\nSure ? (Y/N) ");
+            const int key = WaitKey();
+            if (key > 0 && key < 256) ConsolePutChar(key);
+            if (key != 'Y' && key != 'y') return;
+        }
+        in.LoadWithoutAsking = 0;
+    } else {
+        in.ProgramFileName = argument;
+    }
+    if (ld.ProgressMode == 0) {
+        ConsolePutChar('\n');
+        YieldToGui();
+        ld.ConsoleProgress = 1;
+    }
+    const std::string path = BuildPath(argument);
+    if (ld.ConsoleProgress && !in.ProgramFileName.empty()) {
+        ConsolePutString("Load ");
+        ConsolePutString(path);
+        ConsolePutChar('\n');
+    }
+    LoadReaderRun(path, 0);
+    if (ld.LoadFailed) ErrorFlag() = 1;
+    if (ld.LoadFailed || ld.TransferCancelled) {
+        LinkShowCodeAt(ProgramCounter());
+        SymbolStoreReset();
+        in.ProgramFileName.clear();
+        ld.SourceLevel = 0;
+        LinkSetCodeMode(1);
+        LinkRefreshCodeArea();
+    }
+    ld.TransferCancelled = 0;
+}
+
+void LoadCommand() {
+    LoaderState& ld = Loader();
+    ld.ConsoleProgress = 0;
+    ld.ProgressMode = 0;
+    LoadProgram();
+    if (ld.LoadMode == kLoadAll && !ld.LoadFailed && ErrorFlag() == 0) Request(GuiReqResetCodeWindows);
+}
+
+}  // namespace orv
