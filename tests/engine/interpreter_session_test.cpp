@@ -2,6 +2,7 @@
 // the command region.
 #include <gtest/gtest.h>
 
+#include "engine/command_table.h"
 #include "engine/keyword_table.h"
 #include "engine/runtime_state.h"
 #include "tests/engine/interp_test_support.h"
@@ -25,6 +26,28 @@ TEST_F(InterpreterSession, VerPrintsTheBanner) {
     EXPECT_NE(out.find("\n\nORVANTE V831/V832 Version 0.1"), std::string::npos) << out;
 }
 
+TEST_F(InterpreterSession, OutputScrollIsHandedToTheWindowSide) {
+    // The window side reports its sizes and fits the screen, as at start.
+    Screen().CodeWindowRows = 12;
+    Screen().CommandWindowRows = 8;
+    FitScreenRows(kWindowKindCommand);
+    host_.clearRequests();
+    Type("VER");
+    bool seen = false;
+    for (const auto& r : host_.requests()) {
+        if (r.code != GuiReqScrollLine) continue;
+        const ScrollLineRequest q = ScrollLineRequest::From(r.args);
+        EXPECT_EQ(q.codeWindow, 0);
+        EXPECT_EQ(q.fromRow, 1);
+        EXPECT_EQ(q.toRow, 0);
+        EXPECT_EQ(q.rowCount, 7);
+        seen = true;
+    }
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(Screen().RegionFirstRow, 12);
+    EXPECT_EQ(Screen().CursorRow, 19);
+}
+
 TEST_F(InterpreterSession, NumberBaseCommand) {
     Type("N 10");
     EXPECT_EQ(Interp().Radix, 10);
@@ -40,12 +63,28 @@ TEST_F(InterpreterSession, UnknownWordIsACommandError) {
     EXPECT_NE(out.find("\n \x83\x52\x83\x7d\x83\x93\x83\x68 \x83\x47\x83\x89\x81\x5b"), std::string::npos) << out;
 }
 
-TEST_F(InterpreterSession, UnclaimedCommandsGiveTheCommandError) {
-    for (const char* line : {"BP 100", "FS", "TASK", "!"}) {
+TEST_F(InterpreterSession, CommandsWithoutAHandlerGiveTheCommandError) {
+    for (const char* line : {"FS", "TASK", "!"}) {
         const std::string out = Type(line);
         EXPECT_NE(out.find(MessageString(34)), std::string::npos) << line;
     }
     EXPECT_EQ(Type("MEM"), "MEM\n>");
+}
+
+TEST_F(InterpreterSession, PluggedHandlerReadsItsArgumentsFromTheScanner) {
+    static std::string seen;
+    static int state = -1;
+    seen.clear();
+    const CommandHandler old = SetCommandHandler(0xD1, [] {
+        seen = Interp().ScanPointer;
+        state = Interp().CommandState;
+    });
+    Type("task 1 , 2");
+    SetCommandHandler(0xD1, old);
+    EXPECT_EQ(seen, " 1,2");
+    EXPECT_EQ(state, 1);
+    EXPECT_EQ(Interp().CommandState, 0);
+    EXPECT_EQ(CommandHandlerFor(0xD1), old);
 }
 
 TEST_F(InterpreterSession, PromptCharacter) {
