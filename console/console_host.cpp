@@ -114,9 +114,7 @@ ConsoleHost::~ConsoleHost() { SetHostServices(nullptr); }
 bool ConsoleHost::StartEngine(const std::string& optionTextCp932) {
     ScreenState& s = Screen();
     if (interactive_) {
-        const int rows = std::max(8, terminal_->Rows() - 1);
-        s.CodeWindowRows = static_cast<uint16_t>(std::max(4, rows * 2 / 5));
-        s.CommandWindowRows = static_cast<uint16_t>(rows - s.CodeWindowRows);
+        FitToTerminal();
     } else {
         s.CodeWindowRows = 12;
         s.CommandWindowRows = 24;
@@ -446,10 +444,28 @@ int ConsoleHost::RunPipe() {
     return 0;
 }
 
+// A resized terminal gives the two windows new row counts and the screen
+// is laid out again, as after a window size change.
+void ConsoleHost::FitToTerminal() {
+    const int rows = std::max(8, terminal_->Rows() - 1);
+    ScreenState& s = Screen();
+    const int code = std::max(4, rows * 2 / 5);
+    if (s.CodeWindowRows == code && s.CommandWindowRows == rows - code) return;
+    s.CodeWindowRows = static_cast<uint16_t>(code);
+    s.CommandWindowRows = static_cast<uint16_t>(rows - code);
+    if (!s.ScreenCells.empty() && !Serving()) {
+        FitScreenRows(kWindowKindCommand);
+        RunTrappedRequest("", TrappedRelayout);
+    }
+    shownRows_.clear();
+    Terminal::Write("\x1b[2J");
+}
+
 int ConsoleHost::RunInteractive() {
     KeyDecoder decoder;
     Render();
     while (!FrameClosed() && InterpreterAlive() && Errors().QuitState != 1) {
+        FitToTerminal();
         std::string bytes;
         if (!terminal_->Read(bytes, kHeartbeatMs)) break;
         if (bytes.empty()) {

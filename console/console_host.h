@@ -53,6 +53,7 @@ private:
     int RunInteractive();
     int RunPipe();
     void WaitUntilIdle();
+    void FitToTerminal();
     void ShowStatus();
     void PrintNewOutput(bool includePartialLine);
     void PrintCodeRows();

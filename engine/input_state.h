@@ -122,6 +122,7 @@ struct InputState {
 
     // A symbol-name completion position (index into the name-ordered globals).
     uint32_t CompletionPosition = 0;
+    std::vector<std::string> CompletionNames;
 };
 
 InputState& Input();

@@ -4,6 +4,7 @@
 // as entered rather than every intermediate redraw.
 #include "engine/line_editor.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/console_input.h"
@@ -17,6 +18,9 @@
 #include "engine/key_input.h"
 #include "engine/runtime_state.h"
 #include "engine/screen.h"
+#include "program/globals.h"
+#include "program/symbol_state.h"
+#include "program/wildcard.h"
 
 namespace orv {
 
@@ -243,9 +247,33 @@ bool ExpandBang() {
 
 void SetCompleteSymbolHook(CompleteSymbolHook hook) { SymbolHook() = hook; }
 
+// The global symbols in name order are built when a completion starts
+// (position 0) and walked from the completion position on.
 int CompleteSymbolName(const std::string& pattern, std::string& out, int /*step*/) {
-    if (!SymbolHook()) return 0;
-    return SymbolHook()(pattern, out, false);
+    if (SymbolHook()) return SymbolHook()(pattern, out, false);
+    InputState& in = Input();
+    const SymbolState& sym = Symbols();
+    if (sym.GlobalCount == 0) return 0;
+    if (in.CompletionPosition == 0) {
+        in.CompletionNames.clear();
+        for (uint32_t i = 0; i < sym.GlobalCount; ++i) {
+            std::string name = GlobalName(GlobalAt(i));
+            if (!name.empty()) in.CompletionNames.push_back(std::move(name));
+        }
+        std::sort(in.CompletionNames.begin(), in.CompletionNames.end());
+        in.CompletionNames.erase(std::unique(in.CompletionNames.begin(), in.CompletionNames.end()),
+                                 in.CompletionNames.end());
+    }
+    const bool keepUnderscore = !pattern.empty() && pattern[0] == '_';
+    while (in.CompletionPosition < in.CompletionNames.size()) {
+        std::string name = in.CompletionNames[in.CompletionPosition++];
+        if (!keepUnderscore && !name.empty() && name[0] == '_') name.erase(0, 1);
+        if (WildcardMatch(pattern, name)) {
+            out = name;
+            return 1;
+        }
+    }
+    return 0;
 }
 
 int PrevCharWidth(const std::string& text, int start, int position) {

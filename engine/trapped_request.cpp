@@ -4,12 +4,15 @@
 // so the command line the engine is editing is never disturbed.
 #include "engine/trapped_request.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "engine/coroutine.h"
 #include "engine/errors.h"
 #include "engine/input_state.h"
 #include "engine/interp_state.h"
+#include "engine/interpreter.h"
 #include "engine/key_input.h"
 #include "engine/runtime_state.h"
 #include "engine/scanner.h"
@@ -47,6 +50,32 @@ void ParseAddress() {
     }
 }
 
+// Runs a built-in command's handler on the request's text, as if the text
+// were the rest of its command line. The engine's command buffer (the line it
+// ran last) is put back afterwards.
+void RunCommandOnText(int code, bool scanBehindTwo) {
+    InterpState& ip = Interp();
+    const auto saved = ip.CommandBuffer;
+    const std::string text = ip.ScanPointer ? ip.ScanPointer : "";
+    const size_t n = std::min(text.size(), ip.CommandBuffer.size() - 1);
+    std::memcpy(ip.CommandBuffer.data(), text.data(), n);
+    ip.CommandBuffer[n] = 0;
+    ip.ScanPointer = ip.CommandBuffer.data() + (scanBehindTwo ? std::min<size_t>(2, n) : 0);
+    if (n == 0) {
+        // An empty buffer would make the dispatch do nothing at all.
+        ip.CommandBuffer[0] = ' ';
+        ip.CommandBuffer[1] = 0;
+        ip.ScanPointer = ip.CommandBuffer.data() + 1;
+    }
+    try {
+        CommandDispatch(code);
+    } catch (...) {
+        ip.CommandBuffer = saved;
+        throw;
+    }
+    ip.CommandBuffer = saved;
+}
+
 void RunKind(int kind) {
     switch (kind) {
     case 1:
@@ -66,6 +95,19 @@ void RunKind(int kind) {
     if (kind >= 0 && kind < static_cast<int>(Actions().size()) && Actions()[kind]) {
         Actions()[kind]();
         return;
+    }
+    switch (kind) {
+    case TrappedSetBreakpoint:
+        RunCommandOnText(0xA1, false);  // BP
+        return;
+    case TrappedLoad:
+        RunCommandOnText(0xAF, true);  // L, the text being its whole command line
+        return;
+    case TrappedDeleteWatch:
+        RunCommandOnText(0xD7, false);  // Y
+        return;
+    default:
+        break;
     }
     // The command behind this kind does not exist in this build.
     ReportError(kMsgCommandError);

@@ -2,6 +2,7 @@
 // control keywords, redirection and aborts.
 #include "engine/command_line.h"
 #include "engine/host_text.h"
+#include "program/user_symbols.h"
 #include "tests/engine/interp_test_support.h"
 
 namespace orv::testing {
@@ -111,6 +112,20 @@ TEST_F(CommandLines, UnknownWordsReportTheCommandError) {
     EXPECT_EQ(CmdLine().LastCommandError, 1);
     Type("VER");
     EXPECT_EQ(CmdLine().LastCommandError, 0);
+}
+
+TEST_F(CommandLines, AssignmentToANameThatIsNoRegisterDefinesAUserSymbol) {
+    InstallUserSymbolHooks();
+    const std::string registered = Utf8ToCp932("シンボルを登録しました");
+    EXPECT_NE(Type("foo=1234").find(registered), std::string::npos);
+    EXPECT_NE(Type(". bar=foo+1").find(registered), std::string::npos);
+    EXPECT_EQ(Out("PRINTF '&x',bar"), "\n1235\n");
+    EXPECT_EQ(Out(". bar=CAN"), "\n");
+    const std::string badData = Utf8ToCp932("データ指定が誤りです");
+    EXPECT_NE(Type(". bar=CAN").find(badData), std::string::npos);  // already gone
+    EXPECT_NE(Type(". =5").find(badData), std::string::npos);
+    // "==" is no assignment: the line goes to the keyword lookup.
+    EXPECT_NE(Type("9a==1").find(Utf8ToCp932("コマンド エラー")), std::string::npos);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "engine/line_editor.h"
 
+#include "program/globals.h"
+
 #include <cstring>
 
 #include "engine/command_line.h"
@@ -157,6 +159,29 @@ TEST_F(LineEditor, HistoryListDialogIsFilledOneEntryPerResume) {
     Key(kKeyF1 + 1, kModShift);
     EXPECT_EQ(ErrorCode(), 0x8000 + 21 + 1);
     for (uint16_t c : host_.requestCodes()) EXPECT_NE(c, GuiReqListDialog);
+}
+
+TEST_F(LineEditor, SymbolCompletionListsMatchingGlobals) {
+    for (const char* n : {"_main", "malloc", "memset", "max_count"}) ASSERT_EQ(AddGlobalSymbol(n, 0x1000, 0), 0);
+    std::vector<std::string> entries;
+    host_.answer(GuiReqListDialog, [&](HeadlessHost::Request& r) {
+        const ListDialogRequest d = ListDialogRequest::From(Runtime().Args);
+        EXPECT_EQ(r.args.Word(0), 0u);
+        for (int i = 0; i < d.count; ++i) {
+            ResumeInterpreter();
+            entries.emplace_back(d.buffer);
+        }
+        std::strcpy(d.buffer, entries[1].c_str());
+    });
+    Chars("D ma");
+    Key(kKeyF1 + 5, kModShift);  // symbol completion
+    EXPECT_EQ(entries, (std::vector<std::string>{"D main", "D malloc", "D max_count"}));
+    EXPECT_EQ(Buffer(), "D malloc");
+    // No word before the cursor: status text 722.
+    Key(kKeyF1 + 6, kModShift);
+    Chars("D ");
+    Key(kKeyF1 + 5, kModShift);
+    EXPECT_EQ(ErrorCode(), 0x8000 + 21 + 1);
 }
 
 }  // namespace
