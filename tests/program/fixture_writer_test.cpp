@@ -84,7 +84,7 @@ std::vector<std::string> LineRows(const std::string& file) {
     std::vector<std::string> rows;
     std::istringstream in(Readelf("--debug-dump=decodedline", file));
     std::string line;
-    std::regex row(R"(^(\S+)\s+(\d+)\s+(0x[0-9a-f]+)\s.*)");
+    std::regex row(R"(^(\S+)\s+(\d+)\s+(0x[0-9a-f]+|0)\s.*)");
     std::smatch m;
     while (std::getline(in, line))
         if (std::regex_match(line, m, row)) rows.push_back(m[1].str() + " " + m[2].str() + " " + m[3].str());
@@ -343,6 +343,19 @@ TEST(FixtureWriterLoadAddresses, ProgramHeadersAndDataImageSymbols) {
         SymbolRow s = Symbol(xfer, name);
         EXPECT_TRUE(s.found && s.value == value && s.bind == "GLOBAL") << name;
     }
+}
+
+TEST(FixtureWriterEdgeCases, CodeAtZeroAndPrecompiledTypeReferences) {
+    std::vector<std::string> rows = LineRows(kV830 + "zero.elf");
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "zero.c 3 0"), rows.end());
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "zero.c 9 0x1000"), rows.end());
+    std::string info = Readelf("--debug-dump=info", kV830 + "zero.elf");
+    EXPECT_TRUE(std::regex_search(info, std::regex("DW_AT_name        : at_zero\n(.*\n){0,4}.*DW_AT_low_pc      : 0\n")));
+
+    // Abbreviation code 0x1FFFFF (LEB128 ff ff 7f) and the u32 type indexes 600 and 601.
+    std::vector<uint8_t> b = ReadFile(kV830 + "typetable.elf");
+    const std::vector<uint8_t> first = {0xFF, 0xFF, 0x7F, 0x58, 0x02, 0x00, 0x00, 0xFF, 0xFF, 0x7F, 0x59, 0x02, 0x00, 0x00};
+    EXPECT_NE(std::search(b.begin(), b.end(), first.begin(), first.end()), b.end());
 }
 
 // Each damaged variant of counter.elf and what shows the damage.

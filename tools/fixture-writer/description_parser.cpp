@@ -97,7 +97,7 @@ const std::set<std::string> kBlockKeywords = {"unit", "struct", "union", "class"
                                               "function", "block", "subroutine"};
 const std::set<std::string> kUnitKeywords = {
     "base", "pointer", "reference", "const", "volatile", "typedef", "struct", "union", "class",
-    "enum", "array", "subroutine", "variable", "function", "lines"};
+    "enum", "array", "subroutine", "variable", "function", "lines", "precompiled"};
 const std::set<std::string> kFunctionKeywords = {"param", "local", "block", "variable", "label"};
 
 const std::set<std::string>& AllowedInside(const std::string& block, int line) {

@@ -54,6 +54,7 @@ struct Die {
     bool childrenFlag = false;  // has-children even without children (as compilers write it)
     uint32_t offset = 0;        // from the unit header
     uint32_t code = 0;
+    uint32_t fixedCode = 0;  // an entry written without an abbreviation (precompiled-type reference)
     int line = 0;
     bool hasChildren() const { return childrenFlag || !children.empty(); }
 };
@@ -301,7 +302,8 @@ private:
     static bool IsTypeKeyword(const std::string& k) {
         static const std::set<std::string> kinds = {"base",  "pointer", "reference", "const",
                                                     "volatile", "typedef", "struct", "union",
-                                                    "class", "enum",    "array",     "subroutine"};
+                                                    "class", "enum",    "array",     "subroutine",
+                                                    "precompiled"};
         return kinds.count(k) != 0;
     }
 
@@ -310,7 +312,8 @@ private:
             {"base", TagBaseType},     {"pointer", TagPointer},  {"reference", TagReference},
             {"const", TagConst},       {"volatile", TagVolatile}, {"typedef", TagTypedef},
             {"struct", TagStructure},  {"union", TagUnion},       {"class", TagClass},
-            {"enum", TagEnumeration},  {"array", TagArray},       {"subroutine", TagSubroutineType}};
+            {"enum", TagEnumeration},  {"array", TagArray},       {"subroutine", TagSubroutineType},
+            {"precompiled", 0}};
         return tags.at(k);
     }
 
@@ -477,6 +480,13 @@ private:
         const bool named = k == "base" || k == "typedef" || k == "struct" || k == "union" || k == "class" ||
                            k == "enum";
         std::string name = e.get("name", named ? e.word(0) : "");
+        if (k == "precompiled") {
+            // A reference into a precompiled type table: code 0x1FFFFF and the u32 type index,
+            // no abbreviation.
+            dies_[d].fixedCode = 0x1FFFFF;
+            AddAttr(d, 0, 0, U32Bytes(static_cast<uint32_t>(Number(e, "index"))));
+            return d;
+        }
         if (k == "base") {
             if (!name.empty()) AddString(d, AtName, name);
             AddData(d, AtByteSize, Number(e, "size"), false);
@@ -830,6 +840,10 @@ void EmitUnit(std::vector<Die>& dies, ByteWriter& info, ByteWriter& abbrev, cons
     std::map<Abbrev, uint32_t> codes;
     std::vector<Abbrev> table;
     for (int i : order) {
+        if (dies[i].fixedCode) {
+            dies[i].code = dies[i].fixedCode;
+            continue;
+        }
         Abbrev a{dies[i].tag, dies[i].hasChildren(), {}};
         for (const Attr& at : dies[i].attrs) a.specs.push_back({at.name, at.form});
         auto it = codes.find(a);
@@ -841,10 +855,11 @@ void EmitUnit(std::vector<Die>& dies, ByteWriter& info, ByteWriter& abbrev, cons
     }
     const size_t plainCount = table.size();
     if (reverseCodes)
-        for (Die& d : dies) d.code = static_cast<uint32_t>(plainCount) + 1 - d.code;
+        for (Die& d : dies)
+            if (!d.fixedCode) d.code = static_cast<uint32_t>(plainCount) + 1 - d.code;
     const bool hugeCode = first && damages.has("huge-abbrev-code");
     const bool badCode = first && damages.has("bad-abbrev-code");
-    int victim = dies[0].children.empty() ? -1 : dies[0].children.front();
+    int victim = dies[0].children.empty() || dies[dies[0].children.front()].fixedCode ? -1 : dies[0].children.front();
     if (hugeCode && victim >= 0) {
         uint32_t index = reverseCodes ? static_cast<uint32_t>(plainCount) + 1 - dies[victim].code : dies[victim].code;
         Abbrev copy = table[index - 1];
