@@ -35,13 +35,14 @@ void Request(uint16_t code) {
 
 // Runs a follow-up command of the load as if typed, when its module is
 // present; the load's own command line and scan position are kept.
-void RunFollowUp(int code, const std::string& text) {
+void RunFollowUp(int code, int keywordLength, const std::string& text) {
     if (CommandHandlerFor(code) == &CommandError) return;
     InterpState& in = Interp();
     const std::string savedLine = CmdLine().InputLine;
     const auto savedBuffer = in.CommandBuffer;
     const ptrdiff_t scan = in.ScanPointer ? in.ScanPointer - in.CommandBuffer.data() : -1;
-    ExecuteLineText(text);
+    CmdLine().InputLine = text;
+    RunBuiltinCommand(code, keywordLength);
     CmdLine().InputLine = savedLine;
     in.CommandBuffer = savedBuffer;
     in.ScanPointer = scan >= 0 ? in.CommandBuffer.data() + scan : nullptr;
@@ -107,22 +108,22 @@ void LoadReaderRun(std::string_view path, int /*selector*/) {
             return;
         }
     } else {
-        RunFollowUp(0xCD, "BS 1");
+        RunFollowUp(0xCD, 2, "BS 1");
         if (ld.LoadMode != kLoadAdd) SymbolStoreReset();
         const int r = RunReader(path, kElfReadSymbols);
         st.CodeSize = st.CodeSize >= st.CodeStart ? st.CodeSize - st.CodeStart : 0;
         if (r != kLoadOk) ReportLoadResult(r);
-        RunFollowUp(0xCD, "BC*");
-        RunFollowUp(0xE7, "SYSC OFF");
+        RunFollowUp(0xCD, 2, "BC*");
+        RunFollowUp(0xE7, 4, "SYSC OFF");
         ErrorCode() = 0;
         {
             const uint32_t saved = Runtime().InInterpreter;
             Runtime().InInterpreter = 0;
-            RunFollowUp(0xC0, "BH C *");
+            RunFollowUp(0xC0, 2, "BH C *");
             Runtime().InInterpreter = saved;
         }
         if (ld.LoadFailed || ld.TransferCancelled) return;
-        RunFollowUp(0xD7, "Y *");
+        RunFollowUp(0xD7, 1, "Y *");
         ld.HasLineInfo = st.ModuleCount != 0 ? 1 : 0;
     }
     S().loader.SourceDirectory = DirectoryPart(path);
