@@ -3,6 +3,9 @@
 #include <array>
 
 #include "engine/interpreter.h"
+#include "target/memory_commands.h"
+#include "target/register_table.h"
+#include "target/v830_asm_command.h"
 #include "program/load_commands.h"
 
 namespace orv {
@@ -12,26 +15,26 @@ namespace {
 // One line per command code. Handlers of modules that are built separately
 // name the command error until their module replaces it on this line.
 std::array<CommandHandler, kCommandTableSize> g_table = {
-    /* 0xA0 A      line assembler          */ CommandError,
+    /* 0xA0 A      line assembler          */ AssembleCommand,
     /* 0xA1 BP     breakpoints             */ CommandError,
     /* 0xA2 PRMPT                          */ PrmptCommand,
-    /* 0xA3 D      memory dump             */ CommandError,
+    /* 0xA3 D      memory dump             */ DumpHandler,
     /* 0xA4 X      register display        */ CommandError,
-    /* 0xA5 S      memory set              */ CommandError,
-    /* 0xA6 F      memory fill             */ CommandError,
+    /* 0xA5 S      memory set              */ SearchCommand,
+    /* 0xA6 F      memory fill             */ FillCommand,
     /* 0xA7 G      go                      */ CommandError,
-    /* 0xA8 H      hexadecimal arithmetic  */ CommandError,
+    /* 0xA8 H      hexadecimal arithmetic  */ HexCommand,
     /* 0xA9 K      call stack              */ CommandError,
     /* 0xAA U      code area / listing     */ UCommand,
-    /* 0xAB M      memory move             */ CommandError,
-    /* 0xAC PI     port input              */ CommandError,
-    /* 0xAD PO     port output             */ CommandError,
+    /* 0xAB M      memory move             */ MoveCommand,
+    /* 0xAC PI     port input              */ PortInCommand,
+    /* 0xAD PO     port output             */ PortOutCommand,
     /* 0xAE EXIT                           */ ExitCommand,
     /* 0xAF L      load                    */ LoadCommand,
-    /* 0xB0 E      memory enter            */ CommandError,
+    /* 0xB0 E      memory enter            */ EnterCommand,
     /* 0xB1 T      trace step              */ CommandError,
-    /* 0xB2 C      compare                 */ CommandError,
-    /* 0xB3 R      register change         */ CommandError,
+    /* 0xB2 C      compare                 */ CompareCommand,
+    /* 0xB3 R      register change         */ RegisterChangeCommand,
     /* 0xB4 OPTION settings                */ CommandError,
     /* 0xB5 HELP                           */ HelpCommand,
     /* 0xB6 !                              */ CommandError,
@@ -51,7 +54,7 @@ std::array<CommandHandler, kCommandTableSize> g_table = {
     /* 0xC4 FS                             */ CommandError,
     /* 0xC5 %WQR   probe request           */ CommandError,
     /* 0xC6 RTC    run-time clock          */ CommandError,
-    /* 0xC7 NDP    no data path            */ CommandError,
+    /* 0xC7 NDP    no data path            */ NdpCommand,
     /* 0xC8 UPUSH                          */ UpushCommand,
     /* 0xC9 UPOP                           */ UpopCommand,
     /* 0xCA UEND                           */ UendCommand,
@@ -68,12 +71,12 @@ std::array<CommandHandler, kCommandTableSize> g_table = {
     /* 0xD5 P      step over               */ CommandError,
     /* 0xD6 W      watch                   */ CommandError,
     /* 0xD7 Y      symbols                 */ CommandError,
-    /* 0xD8 STAT   status                  */ CommandError,
+    /* 0xD8 STAT   status                  */ StatCommand,
     /* 0xD9 (none)                         */ CommandError,
     /* 0xDA        register commands       */ CommandError,
     /* 0xDB TS     trace stop              */ CommandError,
     /* 0xDC TG     trace go                */ CommandError,
-    /* 0xDD CPR    probe command           */ CommandError,
+    /* 0xDD CPR    probe command           */ CprCommand,
     /* 0xDE (none)                         */ CommandError,
     /* 0xDF ESC    break                   */ CommandError,
     /* 0xE0 (none)                         */ CommandError,

@@ -5,13 +5,24 @@
 #include "engine/console_output.h"
 #include "engine/interpreter.h"
 #include "engine/screen_state.h"
+#include "engine/session_state.h"
 #include "program/source_files.h"
+#include "target/memory_commands.h"
+#include "target/probe_state.h"
+#include "target/register_table.h"
+#include "target/target_config.h"
+#include "target/target_memory.h"
 #include "target/v830_opcode_table.h"
+#include "target/v830_unassemble.h"
 
 namespace orv {
 
 // Target start-up: probe registers, trace cache, configuration file, flash areas.
-void LinkStartTarget(int /*reinit*/) {}
+void LinkStartTarget(int reinit) {
+    InstallTargetHooks();
+    // Without an open probe (engine tests) there is no target to start.
+    if (Probe().ProbeHandle != 0) StartTarget(reinit);
+}
 
 // Function-key hint line (request 13 with the hint set).
 void LinkShowKeyHints() {}
@@ -27,7 +38,7 @@ void LinkFinishRun() {}
 bool LinkTakeBreakpointCommand(std::string& /*text*/) { return false; }
 
 // Target memory and probe layer: read cache invalid, access-failure flag clear.
-void LinkAfterCommand() {}
+void LinkAfterCommand() { AfterTargetCommand(); }
 
 // Flash sector buffer: write back before the program ends.
 void LinkFlashWriteBack(int /*mode*/) {}
@@ -38,8 +49,12 @@ std::string LinkProbeVersionText() { return ""; }
 // Code area.
 uint32_t LinkCodeAreaFirstAddress() { return 0; }
 void LinkShowCodeAt(uint32_t /*address*/) {}
-void LinkDisassemblyListing() { CommandError(); }
-void LinkCommandU() { CommandError(); }
+// The listing advances the code area's disassembly address; until the code
+// area exists, the disassembler's code view address stands for it.
+void LinkDisassemblyListing() { UnassembleCommand(S().disasm.CodeViewAddress, {}); }
+// U positions the code area (PositionCodeWindow checks the address; the
+// code area itself draws nothing until it exists).
+void LinkCommandU() { PositionCodeWindow(0); }
 void LinkCommandV() { CommandError(); }
 void LinkRefreshCodeArea() {}
 void LinkCodeScrollPage(bool /*up*/, bool /*toEnd*/) {}
@@ -50,8 +65,9 @@ int LinkCodeAreaLineText(char* buffer, int /*line*/) {
 }
 
 // Trace listing and memory dump continuation.
-bool LinkListingContinues() { return false; }
-void LinkPrintListingLine() {}
+// (The trace listing joins these when it exists.)
+bool LinkListingContinues() { return DumpContinues(); }
+void LinkPrintListingLine() { DumpContinueLine(); }
 
 // Paged listings: without the page counter of the listing commands every
 // step is a plain line break.
@@ -62,21 +78,21 @@ int LinkPageBreak() {
 
 // Source files and memory dump continuation.
 void LinkCloseSourceFiles() { CloseSourceFiles(); }
-void LinkClearDumpContinuation() {}
+void LinkClearDumpContinuation() { ClearDumpContinuation(); }
 
 // Register table.
-bool LinkRegistersAvailable() { return false; }
-uint32_t LinkRegisterValue(int /*index*/) { return 0; }
+bool LinkRegistersAvailable() { return true; }
+uint32_t LinkRegisterValue(int index) { return index >= 0 && index <= kPcIndex ? RegisterValue(index) : 0; }
 int LinkRegisterAlias(const char* name) { return RegisterAliasLookup(name); }
 
 // Symbol store look-ups.
 bool LinkSymbolAddress(const std::string& /*name*/, uint32_t /*scope*/, uint32_t& /*address*/) { return false; }
 
 // Register table: the program counter.
-uint32_t LinkProgramCounter() { return 0; }
+uint32_t LinkProgramCounter() { return ProgramCounter(); }
 
 // Target memory.
-uint32_t LinkReadTargetWord(uint32_t /*address*/) { return 0; }
+uint32_t LinkReadTargetWord(uint32_t address) { return ReadTargetWord(address); }
 
 // Run control.
 uint32_t LinkRunState() { return 0; }

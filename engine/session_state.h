@@ -16,6 +16,9 @@
 #include "program/loader_state.h"
 #include "target/v830_disasm.h"
 #include "target/probe_state.h"
+#include "target/memory_state.h"
+#include "target/config_state.h"
+#include "target/register_state.h"
 
 namespace orv {
 
@@ -32,6 +35,9 @@ struct Session {
     LoaderState loader;
     DisasmState disasm;
     ProbeState probe;
+    MemoryState memory;
+    TargetConfigState config;
+    RegisterState registers;
     ErrorState errors;
     FormatState format;
     HostState host;

@@ -1,20 +1,16 @@
 #include "target/probe_links.h"
 
 #include "target/probe_state.h"
+#include "target/register_table.h"
 #include "target/probe_wrappers.h"
 #include "zel.h"
 
 namespace orv {
 
-int LinkRegisterRead(int) { return 0; }
-int LinkRegisterWrite(int) { return 0; }
+int LinkRegisterRead(int index) { return RegisterCommand(nullptr, kRegRead, kRegModeTransfer, index); }
+int LinkRegisterWrite(int index) { return RegisterCommand(nullptr, kRegWrite, kRegModeTransfer, index); }
 
-uint32_t LinkRegisterPc() {
-    // Without the register table the probe's own value is the best there is.
-    uint32_t pc = 0;
-    if (Probe().ProbeHandle != 0) WZelGetReg(Probe().ProbeHandle, ZEL_REG_PC, &pc);
-    return pc;
-}
+uint32_t LinkRegisterPc() { return ProgramCounter(); }
 
 int LinkRunMode() { return 0; }
 int LinkSourceStepState() { return 0; }

@@ -1,0 +1,91 @@
+// The target side's connections into the engine: the register assignment
+// of command lines, the per-command reset of the dump continuation, the
+// disassembler's and the A command's memory access, and the PRINTF
+// command's target strings.
+#include "engine/command_line.h"
+#include "engine/errors.h"
+#include "engine/format.h"
+#include "engine/session_state.h"
+#include "target/memory_commands.h"
+#include "target/memory_map.h"
+#include "target/probe_state.h"
+#include "target/register_table.h"
+#include "target/target_config.h"
+#include "target/target_memory.h"
+
+namespace orv {
+
+namespace {
+
+void (*g_previousReset)() = nullptr;
+
+void ResetPerCommand() {
+    if (g_previousReset) g_previousReset();
+    ClearDumpContinuation();
+}
+
+bool AssignRegisterHook(const std::string& text) { return AssignRegisterLine(text); }
+
+// A read for a listing: false when the address is outside the map or the
+// probe could not read it. Neither leaves a trace in the map status or the
+// access-failure flag that was there before.
+bool ReadCodeHalf(uint32_t address, uint16_t& value) {
+    MemoryState& m = Memory();
+    const uint16_t savedStatus = m.MapStatus;
+    const uint16_t savedFailed = Probe().ProbeAccessFailed;
+    m.MapStatus = 0;
+    Probe().ProbeAccessFailed = 0;
+    value = ReadTargetHalf(address);
+    const bool ok = m.MapStatus == 0 && Probe().ProbeAccessFailed == 0;
+    m.MapStatus = savedStatus;
+    Probe().ProbeAccessFailed = static_cast<uint16_t>(savedFailed | Probe().ProbeAccessFailed);
+    return ok;
+}
+
+bool WriteCodeHalf(uint32_t address, uint16_t value) {
+    MemoryState& m = Memory();
+    const uint16_t savedStatus = m.MapStatus;
+    const uint16_t savedFlag = ErrorFlag();
+    m.MapStatus = 0;
+    ErrorFlag() = 0;
+    WriteTargetHalfVerified(address, value);
+    const bool ok = ErrorFlag() == 0 && m.MapStatus == 0;
+    m.MapStatus = savedStatus;
+    ErrorFlag() = savedFlag;
+    return ok;
+}
+
+bool InMap(uint32_t address) {
+    return WithWindowMapStatus([&] { return IsMapped(address) != 0; });
+}
+
+bool TargetStringByte(uint32_t address, uint8_t& byte) {
+    MemoryState& m = Memory();
+    const uint16_t saved = m.MapStatus;
+    m.MapStatus = 0;
+    byte = ReadTargetByte(address);
+    const bool ok = m.MapStatus == 0;
+    m.MapStatus = saved;
+    return ok;
+}
+
+}  // namespace
+
+void InstallTargetHooks() {
+    CommandLineHooks hooks = GetCommandLineHooks();
+    hooks.assignRegister = &AssignRegisterHook;
+    if (hooks.resetPerCommand != &ResetPerCommand) {
+        g_previousReset = hooks.resetPerCommand;
+        hooks.resetPerCommand = &ResetPerCommand;
+    }
+    SetCommandLineHooks(hooks);
+
+    DisasmState& d = S().disasm;
+    d.ReadCode = &ReadCodeHalf;
+    d.WriteCode = &WriteCodeHalf;
+    d.InMemoryMap = &InMap;
+    d.EnterData = &EnterDataText;
+    SetTargetByteReader(&TargetStringByte);
+}
+
+}  // namespace orv
