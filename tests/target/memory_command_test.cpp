@@ -203,10 +203,31 @@ TEST_F(MemoryCommands, HexArithmetic) {
     EXPECT_NE(Out("H 1,2,3").find(Msg(1)), std::string::npos);
 }
 
-TEST_F(MemoryCommands, TheSessionOfTheIssue) {
+// A whole session: the start-up read the configuration fixture (map, PC,
+// SP); registers, ports and memory are worked on from the command line.
+TEST_F(MemoryCommands, WholeSession) {
     EXPECT_NE(Out("R").find("\nR 0- 7:00000000 00000000 00000000 003FFFF0 "), std::string::npos);
+    EXPECT_NE(Out("R").find("\n    PC:FFF00000"), std::string::npos);
+    Type("_R5=1234");
+    EXPECT_NE(Out("R").find(" 003FFFF0 00000000 00001234 "), std::string::npos);
+    EXPECT_EQ(sim_->reg(5), 0x1234u);
+    Type("_PC=FFF00010");
+    EXPECT_NE(Out("R").find("\n    PC:FFF00010"), std::string::npos);
+    EXPECT_EQ(sim_->reg(ZEL_REG_PC), 0xFFF00010u);
+    EXPECT_NE(Out("STAT").find("\nPSW(5)          = 00008000   IL:0000 NP:1 EP:0"), std::string::npos);
+
+    Type("POB 40,5A");
+    EXPECT_NE(Out("PIB 40").find("\n00000040    5A        0101 1010"), std::string::npos);
+
     Type("EW 1000,1234,5678");
     EXPECT_EQ(Out("DW 1000,1003"), "\n00001000  1234  5678  4.xV\n");
+    Type("F 6000,600F,55");
+    Type("M 6000,6007,6100");
+    EXPECT_EQ(Out("D 6100,6107"), "\n00006100  55 55 55 55  55 55 55 55  UUUUUUUU\n");
+    EXPECT_EQ(Out("S 6000,610F,55,55,55,55,55,55,55,55,55,55,55,55,55,55,55,55"),
+              "\n00006000 \n");
+    EXPECT_EQ(Out("C 6000,6007,6100"), Msg(29) + Msg(31) + "\n");
+    EXPECT_NE(Out("D 400000").find(Msg(108)), std::string::npos) << "outside the configured map";
 }
 
 }  // namespace

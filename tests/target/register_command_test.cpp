@@ -171,6 +171,16 @@ TEST_F(Registers_, PortsRoundTrip) {
     EXPECT_NE(Out("POD 202,1").find(MessageString(0)), std::string::npos);
     EXPECT_NE(Out("PIL 200").find(MessageString(0)), std::string::npos);
 
+    // ",/C" reads until a key comes; with ",/S" each reading on a line.
+    const std::string polled = Type("PIB 100,/C,/S");
+    EXPECT_NE(polled.find("\naddress  : data     : bit data\n00000100    34        0011 0100"), std::string::npos)
+        << polled;
+    host_.SendChar(27);
+    EXPECT_EQ(Out("PIB 101"), "\naddress  : data     : bit data\n00000101    12        0001 0010\n");
+    Type("POB 102,7,/C,5");
+    host_.SendChar(27);
+    EXPECT_EQ(PortRead8(0x102), 7);
+
     // A big-endian target would get its values turned round.
     uint8_t bytes[] = {0x12, 0x34};
     ASSERT_TRUE(host_.runInEngine([&] {
