@@ -209,6 +209,63 @@ TEST_F(GccProgramTest, XListsTheGlobals) {
     for (const char* name : {"g_record", "g_matrix", "g_colour", "g_message"}) EXPECT_NE(out.find(name), std::string::npos) << out;
 }
 
+const ScopeRecord* ScopeNamed(const std::string& name) {
+    for (uint32_t i = 0; i < Symbols().ScopeCount; ++i)
+        if (NameHandleToText(ScopeAt(i).Name) == name) return &ScopeAt(i);
+    return nullptr;
+}
+
+// Every DWARF 2 form in turn, names inline and in .debug_str, a line
+// program with opcode base 10 and minimum instruction length 2.
+TEST_F(LoadTest, EveryFormAndLocationKindOfTheFormsProgram) {
+    const std::string path = FixturePath("v830/forms.elf");
+    const std::string out = Load("L", path);
+    ASSERT_EQ(out.find(MessageString(44)), std::string::npos) << out;
+
+    const ScopeRecord* s = ScopeNamed("s");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->Kind, kScopeStatic);
+    std::span<const uint8_t> rec = TypeRecordData(TypeResolveAlias(static_cast<TypeIndex>(s->Type)));
+    // The member types name the base-type entries' records: compared resolved.
+    std::vector<uint8_t> bytes(rec.begin(), rec.end());
+    ASSERT_EQ(bytes.size(), 28u);
+    const TypeIndex typeA = bytes[9] | bytes[10] << 8 | bytes[11] << 16 | uint32_t(bytes[12]) << 24;
+    const TypeIndex typeB = bytes[19] | bytes[20] << 8 | bytes[21] << 16 | uint32_t(bytes[22]) << 24;
+    EXPECT_EQ(TypeResolveAlias(typeA), kBaseInt);
+    EXPECT_EQ(TypeResolveAlias(typeB), kBaseChar);
+    std::fill(bytes.begin() + 9, bytes.begin() + 13, 0);
+    std::fill(bytes.begin() + 19, bytes.begin() + 23, 0);
+    const std::vector<uint8_t> expected = {'y', 64, 0x85, 2, 0, 0x82, 1, 's', 0x83, 0, 0, 0, 0, 0x82, 1, 'a', 0x88, 0,
+                                           0x83, 0, 0, 0, 0, 0x82, 1, 'b', 0x88, 4};
+    EXPECT_EQ(bytes, expected);
+
+    const std::vector<MemberInfo> bits = TypeMembers(static_cast<TypeIndex>(ScopeNamed("flags")->Type));
+    ASSERT_EQ(bits.size(), 2u);
+    EXPECT_EQ(std::make_pair(int(bits[0].BitWidth), int(bits[0].BitPosition)), std::make_pair(3, 0));
+    EXPECT_EQ(std::make_pair(int(bits[1].BitWidth), int(bits[1].BitPosition)), std::make_pair(29, 3));
+
+    struct Place {
+        const char* name;
+        uint16_t kind;
+        int32_t location, baseRegister;
+    };
+    for (const Place& p : {Place{"sum", kScopeLocal, 4, 4}, Place{"spare", kScopeLocal, -8, 0}, Place{"cursor", kScopeRegister, 10, 0},
+                           Place{"item", kScopeRegister, 11, 0}, Place{"list", kScopeLocal, 0, 0}}) {
+        const ScopeRecord* r = ScopeNamed(p.name);
+        ASSERT_NE(r, nullptr) << p.name;
+        EXPECT_EQ(r->Kind, p.kind) << p.name;
+        EXPECT_EQ(r->Location, p.location) << p.name;
+        EXPECT_EQ(r->BaseRegister, p.baseRegister) << p.name;
+    }
+    EXPECT_NE(ScopeNamed("helper"), nullptr) << "a static function is a named scope";
+    EXPECT_NE(Global("_head")->Type, 0) << "typed through its location list";
+
+    const std::set<LineRow> readelf = ReadelfLines(path);
+    const std::set<LineRow> stored = StoredLines();
+    ASSERT_FALSE(stored.empty());
+    for (const LineRow& row : stored) EXPECT_TRUE(readelf.count(row)) << std::get<0>(row) << ":" << std::get<1>(row);
+}
+
 class CounterTest : public LoadTest {
 protected:
     std::string counter_ = FixturePath("v830/counter.elf");
