@@ -117,7 +117,8 @@ struct InputState {
     // Trapped window-side requests.
     int32_t InGuiRequest = 0;
 
-    // #define texts while no expression evaluator owns them.
+    // The #define table of the expression evaluator ("name value" texts, no
+    // gaps), kept here so the symbol-store clear before a load leaves it.
     std::vector<std::string> StoredDefineTexts;
 
     // A symbol-name completion position (index into the name-ordered globals).
