@@ -9,6 +9,9 @@
 #include "engine/interp_state.h"
 #include "engine/pending_links.h"
 #include "engine/session_state.h"
+#include "program/expr_internal.h"
+#include "program/expr_source_position.h"
+#include "program/expr_target.h"
 #include "program/scopes.h"
 #include "program/symbol_lookup.h"
 
@@ -119,6 +122,7 @@ void BinaryResult(ExprValue& left, uint32_t result, int level) {
 // Applies a binary operator whose text has length len and level. Gives
 // false when the operator does not bind here (the loop stops).
 bool Binary(ExprValue& v, int level, int len, char op, char op2) {
+    if (!Numeric()) return TypedBinary(v, level, len, op, op2);
     const int binds = OperatorBinds(v, level, len);
     if (binds == 0) return false;
     Advance(len);
@@ -211,6 +215,7 @@ const char* NumericCastEnd(const char* p, const char* end) {
 }
 
 int ParsePrefix(ExprValue& v, char c) {
+    if (!Numeric()) return TypedPrefix(v, c);
     ExprValue operand;
     switch (c) {
     case '!':
@@ -236,7 +241,7 @@ int ParsePrefix(ExprValue& v, char c) {
     case '*':
         Advance();
         if (ExprParse(operand, kLevelPrefix)) return 1;
-        MakeInteger(v, LinkReadTargetWord(U(operand)), kTypeUntyped);
+        MakeInteger(v, ExprTarget().ReadWord(U(operand)), kTypeUntyped);
         return 0;
     case '(': {
         Advance();
@@ -353,7 +358,7 @@ int ExprPrimary(ExprValue& v) {
     auto& e = Expr();
     const int32_t keep = v.minPrecedence;
     // Registers: '_' and a register name (R0..R31, PC) or a two-letter alias.
-    if (Peek() == '_' && LinkRegistersAvailable()) {
+    if (Peek() == '_') {
         const char* start = e.ExprCursor + 1;
         const char* stop = IdentifierEnd(start, e.ExprEnd);
         std::string name(start, stop);
@@ -372,7 +377,7 @@ int ExprPrimary(ExprValue& v) {
         }
         if (index >= 0) {
             e.ExprCursor = stop;
-            MakeInteger(v, LinkRegisterValue(index), kTypeUnsignedInt);
+            MakeInteger(v, ExprTarget().RegisterValue(index), kTypeUnsignedInt);
             v.minPrecedence = keep;
             return 0;
         }
@@ -417,7 +422,7 @@ int ExprPrimary(ExprValue& v) {
     } else if (Numeric() && c == '.') {
         Advance();
         const char* cursor = e.ExprCursor;
-        if (!LinkSourceLineAddress(cursor, value)) {
+        if (SourceLineAddress(cursor, e.ExprEnd, value)) {
             SetErr(kExprSyntax);
             return 1;
         }
@@ -425,15 +430,23 @@ int ExprPrimary(ExprValue& v) {
     } else if (c == '0' && (Peek(1) == 'x' || Peek(1) == 'X')) {
         Advance(2);
         value = NumberParse(16);
+    } else if (!Numeric() && c == '0') {
+        value = NumberParse(8);
     } else if (std::isdigit(static_cast<unsigned char>(c))) {
         value = NumberParse(Numeric() ? Interp().Radix : 10);
     } else {
         const char* stop = IdentifierEnd(e.ExprCursor, e.ExprEnd);
         const std::string name(e.ExprCursor, stop);
         uint32_t address = 0;
+        if (!Numeric() && !name.empty()) {
+            // A variable of the typed modes, else a number (error 1).
+            const char* start = e.ExprCursor;
+            e.ExprCursor = stop;
+            if (TypedIdentifier(v, name)) return Err() ? 1 : 0;
+            e.ExprCursor = start;
         // A program name stands for its address: a variable of the scope at
         // ExprScope first, then a global symbol.
-        if (!name.empty() &&
+        } else if (!name.empty() &&
             (LocalAddressByName(name, address, e.ExprScope) || SymbolValue(name, address))) {
             e.ExprCursor = stop;
             MakeInteger(v, address, kTypeUntyped);
@@ -459,7 +472,16 @@ int ExprParse(ExprValue& v, int minimumPrecedence) {
     auto& e = Expr();
     const int32_t saved = v.minPrecedence;
     v.minPrecedence = minimumPrecedence;
+    // Every nested operand parses one level deeper; a text nested beyond the
+    // cap is refused rather than allowed to exhaust the engine's stack.
+    if (e.ExprDepth >= kExprDepthCap) {
+        SetErr(kExprSyntax);
+        v.minPrecedence = saved;
+        return 1;
+    }
+    ++e.ExprDepth;
     auto done = [&](int r) {
+        --e.ExprDepth;
         v.minPrecedence = saved;
         return r;
     };
@@ -469,10 +491,9 @@ int ExprParse(ExprValue& v, int minimumPrecedence) {
     if (c == '~' || (c >= '!' && c <= '-' && c != '$' && c != '\'')) {
         if (ParsePrefix(v, c)) return done(1);
     } else if (Numeric() && MatchWordNoCase("VAL(")) {
-        // The typed C value of the operand; the typed modes come with the
-        // full evaluator.
-        SetErr(kExprSyntax);
-        return done(1);
+        if (NumericValOperator(v)) return done(1);
+    } else if (!Numeric() && SizeofAtCursor()) {
+        if (TypedSizeof(v)) return done(1);
     } else if (ExprPrimary(v)) {
         return done(1);
     }
@@ -494,6 +515,11 @@ int ExprParse(ExprValue& v, int minimumPrecedence) {
         const char op = Peek();
         const char op2 = Peek(1);
         bool bound = true;
+        if (!Numeric()) {
+            const int typed = TypedLoopOperator(v, op, op2);
+            if (typed == 0) break;
+            if (typed == 1) continue;
+        }
         switch (op) {
         case ')':
             if (minimumPrecedence == kLevelGroup) Advance();
@@ -586,7 +612,7 @@ uint32_t ExprArgument(const char*& text, const char* end) {
     auto& e = Expr();
     const int savedMode = e.ExprMode;
     e.ExprMode = 0;
-    e.ExprScope = LinkProgramCounter();
+    e.ExprScope = ExprTarget().RegisterValue(32);
     e.ExprCursor = text;
     e.ExprEnd = end;
     ExprValue v;
@@ -597,15 +623,5 @@ uint32_t ExprArgument(const char*& text, const char* end) {
 }
 
 uint32_t ExprArgument(const char*& text) { return ExprArgument(text, text + std::strlen(text)); }
-
-int ExprEvaluate(ExprValue& value, uint32_t scopeAddress, const char* /*text*/, bool /*assignmentAllowed*/) {
-    // Typed C expressions need the type records and variables of the loaded
-    // program; until the full evaluator is in, they fail as a syntax error
-    // (message 49 for the callers).
-    Expr().ExprScope = scopeAddress;
-    value = ExprValue{};
-    SetErr(kExprSyntax);
-    return kExprSyntax;
-}
 
 }  // namespace orv

@@ -2,7 +2,7 @@
 // parses. Numeric mode reads command arguments as plain 32-bit values (names
 // stand for addresses, numbers in the command language's radix, base
 // prefixes '$' hex, '@' binary, '\' octal, '_' decimal). The typed C modes
-// are not available yet: they report error 1.
+// are built on the same parser (expr_typed.h).
 #pragma once
 
 #include <cstdint>
@@ -17,7 +17,8 @@ uint32_t ExprArgument(const char*& text, const char* end);
 // The same on a NUL-terminated text.
 uint32_t ExprArgument(const char*& text);
 
-// A typed C expression; gives the error code (0 ok). Not available yet: 1.
+// A typed C expression after #define expansion, in mode 2 (3 with
+// assignment) at the scope address; gives the error code (0 ok).
 int ExprEvaluate(ExprValue& value, uint32_t scopeAddress, const char* text, bool assignmentAllowed);
 
 // One expression at ExprCursor at the given minimum precedence; 0 or the

@@ -2,8 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 namespace orv {
+
+class ExprTargetAccess;
 
 // The value descriptor; its layout equals the scope record of the symbol
 // store, so a variable's record is copied into a value whole.
@@ -37,7 +41,26 @@ struct ExprState {
     uint32_t ExprScope = 0;            // code address whose scopes resolve names
     uint32_t ExprValidFrom = 0;
     uint32_t ExprValidTo = 0;
+
+    // Nesting of ExprParse: a deep expression stops with error 1 before it
+    // can exhaust the engine's stack.
+    int ExprDepth = 0;
+    // Memory and registers as the evaluator sees them; null: the target.
+    ExprTargetAccess* TargetAccess = nullptr;
+    // The selected frame (set by the stack walk): a register as that frame
+    // sees it and the address where a called function saved it (0: live).
+    // Unset: the innermost frame, whose registers are the host copy.
+    std::function<bool(int reg, uint32_t& value, uint32_t& slot)> SelectedFrameRegister;
+    // The code area's shown file ("" none) and a source line's text (false
+    // when it cannot be read), for source positions; unset: none.
+    std::function<std::string()> CodeAreaFile;
+    std::function<bool(const std::string& file, uint32_t line, std::string& text)> SourceLineText;
+    // The file of the last source position parsed (the code area takes it).
+    std::string SourcePositionFile;
 };
+
+// Deepest nesting of ExprParse.
+inline constexpr int kExprDepthCap = 100;
 
 ExprState& Expr();
 

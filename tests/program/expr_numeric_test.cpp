@@ -73,7 +73,7 @@ TEST_F(NumericExpr, Errors) {
     } cases[] = {
         {"1+", 1},     {"1=1", -2},    {"1+=2", 1},   {"5[1]", 1},   {"5.b", 1},
         {"1?2:3", 1},  {"&1", 1},      {"++1", 1},    {"1++", 1},    {"1->x", 1},
-        {"(1", 1},     {"", 1},        {"#1", 1},     {"VAL(1)", 1}, {"ff", 1},
+        {"(1", 1},     {"", 1},        {"#1", 1},     {"VAL(1", 1}, {"ff", 1},
         {"?0", 1},     {"'", 1},       {"1 2", 1},
     };
     Interp().Radix = 10;
@@ -113,7 +113,8 @@ TEST_F(NumericExpr, LastCommandErrorAndTypedMode) {
     EXPECT_EQ(Eval("__ERR__"), 1u);
     ExprValue v;
     ErrorFlag() = 0;
-    EXPECT_EQ(ExprEvaluate(v, 0, "1+1", false), 1);
+    // The typed mode reads numbers in decimal whatever the radix.
+    EXPECT_EQ(ExprEvaluate(v, 0, "ff", false), 1);
     EXPECT_EQ(ErrorFlag(), 1);
 }
 
