@@ -358,6 +358,19 @@ TEST(FixtureWriterEdgeCases, CodeAtZeroAndPrecompiledTypeReferences) {
     EXPECT_NE(std::search(b.begin(), b.end(), first.begin(), first.end()), b.end());
 }
 
+TEST(FixtureWriterEdgeCases, StartSymbolsAndFilesWithoutDebugInformation) {
+    std::string starts = Readelf("-h -S -s", kV830 + "starts.elf");
+    EXPECT_TRUE(Contains(starts, "Entry point address:               0x508")) << "___start wins";
+    EXPECT_EQ(Symbol(starts, "__start").value, 0x504u);
+    EXPECT_EQ(Symbol(starts, "_start").value, 0x500u);
+    EXPECT_FALSE(Contains(starts, ".debug_"));
+    EXPECT_FALSE(Contains(starts, " .text "));
+    std::string notext = Readelf("-h -S -s", kV830 + "notext.elf");
+    EXPECT_TRUE(Contains(notext, "Entry point address:               0x0"));
+    EXPECT_FALSE(Contains(notext, "start"));
+    EXPECT_FALSE(Contains(notext, " .text "));
+}
+
 // Each damaged variant of counter.elf and what shows the damage.
 TEST(FixtureWriterMalformed, EachVariantCarriesItsBreakage) {
     const std::string dir = kV830 + "malformed/";
