@@ -4,6 +4,7 @@
 // owns their work through a small handler table.
 #include "engine/input_poll.h"
 
+#include <algorithm>
 #include <map>
 
 #include "engine/coroutine.h"
@@ -47,6 +48,8 @@ void SendRequest(uint16_t code) {
     YieldToGui();
 }
 
+void ThumbPosition();
+
 // Scrolling keeps the code cursor hidden while the view moves, and gives the
 // window side a chance to paint before and after.
 void Scroll(uint16_t code) {
@@ -60,13 +63,46 @@ void Scroll(uint16_t code) {
     case GuiCmdLineUp: ScrollLineUp(); break;
     case GuiCmdTop: ScrollPageUp(true); break;
     case GuiCmdBottom: ScrollPageDown(true); break;
-    case GuiCmdThumbPosition:
-        if (auto h = GuiHandlers().find(code); h != GuiHandlers().end() && h->second) h->second(code);
-        break;
+    case GuiCmdThumbPosition: ThumbPosition(); break;
     default: break;
     }
     YieldToGui();
     if (code_window) ShowCodeCursor();
+}
+
+// The thumb of the command window's scroll bar: the output ring is shown
+// from line ThumbPerMille x total / 1000 on, at least one screen of lines.
+// The code area's thumb belongs to the code area (its handler).
+void ThumbPosition() {
+    ScreenState& s = Screen();
+    if (s.CodeWindowFocus) {
+        if (auto h = GuiHandlers().find(GuiCmdThumbPosition); h != GuiHandlers().end() && h->second)
+            h->second(GuiCmdThumbPosition);
+        return;
+    }
+    if (s.OutputRing.empty()) return;
+    const uint16_t region = s.CurrentRegion;
+    if (region != kRegionConsole) SwitchScreenRegion(region, kRegionConsole);
+    const int rows = std::max(0, s.RegionEndRow - s.RegionFirstRow - 1);
+    const int total = s.RingLineCount;
+    const int first = std::max(1, Input().ThumbPerMille * total / 1000);
+    const int last = std::clamp(first + rows - 1, std::min(rows, total), std::max(total, 0));
+    const int start = last - rows + 1;
+    uint32_t p = start <= 1 ? s.RingOldest : MoveInOutputRing(start - 1, s.RingOldest);
+    const uint16_t column = s.CursorColumn;
+    const uint16_t row = s.CursorRow;
+    for (int i = 0; i < rows; ++i) {
+        if (p == s.RingLastLine) {
+            ClearRowFrom(0, s.RegionFirstRow + i);
+            continue;
+        }
+        p = DrawRingLine(s.RegionFirstRow + i, p);
+    }
+    ScreenSetCursor(column, row);
+    s.RingViewLines = static_cast<uint16_t>(last);
+    s.RingViewFollowsEnd = last >= total;
+    OutputScrollPosition();
+    if (region != kRegionConsole) SwitchScreenRegion(kRegionConsole, region);
 }
 
 void RedrawPrompt() {

@@ -127,3 +127,48 @@ TEST_F(KeyCommands, GetKeyPollsAtMostEveryHundredMilliseconds) {
 
 }  // namespace
 }  // namespace orv::testing
+
+namespace orv::testing {
+namespace {
+
+class WindowCommands : public EngineSession {};
+
+TEST_F(WindowCommands, ThumbShowsTheOutputFromItsPlace) {
+    Type("N 10");
+    for (int i = 0; i < 40; ++i) Type("PRINTF 'L&d\\n'," + std::to_string(i));
+    const ScreenState& s = Screen();
+    const int rows = s.RegionEndRow - s.RegionFirstRow - 1;
+    const int total = s.RingLineCount;
+    ASSERT_GT(total, rows);
+
+    Input().ThumbPerMille = 0;
+    host_.SendCommand(GuiCmdThumbPosition);
+    EXPECT_EQ(s.RingViewLines, rows);
+    const std::string ring = RingText();
+    EXPECT_EQ(RowText(s.RegionFirstRow), ring.substr(0, ring.find('\n')));
+    EXPECT_FALSE(s.RingViewFollowsEnd);
+
+    Input().ThumbPerMille = 500;
+    host_.SendCommand(GuiCmdThumbPosition);
+    EXPECT_EQ(s.RingViewLines, total / 2 + rows - 1);
+
+    host_.clearRequests();
+    Input().ThumbPerMille = 1000;
+    host_.SendCommand(GuiCmdThumbPosition);
+    EXPECT_EQ(s.RingViewLines, total);
+    EXPECT_TRUE(s.RingViewFollowsEnd);
+    bool sent = false;
+    for (const auto& r : host_.requests())
+        if (r.code == GuiReqScrollBar && r.args.Word(0) == 1) sent = r.args.Word(1) == 1000;
+    EXPECT_TRUE(sent);
+}
+
+TEST_F(WindowCommands, RedrawPromptPrintsTheSharedText) {
+    Input().SharedTextBuffer = "inspected value";
+    host_.SendCommand(GuiCmdRedrawPrompt);
+    EXPECT_EQ(RowText(Screen().CursorRow - 1), "inspected value");
+    EXPECT_EQ(RowText(Screen().CursorRow), ">");
+}
+
+}  // namespace
+}  // namespace orv::testing
