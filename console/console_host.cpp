@@ -1,6 +1,7 @@
 #include "console/console_host.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 
@@ -239,16 +240,24 @@ void ConsoleHost::ShowStatus() {
     }
 }
 
+// Called before every request; a long listing scrolls once per line, so the
+// terminal is redrawn at most every 40 ms here (the loop redraws at the end).
 void ConsoleHost::FlushScreen() {
     ShowStatus();
-    if (interactive_) Render();
-    else PrintNewOutput(false);
+    if (!interactive_) {
+        PrintNewOutput(false);
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastRender_ < std::chrono::milliseconds(40)) return;
+    Render();
 }
 
 void ConsoleHost::AfterProcessInput() { FlushScreen(); }
 
 void ConsoleHost::Render() {
     if (!interactive_) return;
+    lastRender_ = std::chrono::steady_clock::now();
     ScreenState& s = Screen();
     if (s.ScreenCells.empty()) return;
     const int termRows = terminal_->Rows();

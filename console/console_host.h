@@ -4,6 +4,7 @@
 // Texts shown to a person are UTF-8; the engine's cp932 is converted here.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -73,6 +74,7 @@ private:
     std::string status_;
     std::string hints_;
     bool probeOpen_ = false;
+    std::chrono::steady_clock::time_point lastRender_{};
 };
 
 }  // namespace orv::console
