@@ -15,7 +15,10 @@
 #include "engine/interpreter.h"
 #include "engine/key_input.h"
 #include "engine/keyword_table.h"
+#include "engine/pending_links.h"
 #include "engine/session_state.h"
+#include "program/expr_state.h"
+#include "program/loader_state.h"
 
 namespace orv {
 
@@ -85,6 +88,10 @@ void SplitArguments() {
 
 void ExecuteLine() {
     CommandLineState& c = CmdLine();
+    // Per-command state of the evaluator, the dump and the source view.
+    Expr().ExprMode = 0;
+    LinkClearDumpContinuation();
+    Loader().SourceOutputMode = 1;
     if (Hooks().resetPerCommand) Hooks().resetPerCommand();
     Interp().HelpTopic = 0;
     ErrorFlag() = 0;
