@@ -19,6 +19,7 @@
 #include "engine/session_state.h"
 #include "program/expr_state.h"
 #include "program/loader_state.h"
+#include "target/probe_layer.h"
 
 namespace orv {
 
@@ -122,7 +123,7 @@ void ExecuteCommand() {
     const std::string first = *Argument(0);
     if (!first.empty() && first[0] == '&') {
         if (Hooks().probeNativeCommand) Hooks().probeNativeCommand(CmdLine().InputLine);
-        else CommandError();
+        else ProbeNativeCommand(CmdLine().InputLine);
         return;
     }
     if (!first.empty() && first[0] == '{') {
