@@ -255,7 +255,10 @@ int Descend(int depth) {
     volatile char frame[1024];
     frame[0] = static_cast<char>(depth);
     if (depth == 0) return frame[0];
-    return Descend(depth - 1) + frame[0];
+    // Used after the call through the frame, so no optimiser turns the
+    // recursion into a loop.
+    frame[1] = static_cast<char>(Descend(depth - 1));
+    return frame[1] + frame[0];
 }
 
 TEST(CoroutineDeathTest, AnOverflowOfTheEngineStackStopsLoudly) {
