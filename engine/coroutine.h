@@ -138,10 +138,11 @@ void CallOnGuiStack(void (*thunk)(void*), void* data);
 bool NeedGuiStack();
 }  // namespace detail
 
-// Runs call on the host's stack when the engine is the caller (InInterpreter
-// or ForceGuiStack set, and on the engine's stack); in place otherwise. The
-// value and any exception of call come back unchanged. This is the bracket
-// of every probe-library call and of the error beep.
+// Runs call on the host's stack whenever it is made on the engine's stack
+// (also while engine code is marked as not running, which ForceGuiStack
+// asked for in the designs); in place on the host's own stack. The value and
+// any exception of call come back unchanged. This is the bracket of every
+// probe-library call and of the error beep.
 template <class F>
 auto RunOnGuiStack(F&& call) -> std::invoke_result_t<F&> {
     using R = std::invoke_result_t<F&>;
