@@ -494,7 +494,8 @@ int ExprParse(ExprValue& v, int minimumPrecedence) {
         if (NumericValOperator(v)) return done(1);
     } else if (!Numeric() && SizeofAtCursor()) {
         if (TypedSizeof(v)) return done(1);
-    } else if (ExprPrimary(v)) {
+    } else if (ExprPrimary(v) && Err() != kExprSizeZero) {
+        // A name of size 0 goes on to the loop, which tells "f" from "f(".
         return done(1);
     }
     v.minPrecedence = minimumPrecedence;

@@ -26,7 +26,7 @@ inline constexpr int kClassAggregate = 0xC0;    // array, structure, union, clas
 int ValueTypeCode(const ExprValue& value);
 int TypeClassOf(TypeIndex type);
 // True for the pointer classes (records and base codes), not for aggregates.
-inline bool IsPointerClass(int c) { return c > 0 && (c & kClassAggregate) == kClassPointer; }
+inline bool IsPointerClass(int c) { return c > 0 && c != kClassAggregate && (c & kClassPointer) != 0; }
 // The low 16 bits of an enumeration's underlying type (0 when it has none).
 uint32_t EnumUnderlyingCode(TypeIndex type);
 
