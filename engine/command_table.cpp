@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/interpreter.h"
+#include "program/expr_defines.h"
 #include "target/memory_commands.h"
 #include "target/register_table.h"
 #include "target/v830_asm_command.h"
@@ -58,7 +59,7 @@ std::array<CommandHandler, kCommandTableSize> g_table = {
     /* 0xC8 UPUSH                          */ UpushCommand,
     /* 0xC9 UPOP                           */ UpopCommand,
     /* 0xCA UEND                           */ UendCommand,
-    /* 0xCB DEF    #define table           */ CommandError,
+    /* 0xCB DEF    #define table           */ DefineCommand,
     /* 0xCC N                              */ NCommand,
     /* 0xCD BE BD BS BL BC breakpoint edit */ CommandError,
     /* 0xCE WR     memory file write       */ CommandError,

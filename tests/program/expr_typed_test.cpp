@@ -25,6 +25,7 @@
 #include "program/scopes.h"
 #include "program/symbol_store.h"
 #include "program/type_records.h"
+#include "tests/program/symbol_test_support.h"
 
 namespace orv {
 namespace {
@@ -496,6 +497,53 @@ TEST_F(TypedExpr, TableOfExpressions) {
             EXPECT_EQ(v.location, row.location);
         }
     }
+}
+
+// DEF and #DEFINE: each line runs on the table the previous lines left.
+TEST(DefineCommand, AddReplaceRemoveListAndFree) {
+    SessionScope session;
+    using testing_support::CapturedOutput;
+    S().interp.ConsoleToWindow = 1;
+    S().interp.WindowCaptureSink = &testing_support::CaptureChar;
+    struct Step {
+        const char* args;
+        std::vector<std::string> table;
+        const char* output;
+        int error;
+    } steps[] = {
+        {"ten 10", {"ten 10"}, "", 0},
+        {"  two  1+1   /* a comment */", {"ten 10", "two 1+1"}, "", 0},
+        {"ten,0x0A ", {"ten 0x0A", "two 1+1"}, "", 0},
+        {"", {"ten 0x0A", "two 1+1"}, "\n#define ten 0x0A\n#define two 1+1", 0},
+        {"ten", {"two 1+1"}, "", 0},
+        {"nothere", {"two 1+1"}, "", 1},
+        {"*", {}, "", 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.args);
+        CapturedOutput().clear();
+        ErrorFlag() = 0;
+        std::string line = step.args;
+        S().interp.ScanPointer = line.c_str();
+        DefineCommand();
+        EXPECT_EQ(DefineTable(), step.table);
+        if (step.error == 0) {
+            EXPECT_EQ(CapturedOutput(), step.output);
+        }
+        EXPECT_EQ(ErrorFlag() != 0, step.error != 0);
+    }
+    // A full table takes a new name in its last entry.
+    for (int i = 0; i < kDefineTableSize + 1; ++i) {
+        std::string line = "n" + std::to_string(i) + " " + std::to_string(i);
+        S().interp.ScanPointer = line.c_str();
+        DefineCommand();
+    }
+    ASSERT_EQ(DefineTable().size(), static_cast<size_t>(kDefineTableSize));
+    EXPECT_EQ(DefineTable().back(), "n32 32");
+    // Expansion: whole identifiers only, replacements not expanded again.
+    DefineTable() = {"a b", "b 7", "x10 3"};
+    EXPECT_EQ(MacroExpand("a+ab+b*x10+'a'"), "b+ab+7*3+'b'");
+    EXPECT_EQ(MacroExpand(std::string(1100, 'b')).size(), kMacroExpandLimit);
 }
 
 }  // namespace
