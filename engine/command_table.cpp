@@ -4,10 +4,13 @@
 
 #include "engine/interpreter.h"
 #include "program/expr_defines.h"
+#include "program/load_commands.h"
 #include "target/memory_commands.h"
 #include "target/register_table.h"
+#include "target/breakpoints.h"
+#include "target/run_control.h"
+#include "target/syscalls.h"
 #include "target/v830_asm_command.h"
-#include "program/load_commands.h"
 
 namespace orv {
 
@@ -17,13 +20,13 @@ namespace {
 // name the command error until their module replaces it on this line.
 std::array<CommandHandler, kCommandTableSize> g_table = {
     /* 0xA0 A      line assembler          */ AssembleCommand,
-    /* 0xA1 BP     breakpoints             */ CommandError,
+    /* 0xA1 BP     breakpoints             */ BreakpointCommand,
     /* 0xA2 PRMPT                          */ PrmptCommand,
     /* 0xA3 D      memory dump             */ DumpHandler,
     /* 0xA4 X      register display        */ CommandError,
     /* 0xA5 S      memory set              */ SearchCommand,
     /* 0xA6 F      memory fill             */ FillCommand,
-    /* 0xA7 G      go                      */ CommandError,
+    /* 0xA7 G      go                      */ GoCommandHandler,
     /* 0xA8 H      hexadecimal arithmetic  */ HexCommand,
     /* 0xA9 K      call stack              */ CommandError,
     /* 0xAA U      code area / listing     */ UCommand,
@@ -33,7 +36,7 @@ std::array<CommandHandler, kCommandTableSize> g_table = {
     /* 0xAE EXIT                           */ ExitCommand,
     /* 0xAF L      load                    */ LoadCommand,
     /* 0xB0 E      memory enter            */ EnterCommand,
-    /* 0xB1 T      trace step              */ CommandError,
+    /* 0xB1 T      trace step              */ TraceCommandHandler,
     /* 0xB2 C      compare                 */ CompareCommand,
     /* 0xB3 R      register change         */ RegisterChangeCommand,
     /* 0xB4 OPTION settings                */ CommandError,
@@ -61,7 +64,7 @@ std::array<CommandHandler, kCommandTableSize> g_table = {
     /* 0xCA UEND                           */ UendCommand,
     /* 0xCB DEF    #define table           */ DefineCommand,
     /* 0xCC N                              */ NCommand,
-    /* 0xCD BE BD BS BL BC breakpoint edit */ CommandError,
+    /* 0xCD BE BD BS BL BC breakpoint edit */ BreakpointEditCommand,
     /* 0xCE WR     memory file write       */ CommandError,
     /* 0xCF RD     memory file read        */ CommandError,
     /* 0xD0 MEM                            */ MemCommand,
@@ -69,7 +72,7 @@ std::array<CommandHandler, kCommandTableSize> g_table = {
     /* 0xD2 TIME                           */ TimeCommand,
     /* 0xD3 V      source view             */ VCommand,
     /* 0xD4 (none)                         */ CommandError,
-    /* 0xD5 P      step over               */ CommandError,
+    /* 0xD5 P      step over               */ StepOverCommandHandler,
     /* 0xD6 W      watch                   */ CommandError,
     /* 0xD7 Y      symbols                 */ CommandError,
     /* 0xD8 STAT   status                  */ StatCommand,
@@ -87,7 +90,7 @@ std::array<CommandHandler, kCommandTableSize> g_table = {
     /* 0xE4 (none)                         */ CommandError,
     /* 0xE5 TRC    trace settings          */ CommandError,
     /* 0xE6 TRG    trigger settings        */ CommandError,
-    /* 0xE7 SYSC   system-call hook        */ CommandError,
+    /* 0xE7 SYSC   system-call hook        */ SyscCommand,
     /* 0xE8 ROM    emulation ROM           */ CommandError,
     /* 0xE9 ENV    CPU environment         */ CommandError,
     /* 0xEA NC     probe command           */ CommandError,

@@ -27,6 +27,7 @@ int WaitKey() {
     int pacingChanges = 0;
     while (true) {
         const int c = NextInputChar();
+        if (c == 0) LinkIdlePoll();
         if (c != 0 && c != 3) {
             LinkClearDumpContinuation();
             return c;

@@ -10,6 +10,7 @@
 #include "target/memory_commands.h"
 #include "target/probe_state.h"
 #include "target/register_table.h"
+#include "target/run_control.h"
 #include "target/target_config.h"
 #include "target/target_memory.h"
 #include "target/v830_opcode_table.h"
@@ -32,7 +33,8 @@ void LinkShowKeyHints() {}
 void LinkSetCodeMode(int mode) { Screen().CodeShowsDisassembly = mode == 1; }
 
 // Run control: the report of a stop seen but not yet reported.
-void LinkFinishRun() {}
+void LinkFinishRun() { RunIdlePoll(); }
+void LinkIdlePoll() { RunKeyWaitPoll(); }
 
 // Breakpoints: a hit breakpoint's command text.
 bool LinkTakeBreakpointCommand(std::string& /*text*/) { return false; }
@@ -95,7 +97,7 @@ uint32_t LinkProgramCounter() { return ProgramCounter(); }
 uint32_t LinkReadTargetWord(uint32_t address) { return ReadTargetWord(address); }
 
 // Run control.
-uint32_t LinkRunState() { return 0; }
+uint32_t LinkRunState() { return Run().RunState; }
 
 // Call-stack walk.
 bool LinkFrameArgument(int /*n*/, uint32_t& /*value*/) { return false; }

@@ -22,6 +22,8 @@ void LinkSetCodeMode(int mode);
 // --- main loop and dispatch ------------------------------------------------------
 // Reports a target stop that was seen but not yet reported.
 void LinkFinishRun();
+// Idle key waits: polls a background run; its stop ends the wait at the main loop.
+void LinkIdlePoll();
 // The command text of a breakpoint that was just hit (the hit is cleared);
 // false when none is pending.
 bool LinkTakeBreakpointCommand(std::string& text);

@@ -19,6 +19,8 @@
 #include "target/memory_state.h"
 #include "target/config_state.h"
 #include "target/register_state.h"
+#include "target/breakpoint_state.h"
+#include "target/run_state.h"
 
 namespace orv {
 
@@ -38,6 +40,9 @@ struct Session {
     MemoryState memory;
     TargetConfigState config;
     RegisterState registers;
+    BreakpointState breakpoints;
+    RunControlState run;
+    SyscallState syscalls;
     ErrorState errors;
     FormatState format;
     HostState host;

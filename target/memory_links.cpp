@@ -5,6 +5,7 @@
 #include "engine/pending_links.h"
 #include "engine/session_state.h"
 #include "target/config_state.h"
+#include "target/syscalls.h"
 
 namespace orv {
 
@@ -37,7 +38,7 @@ bool LinkFlashSendAreaTable() { return true; }
 void LinkFlashDropAreas() {}
 
 // System-call service, trace reader and code area.
-void LinkCloseTargetFiles() {}
+void LinkCloseTargetFiles() { CloseHostFiles(); }
 void LinkTraceHistoryRebuild() {}
 void LinkCodeViewToPc(int /*reinit*/) {
     S().disasm.CodeViewAddress = LinkProgramCounter();

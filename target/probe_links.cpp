@@ -1,6 +1,7 @@
 #include "target/probe_links.h"
 
 #include "target/probe_state.h"
+#include "target/run_state.h"
 #include "target/register_table.h"
 #include "target/probe_wrappers.h"
 #include "zel.h"
@@ -12,10 +13,10 @@ int LinkRegisterWrite(int index) { return RegisterCommand(nullptr, kRegWrite, kR
 
 uint32_t LinkRegisterPc() { return ProgramCounter(); }
 
-int LinkRunMode() { return 0; }
-int LinkSourceStepState() { return 0; }
-void LinkSetSourceStepState(int) {}
-uint32_t LinkSyscallEntry() { return 0; }
+int LinkRunMode() { return Run().RunMode; }
+int LinkSourceStepState() { return Run().SourceStepState; }
+void LinkSetSourceStepState(int state) { Run().SourceStepState = static_cast<uint16_t>(state); }
+uint32_t LinkSyscallEntry() { return Syscalls().SystemCallEntry; }
 void LinkPluginNotify(int) {}
 void LinkResetEventSettings() {}
 void LinkProbeInterfaceOption() {}

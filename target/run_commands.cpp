@@ -1,0 +1,241 @@
+// The G, T and P commands and the instruction steps under them.
+#include <cctype>
+#include <cstring>
+
+#include "engine/console_output.h"
+#include "engine/coroutine.h"
+#include "engine/errors.h"
+#include "engine/host_clock.h"
+#include "engine/interpreter.h"
+#include "engine/pending_links.h"
+#include "engine/scanner.h"
+#include "engine/session_state.h"
+#include "program/symbol_lookup.h"
+#include "target/breakpoints.h"
+#include "target/probe_break_set.h"
+#include "target/register_table.h"
+#include "target/run_control.h"
+#include "target/target_memory.h"
+
+namespace orv {
+
+namespace {
+
+constexpr int kMsgBadData = 1;
+constexpr int kMsgBadFormat = 2;
+constexpr int kMsgRefusedWhileRunning = 125;
+constexpr uint32_t kBackgroundWindowMs = 30;
+constexpr uint16_t kCallMask = 0xFC00;
+constexpr uint16_t kJarl = 0xAC00;
+
+bool Running() { return (Run().RunState & kRunRunning) != 0; }
+
+bool SourceSteps() { return Loader().SourceLevel == 2; }
+
+// Cuts the option text off the end of the argument: ",/C" once, then any
+// number of ",/W". Gives true when a ",/W" was there.
+bool CutRunOptions(char* args) {
+    size_t n = std::strlen(args);
+    while (n > 0 && static_cast<unsigned char>(args[n - 1]) <= ' ') args[--n] = 0;
+    auto endsWith = [&](char letter) {
+        return n >= 3 && args[n - 3] == ',' && args[n - 2] == '/' &&
+               std::toupper(static_cast<unsigned char>(args[n - 1])) == letter;
+    };
+    if (endsWith('C')) {
+        n -= 3;
+        args[n] = 0;
+    }
+    bool wait = false;
+    while (endsWith('W')) {
+        n -= 3;
+        args[n] = 0;
+        wait = true;
+    }
+    return wait;
+}
+
+// After a background go: polls for a short while so that a quick stop is
+// reported at once; a stop ends the command through the main loop, which
+// reports it. Gives with the target still running.
+void WatchBackgroundStart() {
+    const uint32_t start = TickCount();
+    while (TickCount() - start < kBackgroundWindowMs) {
+        if (BackgroundPoll(1)) AbortToMainLoop();
+        if (!(Run().RunState & kRunRunning)) return;
+        SleepMs(1);
+    }
+}
+
+void StepCommand(int over) {
+    Run().RunCount = 0;
+    if (Running()) {
+        ReportError(kMsgRefusedWhileRunning);
+        return;
+    }
+    SkipBlanks();
+    uint32_t count = 1;
+    if (*Interp().ScanPointer != 0) {
+        ErrorFlag() = 0;
+        count = ScanValue();
+        if (ErrorFlag()) {
+            ReportError(kMsgBadData);
+            return;
+        }
+    }
+    if (count == 0) return;
+    StepLoop(count, (SourceSteps() ? 2 : 0) + over, 0);
+}
+
+}  // namespace
+
+void GoCommandHandler() { GoCommand(0); }
+void TraceCommandHandler() { StepCommand(0); }
+void StepOverCommandHandler() { StepCommand(1); }
+
+void GoCommand(int flags) {
+    RunControlState& r = Run();
+    auto& in = Interp();
+    r.RunCount = 0;
+    if (Running()) {
+        ReportError(kMsgRefusedWhileRunning);
+        return;
+    }
+    if (!(flags & 0x80)) ConsolePutChar('\n');
+    const bool waitOption = CutRunOptions(const_cast<char*>(in.ScanPointer));
+
+    ErrorFlag() = 0;
+    SkipBlanks();
+    if (*in.ScanPointer == '=') {
+        ++in.ScanPointer;
+        const uint32_t start = ScanAddress();
+        if (ErrorFlag()) {
+            ReportError(kMsgBadAddress);
+            return;
+        }
+        ProgramCounter() = start;
+        SkipBlanks();
+        if (*in.ScanPointer == ',') ++in.ScanPointer;
+    }
+
+    bool hasBreak = false;
+    uint32_t breakAddress = 0;
+    SkipBlanks();
+    if (*in.ScanPointer != 0 || flags == 0x81) {
+        if (flags == 0x81 || *in.ScanPointer == '@') {
+            // The return address comes from the call-stack walk, which this
+            // build does not have: the key says so, the command fails.
+            if (flags == 0x81) ReportErrorClass(StatusCannotSetBreak, ErrClassStatusText);
+            else CommandError();
+            return;
+        }
+        breakAddress = ScanAddress();
+        if (ErrorFlag()) {
+            ReportError(kMsgBadAddress);
+            return;
+        }
+        hasBreak = true;
+    }
+    // Left-over text is refused before anything is planted, so a refused
+    // command leaves no temporary break behind.
+    SkipBlanks();
+    if (*in.ScanPointer != 0 && !(flags & 0x80)) {
+        ReportError(kMsgBadFormat);
+        return;
+    }
+    if (hasBreak && AddTemporaryBreakpoint(breakAddress) != 0) return;
+
+    LinkCloseSourceFiles();
+    const uint32_t hook = Syscalls().SystemCallEntry;
+    bool reportHere = true;
+    if (!hasBreak && !waitOption) {
+        r.RunState |= kRunGoMark;
+        in.CommandState = kCmdStateGo;
+        if (hook == 0) {
+            r.RunStyle = kStyleBackground;
+            RunUntilStopped();
+            if (r.RunState & kRunRunning) {
+                WatchBackgroundStart();
+                if (r.RunState & kRunRunning) return;
+            }
+            reportHere = !(r.RunState == kRunStopSeen);
+            if (!reportHere) {
+                // Stopped within the window: report it as the main loop would.
+                FinishRun();
+                return;
+            }
+        }
+    }
+    if (hasBreak || waitOption || hook != 0) {
+        RunUntilStopped();
+        if (!hasBreak && !waitOption && hook != 0 && ProgramCounter() != hook) {
+            r.RunState |= kRunRunning;
+            WatchBackgroundStart();
+            if (r.RunState & kRunRunning) return;
+            if (r.RunState == kRunStopSeen) {
+                FinishRun();
+                return;
+            }
+        }
+    }
+    r.RunState &= ~kRunGoMark;
+    if (hasBreak) DropTemporaryBreakpoint();
+    ShowStopPosition(flags);
+    ShowStopMessage(flags & 0x80);
+}
+
+void StepLoop(uint32_t count, int kind, int quiet) {
+    RunControlState& r = Run();
+    if (kind >= 2 && !Loader().HasLineInfo) kind -= 2;
+    r.StepAbort = 0;
+    Breaks().HitBreakpoint = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        int stop;
+        if (kind >= 2) {
+            stop = StepSourceLine(kind & 1);
+            const uint32_t pc = ProgramCounter();
+            LinkShowCodeAt(pc);
+            uint32_t line = 0;
+            if (!LineOfAddress(pc, line)) {
+                ShowStopPosition(quiet ? 0x80 : 0);
+                break;
+            }
+        } else {
+            stop = StepInstruction(kind);
+            ShowStopPosition((quiet ? 0x80 : 0) + 1);
+        }
+        if (stop || BreakKeyPressed() || r.StepAbort || Breaks().HitBreakpoint) break;
+    }
+    ShowStopMessage(quiet);
+}
+
+int StepInstruction(int over) {
+    const uint32_t pc = ProgramCounter();
+    if (over && (ReadTargetHalf(pc) & kCallMask) == kJarl) {
+        const uint32_t back = pc + 4;
+        if (EnabledBreakpointAt(back)) {
+            RunTarget(0);
+        } else {
+            if (ProbeBreakAcquire(back, BreakOwner::Temporary) != 0) {
+                ReportErrorClass(StatusStepNoBreak, ErrClassStatusText);
+                return 1;
+            }
+            RunTarget(0);
+            ProbeBreakRelease(back, BreakOwner::Temporary);
+        }
+    } else {
+        RunTarget(1);
+    }
+    return StopAfterStep();
+}
+
+void RunToAddress(uint32_t address) {
+    const bool temporary = !EnabledBreakpointAt(address);
+    if (temporary && AddTemporaryBreakpoint(address) != 0) return;
+    const uint16_t style = Run().RunStyle;
+    Run().RunStyle = kStyleWait;
+    RunUntilStopped();
+    Run().RunStyle = style;
+    if (temporary) DropTemporaryBreakpoint();
+}
+
+}  // namespace orv
