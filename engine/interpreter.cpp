@@ -22,6 +22,7 @@
 #include "engine/startup_options.h"
 #include "engine/state_file.h"
 #include "program/symbol_store.h"
+#include "program/user_symbols.h"
 
 namespace orv {
 
@@ -63,6 +64,7 @@ void InterpreterStartup() {
     LinkStartTarget(0);
     AllocConsoleBuffers();
     SymbolStoreCreate(in.SizeFactor);
+    InstallUserSymbolHooks();
 
     // 11, 12.
     OpenKeyFiles();

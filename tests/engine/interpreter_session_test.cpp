@@ -291,6 +291,19 @@ TEST_F(InterpreterSession, BlocksAndNestedCalls) {
     Type("}");
     EXPECT_EQ(Interp().PromptChar, 'z');
 
+    // FOR{ over a user symbol; BREAK ends the innermost loop only.
+    Type(". n=0");
+    Type("FOR{ i=0,i<3,i=i+1");
+    Type("WHILE{ 1");
+    Type("BREAK");
+    Type("}");
+    Type(". n=n+1");
+    Type("}");
+    Type("IF{ n==3");
+    Type("PRMPT 3");
+    Type("}");
+    EXPECT_EQ(Interp().PromptChar, '3');
+
     // Sixteen nested calls are one too many.
     Type("{DEEP");
     Type("DEEP");
