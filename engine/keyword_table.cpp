@@ -10,7 +10,7 @@
 #include "engine/errors.h"
 #include "engine/interp_hooks.h"
 #include "engine/interp_state.h"
-#include "engine/pending_links.h"
+#include "program/page_break.h"
 
 namespace orv {
 
@@ -321,7 +321,7 @@ void ListBody(const char* body) {
     for (const char* p = body; *p; ++p) {
         if (*p == '\r') {
             if (p[1] == 0) break;
-            if (LinkPageBreak()) return;
+            if (PageBreak()) return;
             continue;
         }
         ConsolePutChar(static_cast<uint8_t>(*p));
@@ -360,6 +360,7 @@ void KillMacro(int mode) {
 
 void ListMacros() {
     auto& in = Interp();
+    PageBreakReset();
     const char*& sp = in.ScanPointer;
     if (!sp) sp = "";
     while (*sp && static_cast<unsigned char>(*sp) <= 32) ++sp;
@@ -392,7 +393,7 @@ void ListMacros() {
         const KeywordHit h = HitFor(t.Slots[i]);
         if (IsBuiltin(h)) continue;
         ConsolePutString(h.name);
-        if (LinkPageBreak()) return;
+        if (PageBreak()) return;
     }
 }
 

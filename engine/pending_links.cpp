@@ -6,6 +6,7 @@
 #include "engine/interpreter.h"
 #include "engine/screen_state.h"
 #include "engine/session_state.h"
+#include "program/page_break.h"
 #include "program/source_files.h"
 #include "target/memory_commands.h"
 #include "target/probe_state.h"
@@ -71,12 +72,8 @@ int LinkCodeAreaLineText(char* buffer, int /*line*/) {
 bool LinkListingContinues() { return DumpContinues(); }
 void LinkPrintListingLine() { DumpContinueLine(); }
 
-// Paged listings: without the page counter of the listing commands every
-// step is a plain line break.
-int LinkPageBreak() {
-    ConsolePutChar('\n');
-    return 0;
-}
+// Paged listings (the page step of the listing commands).
+int LinkPageBreak() { return PageBreak(); }
 
 // Source files and memory dump continuation.
 void LinkCloseSourceFiles() { CloseSourceFiles(); }
@@ -86,9 +83,6 @@ void LinkClearDumpContinuation() { ClearDumpContinuation(); }
 bool LinkRegistersAvailable() { return true; }
 uint32_t LinkRegisterValue(int index) { return index >= 0 && index <= kPcIndex ? RegisterValue(index) : 0; }
 int LinkRegisterAlias(const char* name) { return RegisterAliasLookup(name); }
-
-// Symbol store look-ups.
-bool LinkSymbolAddress(const std::string& /*name*/, uint32_t /*scope*/, uint32_t& /*address*/) { return false; }
 
 // Register table: the program counter.
 uint32_t LinkProgramCounter() { return ProgramCounter(); }

@@ -77,8 +77,6 @@ uint32_t LinkRegisterValue(int index);
 int LinkRegisterAlias(const char* name);
 // True when the register table exists (names resolve as registers).
 bool LinkRegistersAvailable();
-// Address of a program name (local at scope, then global); false when unknown.
-bool LinkSymbolAddress(const std::string& name, uint32_t scope, uint32_t& address);
 // The program counter (scope of numeric arguments).
 uint32_t LinkProgramCounter();
 // A 32-bit target word (failing reads give 0).
