@@ -40,6 +40,7 @@ TEST_F(ConfigFile, LineTable) {
         int ranges;            // expected MAP ranges (0 = the default full map)
     } cases[] = {
         {"map 0,3fffff\r\n", "", 1},
+        {"MAP FFF00000,FFFFFFFF\r\n", "", 1},
         {fullWidthSpace + "\tMAP 0,FFFF\r\n", "", 1},
         {"; comment\r\n\r\n   \r\nINIT_PC 100 ; start\r\nINIT_SP 200 stack\r\n", "", 0},
         {"MAP 0,0\r\nMAP 100,1FF\r\n", "", 2},

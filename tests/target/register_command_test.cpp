@@ -32,6 +32,21 @@ TEST_F(Registers_, TableShape) {
     EXPECT_EQ(t[33].blockWord, 34);
     EXPECT_EQ(t[38].bitFields, PswBitFields());
     EXPECT_EQ(t[37].bitFields, nullptr);
+
+    // The register dialog's edit control: shown as eight hex digits, parsed
+    // as an expression; read-only registers get no dialog.
+    RegisterControlText control;
+    RegisterValue(6) = 0xAB;
+    RegisterCommand(&control, 135, kRegModeControlSet, 6);
+    EXPECT_EQ(control.text, "000000AB");
+    control.text = "100+20";
+    EXPECT_EQ(RegisterCommand(&control, 135, kRegModeControlParse, 6), 0);
+    EXPECT_EQ(RegisterValue(6), 0x120u);
+    control.text = "(";
+    EXPECT_NE(RegisterCommand(&control, 135, kRegModeControlParse, 6), 0);
+    EXPECT_EQ(RegisterValue(6), 0x120u);
+    EXPECT_EQ(RegisterCommand(nullptr, 256, kRegModeDialog, 4), 0) << "ECR";
+    EXPECT_EQ(RegisterCommand(nullptr, 0, kRegModeTransfer, -1), 12);
 }
 
 TEST_F(Registers_, CompactFormShowsTheStartValues) {
