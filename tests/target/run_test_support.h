@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/host_text.h"
+#include "engine/interp_state.h"
 #include "target/v830_asm.h"
 #include "zelsim/simulator.h"
 
@@ -24,6 +25,24 @@ inline uint32_t Assemble(zelsim::Simulator& sim, uint32_t address, const std::ve
     }
     return address;
 }
+
+// Console output captured while it lives.
+struct Capture {
+    static std::string& Buffer() {
+        static std::string text;
+        return text;
+    }
+    Capture() {
+        Buffer().clear();
+        Interp().ConsoleToWindow = 1;
+        Interp().WindowCaptureSink = [](int c) { Buffer().push_back(static_cast<char>(c)); };
+    }
+    ~Capture() {
+        Interp().ConsoleToWindow = 0;
+        Interp().WindowCaptureSink = nullptr;
+    }
+    const std::string& Text() const { return Buffer(); }
+};
 
 inline std::string ToCp932(const std::string& utf8) { return Utf8ToCp932(utf8); }
 
