@@ -2,6 +2,7 @@
 // the work. The module plugs itself in by replacing the body of its function.
 #include "engine/pending_links.h"
 
+#include "engine/code_area.h"
 #include "engine/console_output.h"
 #include "engine/interpreter.h"
 #include "engine/screen_state.h"
@@ -29,9 +30,8 @@ void LinkStartTarget(int reinit) {
 // Function-key hint line (request 13 with the hint set).
 void LinkShowKeyHints() {}
 
-// Code area: mode switch and drawing. Without the code area only the mode is
-// kept (the commands that depend on it test it).
-void LinkSetCodeMode(int mode) { Screen().CodeShowsDisassembly = mode == 1; }
+// Code area: mode switch and drawing.
+void LinkSetCodeMode(int mode) { CodeAreaSetModeAndDraw(mode); }
 
 // Run control: the report of a stop seen but not yet reported.
 void LinkFinishRun() { RunIdlePoll(); }
@@ -50,22 +50,15 @@ void LinkFlashWriteBack(int /*mode*/) {}
 std::string LinkProbeVersionText() { return ""; }
 
 // Code area.
-uint32_t LinkCodeAreaFirstAddress() { return 0; }
-void LinkShowCodeAt(uint32_t /*address*/) {}
-// The listing advances the code area's disassembly address; until the code
-// area exists, the disassembler's code view address stands for it.
-void LinkDisassemblyListing() { UnassembleCommand(S().disasm.CodeViewAddress, {}); }
-// U positions the code area (PositionCodeWindow checks the address; the
-// code area itself draws nothing until it exists).
-void LinkCommandU() { PositionCodeWindow(0); }
-void LinkCommandV() { CommandError(); }
-void LinkRefreshCodeArea() {}
-void LinkCodeScrollPage(bool /*up*/, bool /*toEnd*/) {}
-void LinkCodeScrollLine(bool /*up*/) {}
-int LinkCodeAreaLineText(char* buffer, int /*line*/) {
-    buffer[0] = 0;
-    return -1;
-}
+uint32_t LinkCodeAreaFirstAddress() { return CodeAreaFirstAddress(); }
+void LinkShowCodeAt(uint32_t address) { CodeAreaShowAddress(address); }
+void LinkDisassemblyListing() { CodeAreaListing(); }
+void LinkCommandU() { CodeAreaCommandU(); }
+void LinkCommandV() { ViewSourceCommand(); }
+void LinkRefreshCodeArea() { RefreshCodeArea(); }
+void LinkCodeScrollPage(bool up, bool toEnd) { CodeScrollPage(up, toEnd); }
+void LinkCodeScrollLine(bool up) { CodeScrollLine(up); }
+int LinkCodeAreaLineText(char* buffer, int line) { return CodeAreaLineText(buffer, line); }
 
 // Trace listing and memory dump continuation.
 // (The trace listing joins these when it exists.)

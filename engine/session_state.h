@@ -21,6 +21,8 @@
 #include "target/register_state.h"
 #include "target/breakpoint_state.h"
 #include "target/run_state.h"
+#include "engine/code_area_state.h"
+#include "program/value_display_state.h"
 
 namespace orv {
 
@@ -42,7 +44,9 @@ struct Session {
     RegisterState registers;
     BreakpointState breakpoints;
     RunControlState run;
+    CodeAreaState codearea;
     SyscallState syscalls;
+    ValueDisplayState display;
     ErrorState errors;
     FormatState format;
     HostState host;
