@@ -22,7 +22,6 @@
 #include "target/breakpoint_state.h"
 #include "target/run_state.h"
 #include "engine/code_area_state.h"
-#include "program/value_display_state.h"
 
 namespace orv {
 
@@ -46,7 +45,6 @@ struct Session {
     RunControlState run;
     CodeAreaState codearea;
     SyscallState syscalls;
-    ValueDisplayState display;
     ErrorState errors;
     FormatState format;
     HostState host;
