@@ -8,7 +8,9 @@
 #include "engine/session_state.h"
 #include "program/expr_target.h"
 #include "program/line_numbers.h"
+#include "program/loader_state.h"
 #include "program/name_pool.h"
+#include "program/source_files.h"
 #include "program/symbol_lookup.h"
 
 namespace orv {
@@ -53,12 +55,27 @@ bool IsHeaderLine(const std::string& text, const std::string& name) {
     return false;
 }
 
+// A source line's text through the source reader's buffer mode (or the
+// installed reader).
+bool ReadSourceLine(const std::string& file, uint32_t line, std::string& text) {
+    auto& e = S().expr;
+    if (e.SourceLineText) return e.SourceLineText(file, line, text);
+    auto& mode = Loader().SourceOutputMode;
+    const auto saved = mode;
+    mode = kSourceToBuffer;
+    const int produced = ShowSourceLine(file, static_cast<int>(line));
+    mode = saved;
+    if (!produced) return false;
+    text = orv::SourceLineText();
+    return true;
+}
+
 }  // namespace
 
 int SourcePositionParse(const char*& cursor, const char* end, uint32_t& line) {
     auto& e = S().expr;
     const char* p = cursor;
-    if (p >= end || *p == ':') return 1;
+    if (p < end && *p == ':') return 1;
     // The first operator character; "::" belongs to a name.
     const char* stop = p;
     while (stop < end && *stop) {
@@ -85,7 +102,7 @@ int SourcePositionParse(const char*& cursor, const char* end, uint32_t& line) {
         e.SourcePositionFile = file;
         return 0;
     }
-    if (std::isdigit(static_cast<unsigned char>(*p))) {
+    if (p < end && std::isdigit(static_cast<unsigned char>(*p))) {
         file = e.CodeAreaFile ? e.CodeAreaFile() : std::string();
         if (file.empty()) return 1;
         bool any = false;
@@ -113,13 +130,12 @@ int SourcePositionParse(const char*& cursor, const char* end, uint32_t& line) {
         st.CurrentModule = st.NearestModule;
         file = NameHandleToText(m.FileName);
         const uint32_t start = LineRecordAt(static_cast<uint32_t>(st.NearestLineRecord)).Line;
-        if (!e.SourceLineText) return 1;
         // The source reader shares the scratch text.
         const std::string savedScratch = Input().ScratchText;
         bool hit = false;
         for (uint32_t n = start, k = 0; n >= 1 && k <= 40 && !hit; --n, ++k) {
             std::string text;
-            if (e.SourceLineText(file, n, text) && IsHeaderLine(text, name)) {
+            if (ReadSourceLine(file, n, text) && IsHeaderLine(text, name)) {
                 line = n;
                 hit = true;
             }

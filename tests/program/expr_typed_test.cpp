@@ -20,7 +20,10 @@
 #include "program/expr_numeric.h"
 #include "program/expr_target.h"
 #include "program/expr_values.h"
+#include "program/expr_source_position.h"
 #include "program/globals.h"
+#include "program/line_numbers.h"
+#include "program/modules.h"
 #include "program/name_pool.h"
 #include "program/scopes.h"
 #include "program/symbol_store.h"
@@ -544,6 +547,64 @@ TEST(DefineCommand, AddReplaceRemoveListAndFree) {
     DefineTable() = {"a b", "b 7", "x10 3"};
     EXPECT_EQ(MacroExpand("a+ab+b*x10+'a'"), "b+ab+7*3+'b'");
     EXPECT_EQ(MacroExpand(std::string(1100, 'b')).size(), kMacroExpandLimit);
+}
+
+// Source positions: "file:line", a bare line of the shown file, a function
+// name with a line offset, and the '.' literal of numeric arguments.
+TEST(SourcePosition, ParsesPositionsAndGivesTheirAddresses) {
+    SessionScope session;
+    SymbolStoreCreate(4);
+    FakeTarget target;
+    target.regs[32] = 0x104;
+    S().expr.TargetAccess = &target;
+    ASSERT_EQ(ModuleBegin("src/main.c", ""), 0);
+    for (auto [line, address] : {std::pair{10u, 0x100u}, {12u, 0x104u}, {20u, 0x120u}}) ASSERT_EQ(AddLineRecord(line, address), 0);
+    ModuleEnd();
+    ASSERT_EQ(AddGlobalSymbol("main", 0x100, 0), 0);
+    ASSERT_EQ(AddGlobalSymbol("helper", 0x118, 0), 0);
+    SymbolIndexUpdate();
+    S().expr.CodeAreaFile = [] { return std::string("MAIN.C"); };
+    // helper's code starts before its first line record: its header is
+    // found in the text above that line.
+    S().expr.SourceLineText = [](const std::string&, uint32_t line, std::string& text) {
+        text = line == 18 ? "static int  helper (void)" : line == 19 ? "{" : "  x = 1;";
+        return true;
+    };
+    const struct {
+        const char* text;
+        int error;
+        uint32_t line;
+        uint32_t address;
+        const char* rest;
+    } rows[] = {
+        {"main.c:12", 0, 12, 0x104, ""},   {"main.c: 11", 0, 11, 0x104, ""}, {"main.c:0", 0, 0, 0x100, ""},
+        {"12", 0, 12, 0x104, ""},          {"main", 0, 10, 0x100, ""},       {"main+2", 0, 12, 0x104, ""},
+        {"helper", 0, 18, 0x120, ""},      {"helper-1", 0, 17, 0x120, ""},   {"", 0, 12, 0x104, ""},
+        {"main.c:12+1", 0, 12, 0x104, "+1"}, {"nothere", 1},                 {":5", 1},
+        {"main*2", 1},                     {"main.c:99", 0, 99, 0, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        const char* p = row.text;
+        uint32_t line = 0;
+        ASSERT_EQ(SourcePositionParse(p, p + std::strlen(p), line), row.error);
+        if (row.error) continue;
+        EXPECT_EQ(line, row.line);
+        EXPECT_EQ(std::string(p), row.rest);
+        EXPECT_EQ(S().expr.SourcePositionFile, std::string(row.text).starts_with("main.c") ? "main.c" : "MAIN.C");
+        p = row.text;
+        uint32_t address = 0;
+        EXPECT_EQ(SourceLineAddress(p, p + std::strlen(p), address), row.address == 0 ? 1 : 0);
+        if (row.address) {
+            EXPECT_EQ(address, row.address);
+        }
+    }
+    // The '.' literal of a numeric argument goes on after the position.
+    Interp().Radix = 16;
+    const char* text = ".main.c:12+1";
+    ErrorFlag() = 0;
+    EXPECT_EQ(ExprArgument(text), 0x105u);
+    EXPECT_EQ(ErrorFlag(), 0);
 }
 
 }  // namespace
