@@ -23,6 +23,7 @@ namespace orv {
 // Target start-up: probe registers, trace cache, configuration file, flash areas.
 void LinkStartTarget(int reinit) {
     InstallTargetHooks();
+    InstallRunKeys();
     // Without an open probe (engine tests) there is no target to start.
     if (Probe().ProbeHandle != 0) StartTarget(reinit);
 }

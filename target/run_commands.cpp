@@ -7,6 +7,7 @@
 #include "engine/errors.h"
 #include "engine/host_clock.h"
 #include "engine/interpreter.h"
+#include "engine/key_input.h"
 #include "engine/pending_links.h"
 #include "engine/scanner.h"
 #include "engine/session_state.h"
@@ -86,7 +87,41 @@ void StepCommand(int over) {
     StepLoop(count, (SourceSteps() ? 2 : 0) + over, 0);
 }
 
+// The run keys: F5 go, Ctrl+F5 go to the function's return, F8 trace,
+// F10 step over, each one step at the current stepping level.
+int RunFromKey(int kind) {
+    if (Running()) {
+        ReportErrorClass(StatusTargetRunning, ErrClassStatusText);
+        return 0;
+    }
+    auto& in = Interp();
+    const int16_t editing = Input().LineEditing;
+    ErrorsInBox() = 1;
+    Input().LineEditing = 0;
+    Breaks().HitBreakpoint = 0;
+    in.CommandBuffer[0] = 0;
+    in.ScanPointer = in.CommandBuffer.data();
+    const int level = SourceSteps() ? 2 : 0;
+    switch (kind) {
+    case 0: GoCommand(0x80); break;
+    case 1: GoCommand(0x81); break;
+    case 3: StepLoop(1, level, 0); break;
+    case 4: StepLoop(1, level + 1, 0); break;
+    default: break;
+    }
+    ErrorsInBox() = 0;
+    Input().LineEditing = editing;
+    return 0;
+}
+
 }  // namespace
+
+void InstallRunKeys() {
+    SetKeyHandler(42, [] { return RunFromKey(0); });
+    SetKeyHandler(60, [] { return RunFromKey(1); });
+    SetKeyHandler(44, [] { return RunFromKey(3); });
+    SetKeyHandler(46, [] { return RunFromKey(4); });
+}
 
 void GoCommandHandler() { GoCommand(0); }
 void TraceCommandHandler() { StepCommand(0); }

@@ -62,5 +62,7 @@ int BreakKeyPressed();
 
 // Hooks into the engine (Esc while running, watchdog, memory pause).
 void InstallRunControl();
+// Binds the run keys (go, go to return, trace, step over) to their runs.
+void InstallRunKeys();
 
 }  // namespace orv

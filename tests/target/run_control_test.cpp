@@ -187,6 +187,25 @@ TEST_F(RunSession, MemoryWriteWhileRunningPausesAndResumes) {
     EXPECT_EQ(orv::Run().RunState, 0u);
 }
 
+TEST_F(RunSession, RunKeys) {
+    Out("BP 1004");
+    host_.SendKey(kKeyF1 + 4);  // F5: go
+    Heartbeat();
+    EXPECT_EQ(Pc(), 0x1004u);
+    EXPECT_EQ(orv::Run().RunState, 0u);
+    SetPc(0x1100);
+    host_.SendKey(kKeyF1 + 9);  // F10: step over
+    Heartbeat();
+    EXPECT_EQ(Pc(), 0x1104u);
+    host_.SendKey(kKeyF1 + 7);  // F8: trace
+    Heartbeat();
+    EXPECT_EQ(Pc(), 0x1106u);
+    host_.SendKey(kKeyF1 + 4, kModCtrl);  // go to the function's return: needs the stack walk
+    Heartbeat();
+    EXPECT_EQ(Pc(), 0x1106u);
+    EXPECT_EQ(DecodeErrorCode(ErrorCode()).text, ToCp932("ﾌﾞﾚｰｸﾎﾟｲﾝﾄが設定できません"));
+}
+
 TEST_F(RunSession, EscDuringPassCountsStopsWithoutNumber) {
     Out("BP 1002,5");
     ProgramCounter() = 0x1002;
