@@ -439,7 +439,20 @@ void InfoReader::Handle(uint32_t tag, bool hasChildren, uint32_t entryOffset, En
     case kTagInherit:
         if (!e.Virtual) AddMember(e, true);
         break;
-    case kTagEnum: StartEnum(entryOffset, e); break;
+    case kTagEnum:
+        if (hasChildren) {
+            StartEnum(entryOffset, e);
+        } else {
+            // A declaration: the record without constants, built on its own
+            // so an aggregate under construction is left alone.
+            std::string_view name = e.Name;
+            if (name.starts_with("_")) name.remove_prefix(1);
+            simple_ = {kRecEnum, kRecAlias};
+            PutU32(simple_, e.ByteSize == 1 ? kBaseChar : e.ByteSize == 2 ? kBaseShort : kBaseInt);
+            PutName(simple_, name);
+            haveSimple_ = true;
+        }
+        break;
     case kTagEnumerator:
         if (depth_ > 0 && parents_[depth_ - 1] == kTagEnum && opened_[depth_ - 1] && frame_.Next <= kWorkBufferLimit) {
             std::string_view name = e.Name;
@@ -516,7 +529,8 @@ void InfoReader::HandleUnit(Entry& e) {
     r.Kind = kScopeFile;
     r.Name = TextToNameHandle(e.Name);
     if (r.Name == 0 && !e.Name.empty()) Stop(kLoadFull);
-    if (e.StmtList != 0xFFFFFFFF && e.StmtList >= Loader().Sections.Line.Size) BadFormat();
+    const DebugSectionEntry& lines = Loader().Sections.Line;
+    if (e.StmtList != 0xFFFFFFFF && lines.Found && e.StmtList >= lines.Size) BadFormat();
     if (e.LowPc != 0xFFFFFFFF) {
         r.Location = static_cast<int32_t>(e.LowPc);
         const uint32_t high = e.HighPc == 0xFFFFFFFF ? e.LowPc : e.HighPc;

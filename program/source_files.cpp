@@ -168,7 +168,10 @@ int OpenSourceFile(std::string_view name) {
         }
     }
     ld.FileCacheRotor = (ld.FileCacheRotor + 1) % kSourceFileCacheSize;
-    if (!ld.SourceDirectory.empty() && !HasDrive(name)) {
+    // A name that starts at a root is tried as it stands: the object's
+    // folder in front of it would name nothing.
+    const bool rooted = !name.empty() && (name[0] == '/' || name[0] == '\\');
+    if (!ld.SourceDirectory.empty() && !HasDrive(name) && !rooted) {
         const int h = OpenRegular(ld.SourceDirectory + std::string(name));
         if (h >= 0) return h;
     } else {

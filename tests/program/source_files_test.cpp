@@ -102,6 +102,12 @@ TEST_F(SourceTest, ListingShowsNameLineNumberAndEof) {
     EXPECT_EQ(CapturedOutput(), "\xFFl.c:0002:last[EOF]\xFE");
 }
 
+TEST_F(SourceTest, AFullPathIsOpenedAsItStands) {
+    Loader().SourceDirectory = (root_ / "a").string() + "/";
+    Write(root_ / "b" / "full.c", "full\n");
+    EXPECT_EQ(Line((root_ / "b" / "full.c").string(), 1), "full");
+}
+
 TEST_F(SourceTest, OnlyRegularFilesAreOpened) {
     Loader().SourceDirectory = (root_ / "a").string() + "/";
     ASSERT_EQ(::mkfifo((root_ / "a" / "pipe.c").c_str(), 0600), 0);
