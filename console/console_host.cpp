@@ -1,4 +1,5 @@
 #include "console/console_host.h"
+#include "console/code_window.h"
 
 #include <algorithm>
 #include <chrono>
@@ -68,11 +69,6 @@ std::string RowText(int row, int columns, bool colours) {
     flush();
     if (colours) out += "\x1b[0m";
     return out;
-}
-
-std::string TrimRight(std::string s) {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\r')) s.pop_back();
-    return s;
 }
 
 }  // namespace
@@ -195,6 +191,8 @@ void ConsoleHost::PrintNewOutput(bool includePartialLine) {
     std::string cleaned;
     size_t lineStart = 0;
     for (char c : bytes) {
+        // Highlight on and off; never part of cp932 text.
+        if (static_cast<uint8_t>(c) >= 0xFE) continue;
         if (c == '\r') {
             cleaned.resize(lineStart);
             continue;
@@ -208,15 +206,8 @@ void ConsoleHost::PrintNewOutput(bool includePartialLine) {
 // After a stop the code window shows the new place; its rows are printed
 // when they hold something and changed since they were last printed.
 void ConsoleHost::PrintCodeRows() {
-    ScreenState& s = Screen();
-    if (s.ScreenCells.empty()) return;
-    std::vector<std::string> rows;
-    bool any = false;
-    for (int row = 0; row < s.CodeWindowRows; ++row) {
-        rows.push_back(TrimRight(RowText(row, 120, false)));
-        if (!rows.back().empty()) any = true;
-    }
-    if (!any || rows == printedCodeRows_) return;
+    const std::vector<std::string> rows = CodeWindowPipeLines(120);
+    if (rows.empty() || rows == printedCodeRows_) return;
     printedCodeRows_ = rows;
     PrintNewOutput(false);
     for (const std::string& text : rows) std::cout << "| " << text << "\n";
@@ -253,7 +244,11 @@ void ConsoleHost::FlushScreen() {
     Render();
 }
 
-void ConsoleHost::AfterProcessInput() { FlushScreen(); }
+void ConsoleHost::AfterProcessInput() {
+    FlushScreen();
+    // U, V and the scroll keys move the code window without a refresh request.
+    if (!interactive_) PrintCodeRows();
+}
 
 void ConsoleHost::Render() {
     if (!interactive_) return;

@@ -483,6 +483,8 @@ void CodeTitleText(std::string_view name) {
         if (static_cast<uint8_t>(name.front()) == 0xFE || static_cast<uint8_t>(name.front()) == 0xFF)
             name.remove_prefix(1);
         c.CodeWindowTitle = std::string(name.substr(0, 255));
+        // Highlight bytes of symbol texts do not belong in a title.
+        std::erase_if(c.CodeWindowTitle, [](char ch) { return static_cast<uint8_t>(ch) >= 0xFE; });
     }
     c.TitleChanged = true;
 }
