@@ -613,6 +613,8 @@ uint32_t ExprArgument(const char*& text, const char* end) {
     auto& e = Expr();
     const int savedMode = e.ExprMode;
     e.ExprMode = 0;
+    // An abort inside an earlier parse left its depth behind.
+    e.ExprDepth = 0;
     e.ExprScope = ExprTarget().RegisterValue(32);
     e.ExprCursor = text;
     e.ExprEnd = end;

@@ -878,10 +878,16 @@ void FloatAssign(ExprValue& target) {
 
 int ExprEvaluate(ExprValue& value, uint32_t scopeAddress, const char* text, bool assignmentAllowed) {
     auto& e = Expr();
-    const ExprState saved = e;
+    struct Saved {
+        const char* cursor;
+        const char* end;
+        uint32_t scope;
+        int depth;
+    } saved{e.ExprCursor, e.ExprEnd, e.ExprScope, e.ExprDepth};
     const std::string expanded = MacroExpand(text ? text : "");
     e.ExprMode = assignmentAllowed ? 3 : 2;
     e.ExprScope = scopeAddress;
+    e.ExprDepth = 0;
     e.ExprCursor = expanded.c_str();
     e.ExprEnd = expanded.c_str() + expanded.size();
     value = ExprValue{};
@@ -892,10 +898,10 @@ int ExprEvaluate(ExprValue& value, uint32_t scopeAddress, const char* text, bool
         if (!ExprAtEnd()) ExprSetError(kExprSyntax);
     }
     e.ExprMode = 0;
-    e.ExprCursor = saved.ExprCursor;
-    e.ExprEnd = saved.ExprEnd;
-    e.ExprScope = saved.ExprScope;
-    e.ExprMode = saved.ExprMode;
+    e.ExprCursor = saved.cursor;
+    e.ExprEnd = saved.end;
+    e.ExprScope = saved.scope;
+    e.ExprDepth = saved.depth;
     return ExprError();
 }
 
