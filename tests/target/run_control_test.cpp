@@ -170,6 +170,15 @@ TEST_F(RunSession, BackgroundGoStoppingAtABreakpointIsReported) {
     EXPECT_NE(out.find("BR\t1002"), std::string::npos) << "the instruction at the PC is shown: " << out;
 }
 
+TEST_F(RunSession, BackgroundGoRerunsPassCounts) {
+    Out("BP 1002,3");
+    Out("G");
+    EXPECT_EQ(orv::Run().RunState, 0u);
+    EXPECT_EQ(Pc(), 0x1002u);
+    EXPECT_EQ(sim_->reg(10), 2u) << "passed twice, stopped the third time";
+    EXPECT_EQ(Status(), std::string(StringTableEntry(111)) + "1");
+}
+
 TEST_F(RunSession, MemoryWriteWhileRunningPausesAndResumes) {
     Out("G");
     ASSERT_EQ(orv::Run().RunState, 1u);
