@@ -89,6 +89,16 @@ TEST_F(SyscallSession, HelloPrintsThroughPuts) {
     EXPECT_EQ(Result(0), kData) << "puts leaves r2";
 }
 
+// The same from a program loaded with L, its hook named by its symbol.
+TEST_F(SyscallSession, LoadedHelloProgram) {
+    Out(std::string("L ") + ORV_BUILD_DIR "/fixtures/v830/run_hello.elf");
+    Out("SYSC morva_syscall");
+    ASSERT_NE(Syscalls().SystemCallEntry, 0u);
+    const std::string out = Out("G __exit");
+    EXPECT_NE(out.find("hello from the target\r\n"), std::string::npos) << out;
+    EXPECT_NE(Syscalls().SystemCallEntry, sim_->reg(ZEL_REG_PC));
+}
+
 TEST_F(SyscallSession, FileProgramCreatesWritesReadsSeeksAndCloses) {
     Text(kName, "out.txt");
     Text(kData, "0123456789");
