@@ -181,7 +181,6 @@ void GoCommand(int flags) {
 
     LinkCloseSourceFiles();
     const uint32_t hook = Syscalls().SystemCallEntry;
-    bool reportHere = true;
     if (!hasBreak && !waitOption) {
         r.RunState |= kRunGoMark;
         in.CommandState = kCmdStateGo;
@@ -192,8 +191,7 @@ void GoCommand(int flags) {
                 WatchBackgroundStart();
                 if (r.RunState & kRunRunning) return;
             }
-            reportHere = !(r.RunState == kRunStopSeen);
-            if (!reportHere) {
+            if (r.RunState == kRunStopSeen) {
                 // Stopped within the window: report it as the main loop would.
                 FinishRun();
                 return;
