@@ -67,7 +67,8 @@ public:
         Log('r', static_cast<uint32_t>(i), v);
     }
     uint32_t FrameRegister(int r) override { return regs[r & 31]; }
-    uint32_t FrameRegisterSlot(int) override { return 0; }
+    std::map<int, uint32_t> slots;  // registers a called function saved
+    uint32_t FrameRegisterSlot(int r) override { return slots.count(r) ? slots[r] : 0; }
 };
 
 struct Types {
@@ -500,6 +501,13 @@ TEST_F(TypedExpr, TableOfExpressions) {
             EXPECT_EQ(v.location, row.location);
         }
     }
+    // A register variable saved by a called function is written to its slot.
+    target_.log.clear();
+    target_.slots[20] = 0x7FE0;
+    ErrorFlag() = 0;
+    ExprValue v;
+    EXPECT_EQ(ExprEvaluate(v, kPc, "r=6", true), 0);
+    EXPECT_EQ(target_.log, "w7fe0=6");
 }
 
 // DEF and #DEFINE: each line runs on the table the previous lines left.
