@@ -5,7 +5,6 @@
 #include "engine/console_input.h"
 #include "engine/format.h"
 #include "engine/host_files.h"
-#include "engine/input_poll.h"
 #include "engine/session_state.h"
 
 namespace orv {
@@ -44,7 +43,7 @@ void ProgressPercent(int percent) {
     ld.LastPercent = percent;
     // Esc cancels a long load; the poll is throttled, so a fast load never
     // yields here.
-    if (KeyPollThrottled() && BreakPressed()) ld.TransferCancelled = 1;
+    if (BreakPressed()) ld.TransferCancelled = 1;
 }
 
 uint32_t ObjectRead(int handle, void* buffer, uint32_t n) {

@@ -88,5 +88,18 @@ TEST_F(LoadNameTest, MissingFileAndNoRememberedName) {
     EXPECT_EQ(out.find("Sure"), std::string::npos);
 }
 
+TEST_F(LoadNameTest, EscCancelsTheLoadWithoutAnError) {
+    // The window side's break request, as Esc in the progress display.
+    S().interp.StopRequest = 1;
+    const std::string out = Load("L", In("prog"));
+    EXPECT_EQ(out.find(MessageString(44)), std::string::npos) << out;
+    EXPECT_EQ(Symbols().GlobalCount, 0u) << "the store is reset as after an error";
+    EXPECT_TRUE(S().interp.ProgramFileName.empty());
+    EXPECT_EQ(S().interp.StopRequest, 0);
+
+    const std::string again = Load("L", In("prog"));
+    EXPECT_NE(SymbolByName("_add", 2), 0u) << "the next load is not cancelled";
+}
+
 }  // namespace
 }  // namespace orv
