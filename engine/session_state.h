@@ -22,6 +22,7 @@
 #include "target/breakpoint_state.h"
 #include "target/run_state.h"
 #include "engine/code_area_state.h"
+#include "program/value_display_state.h"
 
 namespace orv {
 
@@ -45,6 +46,7 @@ struct Session {
     RunControlState run;
     CodeAreaState codearea;
     SyscallState syscalls;
+    ValueDisplayState display;
     ErrorState errors;
     FormatState format;
     HostState host;
