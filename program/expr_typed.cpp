@@ -184,7 +184,8 @@ void PointerArithmetic(ExprValue& v, const ExprValue& r, char op, int binds) {
         // difference counts bytes.
         uint32_t scale = PointerScale(v);
         if (scale == 0) scale = 1;
-        MakeRvalue(v, static_cast<uint32_t>(static_cast<int32_t>(a - b) / static_cast<int32_t>(scale)), kTypeInt);
+        const int64_t difference = static_cast<int32_t>(a - b);
+        MakeRvalue(v, static_cast<uint32_t>(difference / static_cast<int64_t>(scale)), kTypeInt);
         return;
     }
     if (!HoldsInteger(r)) {
@@ -301,7 +302,8 @@ bool LookUpName(ExprValue& v, const std::string& name, uint32_t scope) {
     if (const uint32_t i = StaticByName(name, scope)) {
         CopyScopeRecord(v, ScopeAt(i));
         if (mode == 3 && v.kind == kScopeStatic && v.baseRegister)
-            v.location += static_cast<int32_t>(ExprTarget().RegisterValue(v.baseRegister & 31));
+            v.location = static_cast<int32_t>(static_cast<uint32_t>(v.location) +
+                                              ExprTarget().RegisterValue(v.baseRegister & 31));
         ScopeRangeUpdate(static_cast<uint32_t>(st.ScopeRangeFrom), static_cast<uint32_t>(st.ScopeRangeTo));
         return true;
     }

@@ -90,7 +90,8 @@ bool FindMember(TypeIndex type, std::string_view name, int depth, int32_t offset
     for (const MemberInfo& m : members) {
         if (m.EntryTag != kEntryBase && !(m.EntryTag == kEntryVirtualBase && depth == 0)) continue;
         const int32_t baseOffset = m.Where == MemberInfo::Place::Offset ? m.Offset : 0;
-        if (FindMember(m.Type, name, depth + 1, offset + baseOffset, hit)) return true;
+        const auto sum = static_cast<int32_t>(static_cast<uint32_t>(offset) + static_cast<uint32_t>(baseOffset));
+        if (FindMember(m.Type, name, depth + 1, sum, hit)) return true;
     }
     return false;
 }
@@ -184,7 +185,8 @@ bool IndexStep(ExprValue& value, int32_t index) {
                 value.kind = kScopeGlobal;
                 value.location = value.value;
             }
-            value.location += index * static_cast<int32_t>(TypeSizeOf(element));
+            value.location = static_cast<int32_t>(static_cast<uint32_t>(value.location) +
+                                                  static_cast<uint32_t>(index) * TypeSizeOf(element));
             value.type = static_cast<int32_t>(element);
             value.state = 0;
             value.bitField = 0;
@@ -216,11 +218,13 @@ bool MemberLookup(ExprValue& value, std::string_view name) {
     const MemberInfo& m = hit.member;
     switch (m.Where) {
         case MemberInfo::Place::Offset:
-            value.location += hit.baseOffset + m.Offset;
+            value.location = static_cast<int32_t>(static_cast<uint32_t>(value.location) +
+                                                  static_cast<uint32_t>(hit.baseOffset) + static_cast<uint32_t>(m.Offset));
             value.bitField = 0;
             break;
         case MemberInfo::Place::BitField:
-            value.location += hit.baseOffset + m.Offset;
+            value.location = static_cast<int32_t>(static_cast<uint32_t>(value.location) +
+                                                  static_cast<uint32_t>(hit.baseOffset) + static_cast<uint32_t>(m.Offset));
             value.bitField = (static_cast<int32_t>(m.BitWidth) << 8) | m.BitPosition;
             break;
         case MemberInfo::Place::Static: {
