@@ -93,7 +93,9 @@ TEST(ByteCursorTest, Leb128AndOverruns) {
         ByteCursor cur(c.bytes);
         const int64_t v = c.isSigned ? int64_t{cur.Sleb()} : int64_t{cur.Uleb()};
         EXPECT_EQ(!cur.Failed(), c.ok) << c.value;
-        if (c.ok) EXPECT_EQ(v, c.value);
+        if (c.ok) {
+            EXPECT_EQ(v, c.value);
+        }
     }
     const std::vector<uint8_t> three = {1, 2, 3};
     ByteCursor cur(three);
