@@ -10,6 +10,7 @@
 #include "engine/host_env.h"
 #include "engine/host_files.h"
 #include "engine/session_state.h"
+#include "engine/state_file.h"
 #include "program/line_numbers.h"
 #include "program/loader_state.h"
 #include "program/symbol_lookup.h"
@@ -47,6 +48,9 @@ int OpenRegular(std::string_view name) {
     if (!IsRegularSourceFile(name)) return -1;
     return FileOpen(name, kFileModeRead);
 }
+
+// The state file closes the reader's file around its own file work.
+const bool g_hookInstalled = (CloseSourceFilesHook() = &CloseSourceFiles, true);
 
 }  // namespace
 
