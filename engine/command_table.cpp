@@ -5,6 +5,7 @@
 #include "engine/interpreter.h"
 #include "program/expr_defines.h"
 #include "program/load_commands.h"
+#include "program/print_commands.h"
 #include "target/memory_commands.h"
 #include "target/register_table.h"
 #include "target/breakpoints.h"
@@ -44,8 +45,8 @@ std::array<CommandHandler, kCommandTableSize> g_table = {
     /* 0xB6 !                              */ CommandError,
     /* 0xB7 (none)                         */ CommandError,
     /* 0xB8 (none)                         */ CommandError,
-    /* 0xB9 ? VAL  print expression        */ CommandError,
-    /* 0xBA INS    inspect                 */ CommandError,
+    /* 0xB9 ? VAL  print expression        */ PrintExprCommand,
+    /* 0xBA INS    inspect                 */ InspectCommand,
     /* 0xBB VER                            */ VerCommand,
     /* 0xBC (none)                         */ CommandError,
     /* 0xBD PROF   profile                 */ CommandError,
