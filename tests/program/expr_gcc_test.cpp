@@ -12,6 +12,7 @@
 #include "program/expr_numeric.h"
 #include "program/globals.h"
 #include "program/symbol_lookup.h"
+#include "target/breakpoint_state.h"
 
 namespace orv {
 namespace {
@@ -121,6 +122,26 @@ TEST_F(GccExprTest, NumericArgumentsTakeAddressesAndTypedValues) {
         const char* p = row.text.c_str();
         EXPECT_EQ(ExprArgument(p), row.value) << row.text;
         EXPECT_EQ(ErrorFlag(), 0) << row.text;
+    }
+}
+
+// Breakpoint addresses are numeric arguments: names, typed values through
+// VAL( and source positions all give the address.
+TEST_F(GccExprTest, BreakpointsAtAddressExpressions) {
+    S().registers.RegisterBlock[31] = 0x1234;
+    const struct {
+        std::string args;
+        uint32_t address;
+    } rows[] = {
+        {"sum_array+4", Address("sum_array") + 4},
+        {"VAL((int)&g_record.bits)", Address("g_record") + 8},
+        {".sum_array", Address("sum_array")},
+        {"_R31", 0x1234},
+    };
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        Run("BP " + rows[i].args, 0xA1, 2);
+        ASSERT_EQ(S().breakpoints.BreakpointCount, static_cast<int16_t>(i + 1)) << rows[i].args;
+        EXPECT_EQ(S().breakpoints.BreakpointTable[i].Address, rows[i].address) << rows[i].args;
     }
 }
 
