@@ -374,7 +374,8 @@ void ShowCodeAt(std::string_view file, uint32_t line) {
         ShowDisassemblyRows();
     } else {
         bool marked = false;
-        if (file == c.CodeAreaFile && c.LastCodeView == kCodeModeSource) {
+        // Names from the line records and from typed positions differ in case.
+        if (!TextDiffersNoCase(file, c.CodeAreaFile) && c.LastCodeView == kCodeModeSource) {
             for (int row = CodeFirstRow(); row < CodeEndRow(); ++row) {
                 if ((c.CodeRowTable[row] & 0xFFFF) == c.CodeAreaLine) {
                     SetRowAttribute(row, kAttrPcRow);
