@@ -115,7 +115,9 @@ void CaptureEnd() { EndOutputCapture(); }
 int ListPause() {
     if (Display().PrintMode == 2) return 0;
     if (S().interp.ConsoleToWindow || S().screen.CurrentRegion != 0) {
+        // Into a window region there is no pause, but the line counts.
         ConsolePutChar('\n');
+        ++Symbols().PageLineCount;
         return 0;
     }
     return PageBreak();

@@ -156,6 +156,24 @@ void ScalarPrint(const ExprValue& v, uint32_t address, uint32_t registerValue, b
             ConsolePutString(FormatDouble(d, code == 14 ? 6 : 15));
             return;
         }
+        case 7:
+        case 13: {
+            // 8-byte integers: the 32-bit formatter cannot take them whole,
+            // so the decimal text is made here and the words printed in hex.
+            const uint32_t lo = ExprTarget().ReadWord(address);
+            const uint32_t hi = ExprTarget().ReadWord(address + 4);
+            const uint64_t raw = lo | static_cast<uint64_t>(hi) << 32;
+            const std::string dec = code == 7 ? std::to_string(static_cast<int64_t>(raw)) : std::to_string(raw);
+            if (!compact)
+                ConsolePrintf("%s (0x%lx%08lx)", dec, hi, lo);
+            else if (radix10)
+                ConsolePutString(dec);
+            else if (hi)
+                ConsolePrintf("%lx%08lx", hi, lo);
+            else
+                ConsolePrintf("%lx", lo);
+            return;
+        }
         default:
             InternalError();
     }
