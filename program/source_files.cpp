@@ -436,12 +436,9 @@ int ShowSourceLine(std::string_view file, int n) {
             ConsolePutChar(':');
         }
         Output(text, endedByEof);
-    } else {
-        auto& buffer = S().interp.CommandBuffer;
-        const size_t n = std::min(text.size(), buffer.size() - 1);
-        std::memcpy(buffer.data(), text.data(), n);
-        buffer[n] = 0;
     }
+    // Modes 2 and 3 leave the text in SourceLineText(): the command buffer
+    // may still hold the running command's arguments.
     if (mode == kSourceCodeView) SourceCachePut(static_cast<uint32_t>(n), text);
     return 1;
 }
