@@ -263,7 +263,8 @@ void ConsoleHost::Render() {
     for (int r = 0; r < rows; ++r) {
         std::string text = RowText(r, columns, true);
         if (r == s.CodeWindowRows - 1 || r == 0) {
-            // Frame rows of the code window, drawn dim.
+            // Frame rows of the code window, drawn dim; the top one carries its title.
+            if (r == 0) text = "-- " + CodeWindowTitle() + " --";
             text = "\x1b[2m" + text + "\x1b[0m";
         }
         if (shownRows_[static_cast<size_t>(r)] == text) continue;
