@@ -18,6 +18,7 @@
 #include "program/symbol_lookup.h"
 #include "program/symbol_store.h"
 #include "target/breakpoints.h"
+#include "target/probe_state.h"
 #include "target/register_table.h"
 #include "target/v830_disasm.h"
 
@@ -149,13 +150,14 @@ void ShowDisassembly(int firstState) {
     c.CodeRowTable[first] = c.CodeAreaAddress;
     c.RowKinds[first] = static_cast<uint8_t>(firstState);
     Screen().PcRow = 0;
-    try {
+    if (Runtime().InInterpreter) {
         for (int row = first; row < end; ++row) DrawDisassemblyRow(row);
-    } catch (EngineAbort&) {
-        // A failed target read ends the drawing; the rows drawn so far stay.
-        if (!Runtime().InInterpreter) {
-            LeaveCodeRegion(previous);
-            throw;
+    } else {
+        // From the window side a failed target read ends only the drawing;
+        // the rows drawn so far stay.
+        try {
+            for (int row = first; row < end; ++row) DrawDisassemblyRow(row);
+        } catch (EngineAbort&) {
         }
     }
     c.CodeAreaAddress = c.CodeRowTable[end];
@@ -163,6 +165,7 @@ void ShowDisassembly(int firstState) {
     ScrollBarUpdate();
     c.LastCodeView = kCodeModeDisassembly;
     ErrorFlag() = savedError;
+    Probe().ProbeAccessFailed = 0;
     LeaveCodeRegion(previous);
 }
 

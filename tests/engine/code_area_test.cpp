@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/code_area.h"
+#include "engine/gui_request.h"
 #include "engine/screen.h"
 #include "program/symbol_store.h"
 #include "program/source_files.h"
@@ -250,6 +251,79 @@ TEST_F(CodeAreaTest, LongLinesScrollInStepsOfFive) {
     EXPECT_EQ(c.CodeCursorColumn, kCodeTextStart + 10);
     // "/* Demo firmware: co" has scrolled out.
     EXPECT_EQ(Row(CodeFirstRow()).substr(0, 10), "0001|unts ");
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+class CodeAreaViews : public CodeAreaTest {};
+
+TEST_F(CodeAreaViews, CodeWindowViewsRoundTrip) {
+    auto& c = CodeArea();
+    CodeViewState source, disassembly;
+    Screen().CodeWindowFocus = true;
+    ShowSourceFile("demo.c", 12);
+    Screen().CodeCursorRow = static_cast<uint16_t>(CodeFirstRow() + 3);
+    c.CodeTextColumn = kCodeTextStart + 7;
+    ExchangeCodeView(source, 0);
+    // The other window shows disassembly.
+    c.CodeAreaAddress = kRecord;
+    SetCodeMode(kCodeModeDisassembly);
+    ShowDisassemblyRows();
+    ExchangeCodeView(disassembly, 0);
+    ExchangeCodeView(source, 1);
+    EXPECT_EQ(c.CodeAreaMode, kCodeModeSource);
+    EXPECT_EQ(Loader().SourceLevel, 2);
+    EXPECT_EQ(c.CodeAreaFile, "demo.c");
+    EXPECT_EQ(FirstLine(), 12u);
+    EXPECT_EQ(Screen().CodeCursorRow, CodeFirstRow() + 3);
+    EXPECT_EQ(c.CodeTextColumn, kCodeTextStart + 7);
+    ExchangeCodeView(disassembly, 1);
+    EXPECT_EQ(c.CodeAreaMode, kCodeModeDisassembly);
+    EXPECT_EQ(Loader().SourceLevel, 0);
+    EXPECT_EQ(c.CodeAreaFile, "demo.c");  // a disassembly view leaves the name
+    EXPECT_EQ(disassembly.Valid, 1u);
+    EXPECT_TRUE(disassembly.FileName.empty());
+}
+
+TEST_F(CodeAreaViews, LineTextsForTheWindowSide) {
+    char buffer[1024];
+    Screen().CodeWindowFocus = true;
+    ShowSourceFile("demo.c", 1);
+    EXPECT_EQ(CodeAreaLineText(buffer, 19), 0);
+    EXPECT_STREQ(buffer, "    result = value * factor;");
+    EXPECT_EQ(CodeAreaLineText(buffer, 0), -1);
+    EXPECT_EQ(CodeAreaLineText(buffer, 400), -1);
+
+    // Disassembly: rows walked through the request block; the wrap past the
+    // top of the address space is seen on the full address.
+    SetCodeMode(kCodeModeDisassembly);
+    uint32_t addresses[2] = {0xFFFFFFFC, 0};
+    uint32_t states[2] = {0, 0};
+    GuiRequestArgs& a = Runtime().Args;
+    a.SetWord(7, 2);
+    a.SetWord(8, 0);
+    a.SetWord(9, 0);
+    a.SetPointer(10, addresses);
+    a.SetPointer(11, states);
+    EXPECT_EQ(CodeAreaLineText(buffer, 0), 0);
+    EXPECT_EQ(std::string(buffer).substr(0, 9), "FFFFFFFC ");
+    EXPECT_EQ(addresses[1], 0u);
+    EXPECT_EQ(a.SignedWord(8), -1);
+    EXPECT_EQ(a.SignedWord(9), 1);
+    // The next call reports the wrap of the row before.
+    EXPECT_EQ(CodeAreaLineText(buffer, 0), -1);
+    EXPECT_EQ(std::string(buffer).substr(0, 9), "00000000 ");
+    // A step across a 64 KB boundary is no wrap.
+    addresses[0] = 0x1FFFE;  // a 16-bit instruction (zeros)
+    a.SetWord(9, 0);
+    a.SetWord(8, 0);
+    CodeAreaLineText(buffer, 0);
+    EXPECT_EQ(addresses[1], 0x20000u);
+    EXPECT_EQ(a.SignedWord(8), 0);
 }
 
 }  // namespace
