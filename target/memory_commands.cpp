@@ -19,6 +19,7 @@
 #include "engine/screen.h"
 #include "engine/screen_state.h"
 #include "engine/session_state.h"
+#include "program/page_break.h"
 #include "target/memory_commands.h"
 #include "target/memory_links.h"
 #include "target/memory_map.h"
@@ -343,6 +344,7 @@ void SearchCommand() {
     std::vector<uint8_t> window;
     uint64_t windowBase = 0;
     bool found = false;
+    PageBreakReset();
     for (uint64_t a = start; a <= lastStart; a += step) {
         if (window.empty() || a + pattern.size() > windowBase + window.size()) {
             if (BreakPressed()) return;

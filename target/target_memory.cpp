@@ -51,11 +51,18 @@ void WriteSized(uint32_t address, uint32_t value, int size) {
     for (int i = 0; i < size; ++i) PausedByteWrite(address + static_cast<uint32_t>(i), static_cast<uint8_t>(value >> (8 * i)));
 }
 
-uint32_t ReadSized(uint32_t address, int size) {
+uint32_t ReadSizedChecked(uint32_t address, int size) {
     const uint32_t ones = size == 4 ? 0xFFFFFFFFu : (1u << (8 * size)) - 1;
     if (!IsMapped(address)) return ones;
     if (LinkTargetRunning()) return CachedValue(address, size);
     return TargetRead(address, size);
+}
+
+// A read made for the window side (a list window, the evaluator of a watch
+// line) leaves no map error behind for the next engine command.
+uint32_t ReadSized(uint32_t address, int size) {
+    if (InsideEngine()) return ReadSizedChecked(address, size);
+    return WithWindowMapStatus([&] { return ReadSizedChecked(address, size); });
 }
 
 void Verify(uint32_t address, uint32_t value, int size) {

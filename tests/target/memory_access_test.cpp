@@ -84,23 +84,30 @@ protected:
 };
 
 TEST_F(MemoryAccess, SizedAccessesAndTheMap) {
-    EXPECT_EQ(ReadTargetByte(0x1001), 0x22);
-    EXPECT_EQ(ReadTargetHalf(0x1002), 0x4433);
-    EXPECT_EQ(ReadTargetWord(0x1004), 0x88776655u);
-    EXPECT_EQ(Memory().MapStatus, 0);
+    ASSERT_TRUE(host_.runInEngine([] {
+        EXPECT_EQ(ReadTargetByte(0x1001), 0x22);
+        EXPECT_EQ(ReadTargetHalf(0x1002), 0x4433);
+        EXPECT_EQ(ReadTargetWord(0x1004), 0x88776655u);
+        EXPECT_EQ(Memory().MapStatus, 0);
 
-    EXPECT_EQ(ReadTargetWord(0x500000), 0xFFFFFFFFu);
-    EXPECT_EQ(ReadTargetHalf(0x500000), 0xFFFF);
-    EXPECT_EQ(Memory().MapStatus, 3);
-    Memory().MapStatus = 0;
-    WriteTargetWord(0x500000, 1);
-    EXPECT_EQ(Memory().MapStatus, 3);
+        EXPECT_EQ(ReadTargetWord(0x500000), 0xFFFFFFFFu);
+        EXPECT_EQ(ReadTargetHalf(0x500000), 0xFFFF);
+        EXPECT_EQ(Memory().MapStatus, 3);
+        Memory().MapStatus = 0;
+        WriteTargetWord(0x500000, 1);
+        EXPECT_EQ(Memory().MapStatus, 3);
 
-    // Only the first byte is checked: the last byte of this word is outside
-    // the map, and all four come from the target.
-    SetMap({{0, 0x1005}});
+        // Only the first byte is checked: the last byte of this word is
+        // outside the map, and all four come from the target.
+        SetMap({{0, 0x1005}});
+        Memory().MapStatus = 0;
+        EXPECT_EQ(ReadTargetWord(0x1004), 0x88776655u);
+        EXPECT_EQ(Memory().MapStatus, 0);
+    }));
+
+    // Read for the window side, an unmapped address leaves no map error.
     Memory().MapStatus = 0;
-    EXPECT_EQ(ReadTargetWord(0x1004), 0x88776655u);
+    EXPECT_EQ(ReadTargetByte(0x500000), 0xFF);
     EXPECT_EQ(Memory().MapStatus, 0);
 }
 

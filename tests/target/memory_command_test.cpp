@@ -122,6 +122,15 @@ TEST_F(MemoryCommands, SearchSteps) {
     EXPECT_NE(Out("SW 4000,4002,3322,5544").find(Msg(28)), std::string::npos) << "range shorter than the pattern";
     EXPECT_NE(Out("SL 4000,4009,1").find(Msg(0)), std::string::npos);
     EXPECT_NE(Out("SB 4009,4000,1").find(Msg(0)), std::string::npos);
+
+    // A long listing pauses after a screenful; Esc there ends it.
+    Type("F 7000,70FF,55");
+    const std::string page = Type("SB 7000,70FF,55");
+    EXPECT_NE(page.find("\n00007000 "), std::string::npos);
+    EXPECT_EQ(page.find("\n000070FF "), std::string::npos) << page;
+    host_.SendChar(27);
+    EXPECT_EQ(RingText().find("\n000070FF "), std::string::npos);
+    EXPECT_EQ(Out("SB 4000,4001,11"), "\n00004001 \n") << "the next listing starts a new page";
 }
 
 TEST_F(MemoryCommands, MoveOverlapsBothWays) {
