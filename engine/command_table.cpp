@@ -10,6 +10,7 @@
 #include "target/register_table.h"
 #include "target/breakpoints.h"
 #include "target/run_control.h"
+#include "target/stack_walk.h"
 #include "target/syscalls.h"
 #include "target/v830_asm_command.h"
 
@@ -29,7 +30,7 @@ std::array<CommandHandler, kCommandTableSize> g_table = {
     /* 0xA6 F      memory fill             */ FillCommand,
     /* 0xA7 G      go                      */ GoCommandHandler,
     /* 0xA8 H      hexadecimal arithmetic  */ HexCommand,
-    /* 0xA9 K      call stack              */ CommandError,
+    /* 0xA9 K      call stack              */ StackCommand,
     /* 0xAA U      code area / listing     */ UCommand,
     /* 0xAB M      memory move             */ MoveCommand,
     /* 0xAC PI     port input              */ PortInCommand,

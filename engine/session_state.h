@@ -23,6 +23,7 @@
 #include "target/run_state.h"
 #include "engine/code_area_state.h"
 #include "program/value_display_state.h"
+#include "target/stack_state.h"
 
 namespace orv {
 
@@ -47,6 +48,7 @@ struct Session {
     CodeAreaState codearea;
     SyscallState syscalls;
     ValueDisplayState display;
+    StackWalkState stack;
     ErrorState errors;
     FormatState format;
     HostState host;
