@@ -103,7 +103,7 @@ int SourcePositionParse(const char*& cursor, const char* end, uint32_t& line) {
         return 0;
     }
     if (p < end && std::isdigit(static_cast<unsigned char>(*p))) {
-        file = e.CodeAreaFile ? e.CodeAreaFile() : std::string();
+        file = e.CodeAreaFile ? e.CodeAreaFile() : S().codearea.CodeAreaFile;
         if (file.empty()) return 1;
         bool any = false;
         const char* q = p;

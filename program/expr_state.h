@@ -52,7 +52,8 @@ struct ExprState {
     // Unset: the innermost frame, whose registers are the host copy.
     std::function<bool(int reg, uint32_t& value, uint32_t& slot)> SelectedFrameRegister;
     // The code area's shown file ("" none) and a source line's text (false
-    // when it cannot be read), for source positions; unset: none.
+    // when it cannot be read), for source positions; unset: the code area's
+    // file and the source reader.
     std::function<std::string()> CodeAreaFile;
     std::function<bool(const std::string& file, uint32_t line, std::string& text)> SourceLineText;
     // The file of the last source position parsed (the code area takes it).
