@@ -5,6 +5,7 @@
 #include "engine/interpreter.h"
 #include "program/expr_defines.h"
 #include "program/load_commands.h"
+#include "program/x_command.h"
 #include "program/print_commands.h"
 #include "target/memory_commands.h"
 #include "target/register_table.h"
@@ -25,7 +26,7 @@ std::array<CommandHandler, kCommandTableSize> g_table = {
     /* 0xA1 BP     breakpoints             */ BreakpointCommand,
     /* 0xA2 PRMPT                          */ PrmptCommand,
     /* 0xA3 D      memory dump             */ DumpHandler,
-    /* 0xA4 X      register display        */ CommandError,
+    /* 0xA4 X      symbol listing          */ CmdX,
     /* 0xA5 S      memory set              */ SearchCommand,
     /* 0xA6 F      memory fill             */ FillCommand,
     /* 0xA7 G      go                      */ GoCommandHandler,

@@ -48,7 +48,7 @@ void LinkAfterCommand() { AfterTargetCommand(); }
 void LinkFlashWriteBack(int /*mode*/) {}
 
 // Probe layer: the probe's version text.
-std::string LinkProbeVersionText() { return ""; }
+std::string LinkProbeVersionText() { return S().probe.ProbeVersionText; }
 
 // Code area.
 uint32_t LinkCodeAreaFirstAddress() { return CodeAreaFirstAddress(); }

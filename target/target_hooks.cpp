@@ -8,8 +8,10 @@
 #include "engine/session_state.h"
 #include "target/memory_commands.h"
 #include "target/memory_map.h"
+#include "target/probe_layer.h"
 #include "target/probe_state.h"
 #include "target/register_table.h"
+#include "target/probe_layer.h"
 #include "target/target_config.h"
 #include "target/target_memory.h"
 
@@ -74,6 +76,7 @@ bool TargetStringByte(uint32_t address, uint8_t& byte) {
 void InstallTargetHooks() {
     CommandLineHooks hooks = GetCommandLineHooks();
     hooks.assignRegister = &AssignRegisterHook;
+    hooks.probeNativeCommand = &ProbeNativeCommand;
     if (hooks.resetPerCommand != &ResetPerCommand) {
         g_previousReset = hooks.resetPerCommand;
         hooks.resetPerCommand = &ResetPerCommand;
