@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: all deps configure build test demo asan clean
+.PHONY: all deps configure build test demo asan fuzz clean
 
 all: build
 
@@ -27,5 +27,16 @@ asan: deps
 	cmake --build build-asan -j $(JOBS)
 	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
+# A short libFuzzer run of the ELF and DWARF reader, seeded with the fixtures.
+FUZZ_SECONDS ?= 30
+fuzz: build
+	@[ -f build-fuzz/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTE_FUZZ=ON -DORVANTE_BENCH=OFF \
+	  -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address" -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address"
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_elf_dwarf_reader
+	rm -rf build-fuzz/corpus && mkdir -p build-fuzz/corpus
+	cp $(BUILD)/fixtures/v830/*.elf $(BUILD)/fixtures/gcc/program.elf build-fuzz/corpus/
+	build-fuzz/bin/fuzz_elf_dwarf_reader -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -rss_limit_mb=2048 build-fuzz/corpus
+
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan build-fuzz
