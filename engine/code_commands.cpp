@@ -33,7 +33,6 @@ constexpr int kMsgDebugAreaFull = 45;
 void PositionCodeAtAddress(uint32_t address) {
     auto& c = CodeArea();
     c.CodeAreaAddress = address;
-    S().disasm.CodeViewAddress = address;
     SetCodeMode(kCodeModeDisassembly);
     Screen().PcRow = 0;
     ShowDisassemblyRows();
@@ -203,8 +202,10 @@ bool PrintListingSource(uint32_t address) {
 void CodeAreaSetModeAndDraw(int mode) {
     InstallCodeAreaHooks();
     if (mode == 0) {
+        // Source at the program counter, also when source is shown already
+        // (a new load replaces what the rows show).
         Loader().SourceLevel = 2;
-        SwitchCodeMode(kCodeModeSource, false);
+        ShowCodeAtAddress(ProgramCounter());
         return;
     }
     auto& c = CodeArea();
@@ -228,7 +229,6 @@ void CodeAreaShowAddress(uint32_t address) {
 
 void CodeAreaListing() {
     UnassembleCommand(CodeArea().CodeAreaAddress, PrintListingSource);
-    S().disasm.CodeViewAddress = CodeArea().CodeAreaAddress;
 }
 
 void CodeAreaCommandU() {
