@@ -124,7 +124,7 @@ TEST_F(DemoSession, PrintsGlobalStructMember) {
     if (print.find("コマンド エラー") != std::string::npos) GTEST_SKIP() << "? is not in yet";
     // Under -XG the program's globals (ELF "_probe", DWARF "probe") are not
     // found by "?" yet; without -XG the same line prints 100.
-    if (print.find("Ｃの変数が見つかりません") != std::string::npos)
+    if (out.find(">? probe.levelＣの変数が見つかりません") != std::string::npos)
         GTEST_SKIP() << "? does not find globals of a -XG program yet";
     EXPECT_NE(print.find("100"), std::string::npos) << print;
     EXPECT_NE(After(out, "? probe.id").find("7"), std::string::npos) << out;
