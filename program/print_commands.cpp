@@ -104,13 +104,19 @@ uint32_t SplitScopeArgument(std::string& text) {
 }
 
 void CaptureBegin(char* buffer) {
+    // A window capture would take the text before the line buffer does.
+    Display().SavedConsoleToWindow = S().interp.ConsoleToWindow;
+    S().interp.ConsoleToWindow = 0;
     BeginOutputCapture(buffer);
     ErrorFlag() = 0;
     Display().CompositeKind = kCompositeNone;
     Display().LastValueRegister = -1;
 }
 
-void CaptureEnd() { EndOutputCapture(); }
+void CaptureEnd() {
+    EndOutputCapture();
+    S().interp.ConsoleToWindow = Display().SavedConsoleToWindow;
+}
 
 int ListPause() {
     if (Display().PrintMode == 2) return 0;

@@ -45,6 +45,7 @@ struct ValueDisplayState {
     int16_t PrintMode = 0;          // 0 normal, 2 argument list
     uint32_t InspectScope = 0;
     std::string ElementText;        // at most kElementTextSize - 1 bytes
+    uint16_t SavedConsoleToWindow = 0;
 };
 
 ValueDisplayState& Display();

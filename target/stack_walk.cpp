@@ -364,7 +364,7 @@ int CallChainBuild() {
             if (w.WalkStop) break;
         }
     });
-    EndOutputCapture();
+    if (S().interp.OutputCapture) CaptureEnd();
     S().interp.CommandBuffer = savedBuffer;
     S().interp.ScanPointer = savedScan;
     PendingMessage() = 0;
