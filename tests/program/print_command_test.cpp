@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/errors.h"
+#include "engine/gui_request.h"
 #include "engine/interp_state.h"
 #include "load_test_support.h"
 #include "program/print_commands.h"
@@ -77,6 +78,23 @@ TEST_F(PrintCommandTest, ListsMatchingNamesOrReportsNone) {
     EXPECT_NE(none.find(MessageString(74)), std::string::npos) << none;
     const std::string badScope = Print("g_int,(");
     EXPECT_NE(badScope.find(MessageString(0)), std::string::npos) << badScope;
+}
+
+TEST_F(PrintCommandTest, ScopeAfterCommaResolvesLocals) {
+    // total is a local of sum_array only.
+    EXPECT_EQ(Print("total,sum_array").rfind("\n(int ) ", 0), 0u) << Print("total,sum_array");
+    EXPECT_NE(Print("total").find(MessageString(74)), std::string::npos);
+}
+
+TEST_F(PrintCommandTest, InspectAsksForAWindowWithTheValueLine) {
+    host_.clearRequests();
+    Run("INS g_array[2]", 0xBA, 3);
+    std::string line;
+    for (const auto& r : host_.requests())
+        if (r.code == GuiReqInspect) line = InspectRequest::From(r.args).valueLine ? "seen" : "";
+    EXPECT_EQ(line, "seen");
+    const std::string refused = Run("INS 1+2", 0xBA, 3);
+    EXPECT_NE(refused.find(MessageString(1)), std::string::npos) << refused;
 }
 
 TEST(WildcardPatterns, Table) {
