@@ -14,9 +14,14 @@ TimeOfDay TimeOfDayNow() { return Host().LocalTime(); }
 void TimeStamp(int restart) {
     TimeOfDay t = TimeOfDayNow();
     ConsolePrintf("\n%02d:%02d:%02d.%03d", t.hours, t.minutes, t.seconds, t.milliseconds);
-    uint32_t now = static_cast<uint32_t>(((t.hours * 3600 + t.minutes * 60 + t.seconds) * 1000) + t.milliseconds);
+    // The lap runs on the monotonic tick, so it neither jumps at midnight
+    // nor follows changes of the wall clock.
+    uint32_t now = TickCount();
     auto& h = S().host;
-    if (restart || h.LapBase == 0) h.LapBase = now;
+    if (restart || !h.LapStarted) {
+        h.LapBase = now;
+        h.LapStarted = true;
+    }
     uint32_t lap = now - h.LapBase;
     ConsolePrintf("  (LapTime= %d.%03d sec)", lap / 1000, lap % 1000);
 }

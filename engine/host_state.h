@@ -17,7 +17,8 @@ struct HostState {
     HostState& operator=(const HostState&) = delete;
 
     std::vector<int> Files;          // descriptor by handle - kFirstHandle, -1 = free
-    uint32_t LapBase = 0;            // ms of day at the last TIME restart, 0 = none
+    uint32_t LapBase = 0;            // tick at the last TIME restart
+    bool LapStarted = false;         // a TIME lap has been started
     uint16_t MemoFileUnavailable = 0;
     HostServices* Services = nullptr;  // null: the plain system services
     std::string Clipboard;           // the plain services' clipboard

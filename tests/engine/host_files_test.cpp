@@ -174,18 +174,22 @@ TEST(HostClock, TimeStampShowsTheLapSinceTheLastRestart) {
 
     struct Step {
         TimeOfDay at;
+        uint32_t tick;
         int restart;
         const char* shown;
     };
+    // The lap follows the tick, not the time of day: across midnight it
+    // keeps counting forward.
     const Step steps[] = {
-        {{9, 5, 7, 120}, 0, "\n09:05:07.120  (LapTime= 0.000 sec)"},
-        {{9, 5, 9, 20}, 0, "\n09:05:09.020  (LapTime= 1.900 sec)"},
-        {{10, 0, 0, 0}, 1, "\n10:00:00.000  (LapTime= 0.000 sec)"},
-        {{10, 0, 0, 5}, 0, "\n10:00:00.005  (LapTime= 0.005 sec)"},
+        {{9, 5, 7, 120}, 1000, 0, "\n09:05:07.120  (LapTime= 0.000 sec)"},
+        {{9, 5, 9, 20}, 2900, 0, "\n09:05:09.020  (LapTime= 1.900 sec)"},
+        {{23, 59, 59, 0}, 5000, 1, "\n23:59:59.000  (LapTime= 0.000 sec)"},
+        {{0, 0, 1, 500}, 7500, 0, "\n00:00:01.500  (LapTime= 2.500 sec)"},
     };
     for (const Step& s : steps) {
         g_console.clear();
         clock.timeOfDay = s.at;
+        clock.tick = s.tick;
         TimeStamp(s.restart);
         EXPECT_EQ(g_console, s.shown);
     }

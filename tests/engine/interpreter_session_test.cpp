@@ -242,6 +242,7 @@ TEST_F(InterpreterSession, TimeStampAndLap) {
     host_.services().timeOfDay = TimeOfDay{10, 20, 30, 400};
     EXPECT_NE(Type("TIME").find("10:20:30.400  (LapTime= 0.000 sec)"), std::string::npos);
     host_.services().timeOfDay = TimeOfDay{10, 20, 32, 650};
+    host_.services().tick += 2250;
     EXPECT_NE(Type("TIME").find("(LapTime= 2.250 sec)"), std::string::npos);
     EXPECT_NE(Type("TIME CLR").find("(LapTime= 0.000 sec)"), std::string::npos);
 }
