@@ -97,6 +97,18 @@ TEST_F(PrintCommandTest, InspectAsksForAWindowWithTheValueLine) {
     EXPECT_NE(refused.find(MessageString(1)), std::string::npos) << refused;
 }
 
+TEST_F(PrintCommandTest, ListingPausesEachScreenfulAndEscStopsIt) {
+    S().interp.ConsoleToWindow = 0;
+    S().screen.RegionSlots[0].FirstRow = 0;
+    S().screen.RegionSlots[0].EndRow = 5;
+    host_.queueChar(27);
+    Run("? g_*", 0xB9, 1);
+    // Four lines a page; Esc at the first pause ends the listing there.
+    EXPECT_EQ(Symbols().PageLineCount, 4);
+    EXPECT_TRUE(Symbols().PageStopLatched);
+    EXPECT_EQ(host_.pendingKeys(), 0u);
+}
+
 TEST(WildcardPatterns, Table) {
     SessionScope session;
     const struct {
