@@ -45,6 +45,8 @@ void ProgressPercent(int percent);
 class ByteCursor {
 public:
     ByteCursor() = default;
+    // The cursor only views its bytes: a temporary vector would die under it.
+    ByteCursor(std::vector<uint8_t>&&, size_t = 0) = delete;
     explicit ByteCursor(std::span<const uint8_t> data, size_t pos = 0) : data_(data), pos_(pos) {
         if (pos_ > data_.size()) Fail();
     }

@@ -102,7 +102,8 @@ TEST(ByteCursorTest, Leb128AndOverruns) {
     EXPECT_EQ(cur.U16(), 0x0201);
     EXPECT_EQ(cur.U16(), 0) << "past the end reads zeros";
     EXPECT_TRUE(cur.Failed());
-    ByteCursor text(std::vector<uint8_t>{'a', 'b'});
+    const std::vector<uint8_t> unterminated = {'a', 'b'};  // the cursor only views its bytes
+    ByteCursor text(unterminated);
     EXPECT_TRUE(text.CString().empty());
     EXPECT_TRUE(text.Failed()) << "a name without its zero byte";
 }
