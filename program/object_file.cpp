@@ -128,15 +128,17 @@ uint64_t ByteCursor::U64() {
     return hi << 32 | lo;
 }
 
-uint32_t ByteCursor::Uleb() {
-    const uint8_t* p = data_.data() + pos_;
-    const uint8_t* end = data_.data() + data_.size();
+// Both LEB128 forms share the bounds handling: a number that runs off the
+// data or is too long fails the cursor and reads 0.
+template <typename T, typename Decode>
+T ByteCursor::Leb(Decode decode) {
     if (AtEnd()) {
         Fail();
         return 0;
     }
-    uint32_t v = 0;
-    const uint8_t* q = ReadUleb128(p, end, v);
+    const uint8_t* p = data_.data() + pos_;
+    T v = 0;
+    const uint8_t* q = decode(p, data_.data() + data_.size(), v);
     if (q == nullptr) {
         Fail();
         return 0;
@@ -145,22 +147,9 @@ uint32_t ByteCursor::Uleb() {
     return v;
 }
 
-int32_t ByteCursor::Sleb() {
-    const uint8_t* p = data_.data() + pos_;
-    const uint8_t* end = data_.data() + data_.size();
-    if (AtEnd()) {
-        Fail();
-        return 0;
-    }
-    int32_t v = 0;
-    const uint8_t* q = ReadSleb128(p, end, v);
-    if (q == nullptr) {
-        Fail();
-        return 0;
-    }
-    pos_ += static_cast<size_t>(q - p);
-    return v;
-}
+uint32_t ByteCursor::Uleb() { return Leb<uint32_t>(ReadUleb128); }
+
+int32_t ByteCursor::Sleb() { return Leb<int32_t>(ReadSleb128); }
 
 std::string_view ByteCursor::CString() {
     const size_t start = pos_;

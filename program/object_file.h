@@ -83,6 +83,8 @@ public:
     std::string_view CString();
 
 private:
+    template <typename T, typename Decode>
+    T Leb(Decode decode);
     std::span<const uint8_t> data_;
     size_t pos_ = 0;
     bool failed_ = false;

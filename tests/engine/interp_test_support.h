@@ -17,6 +17,7 @@
 #include "engine/interpreter.h"
 #include "engine/screen.h"
 #include "engine/session.h"
+#include "tests/engine/keys_test_dir.h"
 #include "tests/support/headless_host.h"
 
 namespace orv::testing {
@@ -45,31 +46,8 @@ inline std::string RowText(int row) {
     return out;
 }
 
-class TempDirTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        previous_ = std::filesystem::current_path();
-        char pattern[] = "/tmp/orv-interp-XXXXXX";
-        dir_ = mkdtemp(pattern);
-        std::filesystem::current_path(dir_);
-    }
-    void TearDown() override {
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(dir_);
-    }
-    static std::string ReadFile(const std::string& name) {
-        std::ifstream f(name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(f), {});
-    }
-    static void WriteFile(const std::string& name, const std::string& bytes) {
-        std::ofstream f(name, std::ios::binary);
-        f << bytes;
-    }
-
-    SessionScope session_;
-    std::filesystem::path previous_;
-    std::string dir_;
-};
+// Each test runs in a fresh temporary folder with a fresh session.
+using TempDirTest = TempDirSession;
 
 // The engine started with an option text, waiting at its first prompt.
 class EngineSession : public TempDirTest {
