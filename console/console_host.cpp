@@ -8,6 +8,7 @@
 
 #include "console/terminal_keys.h"
 #include "engine/command_line.h"
+#include "engine/command_line_state.h"
 #include "engine/coroutine.h"
 #include "engine/errors.h"
 #include "engine/gui_request.h"
@@ -22,6 +23,7 @@
 #include "engine/string_table.h"
 #include "engine/trapped_request.h"
 #include "target/probe_layer.h"
+#include "target/run_state.h"
 
 namespace orv::console {
 
@@ -122,9 +124,10 @@ bool ConsoleHost::StartEngine(const std::string& optionTextCp932) {
     if (ProbeOpen() != 0) return false;
     probeOpen_ = true;
     if (!Runtime().ShutdownCommand) Runtime().ShutdownCommand = [] { ShutdownCommand(); };
-    const bool up = Start([] { InterpreterEntry(); });
+    // The terminal's windows exist before the engine starts: the start-up
+    // macro is typed at the first prompt, ahead of any piped line.
     SetWindowsReady();
-    return up;
+    return Start([] { InterpreterEntry(); });
 }
 
 void ConsoleHost::ShowLine(const std::string& utf8) {
@@ -200,6 +203,12 @@ void ConsoleHost::PrintNewOutput(bool includePartialLine) {
         cleaned.push_back(c);
         if (c == '\n') lineStart = cleaned.size();
     }
+    // The line end that closes a line already ended before the code rows.
+    if (skipLineEnd_ && !cleaned.empty()) {
+        if (cleaned.front() == '\n') cleaned.erase(0, 1);
+        skipLineEnd_ = false;
+    }
+    if (!cleaned.empty()) lineOpen_ = cleaned.back() != '\n';
     std::cout << ToUtf8(cleaned) << std::flush;
 }
 
@@ -209,7 +218,15 @@ void ConsoleHost::PrintCodeRows() {
     const std::vector<std::string> rows = CodeWindowPipeLines(120);
     if (rows.empty() || rows == printedCodeRows_) return;
     printedCodeRows_ = rows;
-    PrintNewOutput(false);
+    // The piped line being executed is still open in the output: it is
+    // printed and ended first, so the rows follow its echo.
+    const bool commandOpen = lineEntered_ && Runtime().InterpreterWait != kWaitInput;
+    PrintNewOutput(commandOpen);
+    if (lineOpen_ && commandOpen) {
+        std::cout << "\n";
+        lineOpen_ = false;
+        skipLineEnd_ = true;
+    }
     for (const std::string& text : rows) std::cout << "| " << text << "\n";
     std::cout << std::flush;
 }
@@ -430,9 +447,28 @@ void ConsoleHost::WaitUntilIdle() {
     }
 }
 
+// A piped line is typed at a prompt only: not while the start-up macro or
+// an input file still feeds the engine, and not while the target runs. A
+// target that runs longer than the run wait gets the line while it runs, so
+// that a script can stop it with ESC.
+void ConsoleHost::WaitForPrompt() {
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        WaitUntilIdle();
+        if (FrameClosed() || !InterpreterAlive() || Errors().QuitState == 1) return;
+        if (Runtime().InterpreterWait == kWaitParked) return;
+        const bool feeding = TypeAheadPending() || CmdLine().InputFile != 0;
+        const bool running = (orv::Run().RunState & kRunRunning) != 0 &&
+                             std::chrono::steady_clock::now() - start < runWait_;
+        if (!feeding && !running) return;
+        ProcessInput();
+        if (Runtime().PendingMessage != 0) ShowPendingMessage();
+    }
+}
+
 int ConsoleHost::RunPipe() {
     std::string line;
-    WaitUntilIdle();
+    WaitForPrompt();
     while (!FrameClosed() && InterpreterAlive() && std::getline(std::cin, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         for (unsigned char c : Utf8ToCp932(line)) {
@@ -441,8 +477,10 @@ int ConsoleHost::RunPipe() {
             if (FrameClosed()) break;
         }
         if (FrameClosed()) break;
+        lineEntered_ = true;
         SendEvent(13, 0, 0);
-        WaitUntilIdle();
+        WaitForPrompt();
+        lineEntered_ = false;
     }
     PrintNewOutput(true);
     std::cout << "\n" << std::flush;

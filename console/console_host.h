@@ -31,6 +31,8 @@ private:
 class ConsoleHost : public HostDriver {
 public:
     ConsoleHost(bool interactive, Terminal* terminal);
+    // Pipe mode: how long a running target holds back the next line.
+    void SetRunWait(std::chrono::milliseconds wait) { runWait_ = wait; }
     ~ConsoleHost() override;
 
     // Sizes the text screen, starts the engine; false when it did not come up.
@@ -54,6 +56,7 @@ private:
     int RunInteractive();
     int RunPipe();
     void WaitUntilIdle();
+    void WaitForPrompt();
     void FitToTerminal();
     void ShowStatus();
     void PrintNewOutput(bool includePartialLine);
@@ -69,12 +72,16 @@ private:
     Terminal* terminal_;
     ConsoleServices services_;
     uint32_t ringPrinted_ = 0;
+    bool lineOpen_ = false;     // pipe: the last text printed did not end its line
+    bool skipLineEnd_ = false;  // pipe: that line was ended before the code rows
+    bool lineEntered_ = false;  // pipe: a typed line runs (Enter sent, no prompt yet)
     std::vector<std::string> shownRows_;
     std::vector<std::string> printedCodeRows_;
     std::string status_;
     std::string hints_;
     bool probeOpen_ = false;
     std::chrono::steady_clock::time_point lastRender_{};
+    std::chrono::milliseconds runWait_{5000};
 };
 
 }  // namespace orv::console

@@ -1,8 +1,10 @@
 // orvante-console: the debugger in a terminal, or fed from a pipe.
 //
-//   orvante-console [-D<dir>] [@<response file>] [engine start-up options]
+//   orvante-console [-D<dir>] [@<response file>] [--run-wait=<seconds>]
+//                   [engine start-up options]
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -42,6 +44,7 @@ int main(int argc, char** argv) {
     int rc = 0;
     {
         ConsoleHost host(interactive, &terminal);
+        host.SetRunWait(std::chrono::milliseconds(parsed.runWaitMs));
         if (host.StartEngine(orv::Utf8ToCp932(parsed.optionText))) {
             rc = host.Run();
         } else {

@@ -1,8 +1,10 @@
-// The command line of the program: "-D" with the start directory and "@"
-// with a response file are whole arguments (their values may be quoted);
-// everything else becomes the engine's start-up option text.
+// The command line of the program: "-D" with the start directory, "@" with
+// a response file (their values may be quoted) and "--run-wait=<seconds>"
+// are whole arguments; everything else becomes the engine's start-up
+// option text.
 #pragma once
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -15,6 +17,8 @@ struct ProgramArgs {
     std::string startDirectory;
     std::string optionText;   // UTF-8 as given; the caller converts
     std::string error;        // "OPTION ERROR" text when a quote is not closed
+    // Pipe mode: how long a running target holds back the next piped line.
+    int runWaitMs = 5000;
 };
 
 // Removes one pair of enclosing double quotes; an opening quote without its
@@ -40,6 +44,16 @@ ProgramArgs ParseProgramArgs(const std::vector<std::string>& args, ReadFile read
                 return out;
             }
             out.startDirectory = *v;
+            continue;
+        }
+        if (a.rfind("--run-wait=", 0) == 0) {
+            char* end = nullptr;
+            const double seconds = std::strtod(a.c_str() + 11, &end);
+            if (end == a.c_str() + 11 || *end != 0 || seconds < 0 || seconds > 86400) {
+                out.error = "OPTION ERROR";
+                return out;
+            }
+            out.runWaitMs = static_cast<int>(seconds * 1000);
             continue;
         }
         if (!a.empty() && a[0] == '@') {

@@ -84,6 +84,8 @@ namespace orv {
 
 // --- the engine's entries (through its link points) -----------------------------------
 // 0 source, 1 disassembly: sets the mode and draws the area.
+// The evaluator's view of the code area (the file of a ".line" position).
+void InstallCodeAreaHooks();
 void CodeAreaSetModeAndDraw(int mode);
 uint32_t CodeAreaFirstAddress();
 // A stop or load (the program counter) or U and its relatives (any other

@@ -173,14 +173,14 @@ int CodeAreaLineText(char* buffer, int line) {
 
 namespace orv {
 
-namespace {
-
 void InstallCodeAreaHooks() {
     auto& e = S().expr;
     if (!e.CodeAreaFile) {
         e.CodeAreaFile = [] { return CodeArea().CodeAreaMode == kCodeModeSource ? CodeArea().CodeAreaFile : std::string(); };
     }
 }
+
+namespace {
 
 bool PrintListingSource(uint32_t address) {
     uint32_t line = 0;
@@ -200,7 +200,6 @@ bool PrintListingSource(uint32_t address) {
 }  // namespace
 
 void CodeAreaSetModeAndDraw(int mode) {
-    InstallCodeAreaHooks();
     if (mode == 0) {
         // Source at the program counter, also when source is shown already
         // (a new load replaces what the rows show).
@@ -217,7 +216,6 @@ void CodeAreaSetModeAndDraw(int mode) {
 uint32_t CodeAreaFirstAddress() { return CodeArea().CodeRowTable[CodeFirstRow()]; }
 
 void CodeAreaShowAddress(uint32_t address) {
-    InstallCodeAreaHooks();
     auto& c = CodeArea();
     if (c.PositionRequest || address != ProgramCounter()) {
         c.PositionRequest = false;

@@ -9,10 +9,12 @@
 #include "engine/session_state.h"
 #include "program/page_break.h"
 #include "program/source_files.h"
+#include "target/breakpoints.h"
 #include "target/memory_commands.h"
 #include "target/probe_state.h"
 #include "target/register_table.h"
 #include "target/run_control.h"
+#include "target/stack_walk.h"
 #include "target/target_config.h"
 #include "target/target_memory.h"
 #include "target/v830_opcode_table.h"
@@ -24,6 +26,7 @@ namespace orv {
 void LinkStartTarget(int reinit) {
     InstallTargetHooks();
     InstallRunKeys();
+    InstallCodeAreaHooks();
     // Without an open probe (engine tests) there is no target to start.
     if (Probe().ProbeHandle != 0) StartTarget(reinit);
 }
@@ -39,7 +42,7 @@ void LinkFinishRun() { RunIdlePoll(); }
 void LinkIdlePoll() { RunKeyWaitPoll(); }
 
 // Breakpoints: a hit breakpoint's command text.
-bool LinkTakeBreakpointCommand(std::string& /*text*/) { return false; }
+bool LinkTakeBreakpointCommand(std::string& text) { return TakeBreakpointCommand(text); }
 
 // Target memory and probe layer: read cache invalid, access-failure flag clear.
 void LinkAfterCommand() { AfterTargetCommand(); }
@@ -88,9 +91,13 @@ uint32_t LinkReadTargetWord(uint32_t address) { return ReadTargetWord(address); 
 uint32_t LinkRunState() { return Run().RunState; }
 
 // Call-stack walk.
-bool LinkFrameArgument(int /*n*/, uint32_t& /*value*/) { return false; }
-
-// Source positions.
-bool LinkSourceLineAddress(const char*& /*cursor*/, uint32_t& /*address*/) { return false; }
+// Argument word n of the current frame: n must lie below its parameter count.
+bool LinkFrameArgument(int n, uint32_t& value) {
+    if (!StackWalkAvailable()) return false;
+    const int count = UnwindCurrentFrame() - 1;
+    if (n < 0 || n >= count) return false;
+    value = FrameArgument(n);
+    return true;
+}
 
 }  // namespace orv

@@ -85,7 +85,5 @@ uint32_t LinkReadTargetWord(uint32_t address);
 uint32_t LinkRunState();
 // Argument word n of the current frame; false when there is no such argument.
 bool LinkFrameArgument(int n, uint32_t& value);
-// Address of a source position text ('.' literal); false on error.
-bool LinkSourceLineAddress(const char*& cursor, uint32_t& address);
 
 }  // namespace orv

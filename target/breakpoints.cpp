@@ -287,6 +287,19 @@ bool EnabledBreakpointAt(uint32_t address) {
     return false;
 }
 
+bool TakeBreakpointCommand(std::string& text) {
+    BreakpointState& b = Breaks();
+    const int hit = b.HitBreakpoint;
+    // 0xFFFF: a stop that names no entry with a command.
+    if (hit == 0 || hit == -1) return false;
+    b.HitBreakpoint = 0;
+    if (hit < 1 || hit > kBreakpointSlots - 1 || hit > b.BreakpointCount) return false;
+    const BreakpointEntry& e = Entry(hit - 1);
+    if (e.Command == 0) return false;
+    text = CommandText(e);
+    return !text.empty();
+}
+
 int32_t AddTemporaryBreakpoint(uint32_t address) {
     BreakpointState& b = Breaks();
     if (b.TemporaryPresent) DropTemporaryBreakpoint();

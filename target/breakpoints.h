@@ -58,6 +58,11 @@ int CheckPassCount(int index);
 // After one machine step: 1 when the step ends the stepping.
 int StopAfterStep();
 
+// After a stop: the command text of the breakpoint that was hit, as the
+// next command line. The hit is taken (cleared) either way; false when the
+// entry has no command.
+bool TakeBreakpointCommand(std::string& text);
+
 // The G command's temporary entry: appended in the 16th slot and planted;
 // dropped after the run. Gives the probe's result.
 int32_t AddTemporaryBreakpoint(uint32_t address);

@@ -11,8 +11,12 @@
 #include "engine/pending_links.h"
 #include "engine/scanner.h"
 #include "engine/session_state.h"
+#include "program/line_numbers.h"
+#include "program/loader_state.h"
 #include "program/symbol_lookup.h"
 #include "target/breakpoints.h"
+#include "target/breakpoint_state.h"
+#include "target/stack_walk.h"
 #include "target/probe_break_set.h"
 #include "target/register_table.h"
 #include "target/run_control.h"
@@ -153,20 +157,27 @@ void GoCommand(int flags) {
     }
 
     bool hasBreak = false;
+    bool returnBreak = false;
     uint32_t breakAddress = 0;
     SkipBlanks();
     if (*in.ScanPointer != 0 || flags == 0x81) {
         if (flags == 0x81 || *in.ScanPointer == '@') {
-            // The return address comes from the call-stack walk, which this
-            // build does not have: the key says so, the command fails.
-            if (flags == 0x81) ReportErrorClass(StatusCannotSetBreak, ErrClassStatusText);
-            else CommandError();
-            return;
-        }
-        breakAddress = ScanAddress();
-        if (ErrorFlag()) {
-            ReportError(kMsgBadAddress);
-            return;
+            // The caller's return address, from one step of the stack walk.
+            if (!StackWalkAvailable() || !UnwindCurrentFrame()) {
+                if (flags == 0x81) ReportErrorClass(StatusCannotSetBreak, ErrClassStatusText);
+                else CommandError();
+                return;
+            }
+            if (flags != 0x81) ++in.ScanPointer;
+            breakAddress = UnwoundReturnAddress();
+            returnBreak = true;
+            flags = 0x80;
+        } else {
+            breakAddress = ScanAddress();
+            if (ErrorFlag()) {
+                ReportError(kMsgBadAddress);
+                return;
+            }
         }
         hasBreak = true;
     }
@@ -211,7 +222,16 @@ void GoCommand(int flags) {
         }
     }
     r.RunState &= ~kRunGoMark;
-    if (hasBreak) DropTemporaryBreakpoint();
+    if (hasBreak) {
+        BreakpointState& b = Breaks();
+        const bool returnHit = returnBreak && b.TemporaryPresent && b.HitBreakpoint == b.BreakpointCount;
+        DropTemporaryBreakpoint();
+        // Back in the caller in the middle of a line: on to the next line.
+        uint32_t line = 0;
+        if (returnHit && Loader().SourceLevel == 2 && !LineOfAddress(ProgramCounter(), line)) {
+            StepLoop(1, 3, 1);
+        }
+    }
     ShowStopPosition(flags);
     ShowStopMessage(flags & 0x80);
 }

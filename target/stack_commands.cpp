@@ -7,7 +7,6 @@
 namespace orv {
 
 void StackCommand() {
-    InstallStackWalkHooks();
     if (!StackWalkAvailable() || Symbols().GlobalCount == 0) return;
     ConsolePutChar('\n');
     const int count = CallChainBuild();

@@ -36,6 +36,21 @@ constexpr uint16_t kMovSpR28 = 0x0383;
 // A prologue is short; a damaged one must not be read for ever.
 constexpr int kPrologueLimit = 64;
 
+// The walk reads where it can and stops at the map's edge; a map miss on
+// the way is no error of the command that asked (a pending one would keep
+// the next run from starting), so each walk leaves the map status as it
+// found it.
+class MapStatusKeeper {
+public:
+    MapStatusKeeper() : saved_(S().memory.MapStatus) {}
+    ~MapStatusKeeper() { S().memory.MapStatus = saved_; }
+    MapStatusKeeper(const MapStatusKeeper&) = delete;
+    MapStatusKeeper& operator=(const MapStatusKeeper&) = delete;
+
+private:
+    uint16_t saved_;
+};
+
 uint16_t Half(uint32_t a) { return ExprTarget().ReadHalf(a); }
 uint32_t Word(uint32_t a) { return ExprTarget().ReadWord(a); }
 
@@ -268,6 +283,7 @@ int StackUnwindStep(int mode) {
 }
 
 int UnwindCurrentFrame() {
+    const MapStatusKeeper keep;
     StackWalk().WalkStop = 0;
     // The symbol formatting writes into the command buffer.
     const auto saved = S().interp.CommandBuffer;
@@ -319,6 +335,7 @@ void RecordSavedRegisters(uint32_t functionStart, uint32_t upTo, uint32_t frameB
 
 uint32_t LocalsFrameBase(uint32_t address) {
     if (Running() || !StackWalkAvailable()) return 0;
+    const MapStatusKeeper keep;
     StackWalkState& w = StackWalk();
     if (!FindFunctionAt(address)) return 0;
     const uint32_t wanted = w.FunctionStart;
@@ -345,6 +362,7 @@ int CallChainBuild() {
     StackWalkState& w = StackWalk();
     w.CallChainBuffer.clear();
     if (Running() || !StackWalkAvailable()) return 0;
+    const MapStatusKeeper keep;
     const auto savedBuffer = S().interp.CommandBuffer;
     const char* savedScan = S().interp.ScanPointer;
     RunUnderErrorTrap([&] {

@@ -11,6 +11,7 @@
 #include "target/probe_layer.h"
 #include "target/probe_state.h"
 #include "target/register_table.h"
+#include "target/stack_walk.h"
 #include "target/probe_layer.h"
 #include "target/target_config.h"
 #include "target/target_memory.h"
@@ -89,6 +90,7 @@ void InstallTargetHooks() {
     d.InMemoryMap = &InMap;
     d.EnterData = &EnterDataText;
     SetTargetByteReader(&TargetStringByte);
+    InstallStackWalkHooks();
 }
 
 }  // namespace orv

@@ -1,3 +1,3 @@
 ; Loads the demo firmware and turns on the host service hook it prints through.
 L demo.elf
-SYSC _morva_syscall
+SYSC morva_syscall

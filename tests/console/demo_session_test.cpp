@@ -57,18 +57,16 @@ protected:
 TEST_F(DemoSession, BreakRunStepAndList) {
     const std::string out = Run(
         "L demo.elf\n"
-        "SYSC _morva_syscall\n"
+        "SYSC morva_syscall\n"
         "BP .demo.c:25\n"
         "G\n"
         "P\n"
         "R\n"
-        "D _probe\n"
+        "D probe\n"
         "U\n"
         "UX\n"
         "V\n"
         "EXIT\n");
-    const std::string go = After(out, "G");
-    if (go.find("コマンド エラー") != std::string::npos) GTEST_SKIP() << "run control answers the command error";
 
     // The load shows the start-up code with the program counter on its first line.
     const std::string load = After(out, "L demo.elf");
@@ -77,33 +75,31 @@ TEST_F(DemoSession, BreakRunStepAndList) {
 
     // The run prints through the host service hook and stops in record() with
     // line 25 a third down the window.
+    const std::string go = After(out, "G");
     EXPECT_NE(go.find("demo ready\n"), std::string::npos) << go;
     EXPECT_NE(go.find("| [DEMO.C]\n|   0017|{\n"), std::string::npos) << go;
     EXPECT_NE(go.find("| =>0025|    history[ticks & 3] = level;\n"), std::string::npos) << go;
     EXPECT_NE(go.find("PC:00001058"), std::string::npos) << go;
 
     // Stepping over the line moves the mark only; the breakpoint row stays
-    // marked. (A stop's rows are printed as it happens, before the echo of
-    // the command line that is still open.)
-    const size_t stop = out.find("| =>0025|");
-    const size_t step = out.find("| * 0025|    history[ticks & 3] = level;\n| =>0026|    probe.level = level;\n");
-    EXPECT_NE(step, std::string::npos) << out;
-    EXPECT_LT(stop, step) << out;
+    // marked. The rows follow the echo of the command.
+    EXPECT_NE(After(out, "P").find("| * 0025|    history[ticks & 3] = level;\n| =>0026|    probe.level = level;\n"),
+              std::string::npos)
+        << out;
 
     // r11 holds the history element's address (index ticks & 3 = 1).
     const std::string regs = After(out, "R");
     EXPECT_NE(regs.find("R 8-15:00000000 00000000 00000002 00020106 "), std::string::npos) << regs;
     // probe: id 7, level 100, name "probe".
-    const std::string dump = After(out, "D _probe");
-    EXPECT_NE(dump.find("07 00 00 00 64 00 70 72"), std::string::npos) << dump;
+    const std::string dump = After(out, "D probe");
+    EXPECT_NE(dump.find("00020004  07 00 00 00 64 00 70 72"), std::string::npos) << dump;
 
     // U shows the disassembly from the PC: source row above the marked instruction.
     const std::string u = After(out, "U");
     EXPECT_NE(u.find("|   DEMO.C:0026:    probe.level = level;\n| =>00001078 CD430000    LD.W    0[r3],r10\n"),
               std::string::npos)
         << u;
-    EXPECT_NE(u.find("|   _main:\n|   DEMO.C:0030:{\n|   0000108E A463FFF8    ADDI    -8,r3,r3\n"),
-              std::string::npos)
+    EXPECT_NE(u.find("|   main:\n|   DEMO.C:0030:{\n|   0000108E A463FFF8    ADDI    -8,r3,r3\n"), std::string::npos)
         << u;
     // UX goes on where the code window ended, with labels and source lines.
     const std::string ux = After(out, "UX");
@@ -111,23 +107,77 @@ TEST_F(DemoSession, BreakRunStepAndList) {
               std::string::npos)
         << ux;
     // V returns to the C source at the program counter.
-    const size_t v = out.find("| [DEMO.C]\n|   0018|", out.find(">UX\n"));
-    ASSERT_NE(v, std::string::npos) << out;
-    EXPECT_NE(out.find("| =>0026|    probe.level = level;\n", v), std::string::npos) << out;
+    const std::string v = After(out, "V");
+    EXPECT_NE(v.find("| [DEMO.C]\n|   0018|"), std::string::npos) << v;
+    EXPECT_NE(v.find("| =>0026|    probe.level = level;\n"), std::string::npos) << v;
     EXPECT_EQ(out.find("コマンド エラー"), std::string::npos) << out;
 }
 
-// Values of C expressions: "?" prints a struct member of a global.
-TEST_F(DemoSession, PrintsGlobalStructMember) {
-    const std::string out = Run("L demo.elf\nBP .demo.c:26\nG\n? probe.level\n? probe.id\nEXIT\n");
-    const std::string print = After(out, "? probe.level");
-    if (print.find("コマンド エラー") != std::string::npos) GTEST_SKIP() << "? is not in yet";
-    // Under -XG the program's globals (ELF "_probe", DWARF "probe") are not
-    // found by "?" yet; without -XG the same line prints 100.
-    if (out.find(">? probe.levelＣの変数が見つかりません") != std::string::npos)
-        GTEST_SKIP() << "? does not find globals of a -XG program yet";
-    EXPECT_NE(print.find("100"), std::string::npos) << print;
-    EXPECT_NE(After(out, "? probe.id").find("7"), std::string::npos) << out;
+// C values at a stop: globals, a struct, the argument of the stopped function,
+// the call chain, the argument words and the return to the caller.
+TEST_F(DemoSession, ValuesCallChainAndReturnToCaller) {
+    const std::string out = Run(
+        "L demo.elf\n"
+        "BP .demo.c:26\n"
+        "G\n"
+        "? probe.level\n"
+        "? probe\n"
+        "? level\n"
+        "K\n"
+        "DW ?0,2\n"
+        "G @\n"
+        "? level\n"
+        "EXIT\n");
+    EXPECT_NE(After(out, "? probe.level").find("(short ) 100 (0x64)"), std::string::npos) << out;
+    EXPECT_NE(After(out, "? probe").find("(struct sensor ) @00020004 {id=7,level=64,name=\"probe\\0\"}"),
+              std::string::npos)
+        << out;
+    // record(level): its argument, 2 (ticks 1 times mode 2).
+    EXPECT_NE(After(out, "? level").find("(int ) 2 (0x2)"), std::string::npos) << out;
+    // The chain, outermost first, with the argument's value.
+    EXPECT_NE(After(out, "K").find(" DEMO.C      :  33 : 000010D0 main+42()\n"
+                                   " DEMO.C      :  26 : 00001078 record+2C(level=2)"),
+              std::string::npos)
+        << out;
+    // ?0: argument word 0 of record's frame, the word at the caller's stack pointer.
+    EXPECT_NE(After(out, "DW ?0,2").find("00000002  0000 "), std::string::npos) << out;
+    // G @ runs to main's line 33, where main's own local level is visible.
+    const std::string back = After(out, "G @");
+    EXPECT_NE(back.find("| =>0033|    for (;;) {\n"), std::string::npos) << back;
+    const size_t second = out.find(">? level\n", out.find(">G @\n"));
+    ASSERT_NE(second, std::string::npos) << out;
+    EXPECT_NE(out.find("(int ) 2 (0x2)", second), std::string::npos) << out;
+    EXPECT_EQ(out.find("コマンド エラー"), std::string::npos) << out;
+}
+
+// A breakpoint whose command is a macro that prints and goes on runs that
+// macro at each hit, as a debugger script's "commands ... continue" would.
+TEST_F(DemoSession, BreakpointCommandRunsAtEachHit) {
+    const std::string out = Run(
+        "L demo.elf\n"
+        "SYSC morva_syscall\n"
+        "{SHOWLEVEL\n"
+        "? level\n"
+        "? ticks\n"
+        "G\n"
+        "}\n"
+        "BP record,,SHOWLEVEL\n"
+        "BP .demo.c:34,4\n"
+        "G\n"
+        "? ticks\n"
+        "EXIT\n");
+    // scale(ticks, 2) for ticks 1, 2, 3; the stop at line 34 comes on the
+    // fourth pass, before ticks becomes 4.
+    const size_t first = out.find("(int ) 2 (0x2)\n\n(int ) 1 (0x1)\n");
+    const size_t second = out.find("(int ) 4 (0x4)\n\n(int ) 2 (0x2)\n");
+    const size_t third = out.find("(int ) 6 (0x6)\n\n(int ) 3 (0x3)\n");
+    ASSERT_NE(first, std::string::npos) << out;
+    ASSERT_NE(second, std::string::npos) << out;
+    ASSERT_NE(third, std::string::npos) << out;
+    EXPECT_LT(first, second);
+    EXPECT_LT(second, third);
+    EXPECT_EQ(out.find("(int ) 8 (0x8)"), std::string::npos) << out;
+    EXPECT_NE(After(out, "? ticks").find("(int ) 3 (0x3)"), std::string::npos) << out;
 }
 
 }  // namespace

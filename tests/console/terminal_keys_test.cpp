@@ -78,6 +78,14 @@ TEST(ProgramArgs, StartDirectoryResponseFileAndOptions) {
 
     EXPECT_EQ(ParseProgramArgs({"-D\"/tmp/open"}, read).error, "OPTION ERROR");
     EXPECT_EQ(ParseProgramArgs({"@\"x"}, read).error, "OPTION ERROR");
+
+    // The pipe's run wait is the program's own; the engine never sees it.
+    a = ParseProgramArgs({"--run-wait=0.5", "-XG"}, read);
+    EXPECT_EQ(a.runWaitMs, 500);
+    EXPECT_EQ(a.optionText, "-XG ");
+    EXPECT_EQ(ParseProgramArgs({}, read).runWaitMs, 5000);
+    for (const char* bad : {"--run-wait=", "--run-wait=x", "--run-wait=-1", "--run-wait=2s"})
+        EXPECT_EQ(ParseProgramArgs({bad}, read).error, "OPTION ERROR") << bad;
 }
 
 }  // namespace

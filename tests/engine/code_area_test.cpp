@@ -18,7 +18,7 @@ namespace orv {
 namespace {
 
 
-constexpr uint32_t kRecord = 0x104C;      // _record: label, line 24, addi
+constexpr uint32_t kRecord = 0x104C;      // record: label, line 24, addi
 constexpr uint32_t kRecordLine25 = 0x1058;
 
 class CodeAreaTest : public testing::TargetSession {
@@ -56,7 +56,7 @@ TEST_F(CodeAreaTest, LabelSourceAndInstructionRowsWithMarks) {
         ShowDisassemblyRows();
     });
     const int first = CodeFirstRow();
-    EXPECT_EQ(Row(first), "_record:");
+    EXPECT_EQ(Row(first), "record:");
     EXPECT_NE(Row(first + 1).find("DEMO.C:0024:{"), std::string::npos) << Row(first + 1);
     EXPECT_EQ(Row(first + 2).substr(0, 18), "0000104C A463FFF8 ");
     EXPECT_EQ(Row(first + 3).substr(0, 9), "00001050 ");
@@ -84,7 +84,7 @@ TEST_F(CodeAreaTest, RowsAboveTheFirstRow) {
         uint32_t address;
         int state;
     } cases[] = {
-        // First row: the instruction of _record, below its label and source rows.
+        // First row: the instruction of record, below its label and source rows.
         {kRecord, 2, 1, kRecord, 1},
         {kRecord, 2, 2, kRecord, 0},
         {kRecord, 2, 3, 0x104A, 2},  // the jmp ending scale()

@@ -80,7 +80,9 @@ TEST_F(BreakSession, EditCommandsOnTheTable) {
         const std::string out = Out(c.command);
         EXPECT_EQ(Table(), c.table) << c.command;
         EXPECT_EQ(Planted(), c.planted) << c.command;
-        if (*c.message) EXPECT_NE(out.find(ToCp932(c.message)), std::string::npos) << c.command << out;
+        if (*c.message) {
+            EXPECT_NE(out.find(ToCp932(c.message)), std::string::npos) << c.command << out;
+        }
     }
 }
 

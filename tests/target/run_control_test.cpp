@@ -83,7 +83,7 @@ TEST_F(RunSession, PassCountStopsTheThirdTime) {
     EXPECT_EQ(Pc(), 0x1002u);
     EXPECT_EQ(sim_->reg(10), 2u);
     EXPECT_EQ(Breaks().BreakpointTable[0].PassCount, 1);
-    EXPECT_EQ(Breaks().HitBreakpoint, 1) << "a typed G keeps the hit number";
+    EXPECT_EQ(Status(), std::string(StringTableEntry(111)) + "1") << "a typed G reports the hit number";
 }
 
 TEST_F(RunSession, GoVariants) {
@@ -106,7 +106,9 @@ TEST_F(RunSession, GoVariants) {
         SetPc(c.start);
         const std::string out = Out(c.command);
         EXPECT_EQ(Pc(), c.pc) << c.command;
-        if (*c.message) EXPECT_NE(out.find(ToCp932(c.message)), std::string::npos) << c.command << out;
+        if (*c.message) {
+            EXPECT_NE(out.find(ToCp932(c.message)), std::string::npos) << c.command << out;
+        }
         EXPECT_EQ(Breaks().BreakpointCount, 0) << "no temporary entry left by " << c.command;
         EXPECT_TRUE(sim_->breakpoints().empty()) << c.command;
     }

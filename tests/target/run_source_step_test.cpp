@@ -64,11 +64,14 @@ TEST_F(SourceSteps, TraceGoesIntoTheCall) {
     EXPECT_EQ(Where(), "STEPS.C:10") << "back in main after the return";
 }
 
-TEST_F(SourceSteps, BreakpointOnALineStopsAGo) {
-    Step("BP .STEPS.C:4");
+// The breakpoint's command text is the next line after the stop.
+TEST_F(SourceSteps, BreakpointOnALineStopsAGoAndRunsItsCommand) {
+    Step("BP .STEPS.C:4,,N 10");
+    ASSERT_EQ(Interp().Radix, 16);
     Step("G ,/W");
     EXPECT_EQ(Where(), "STEPS.C:4");
-    EXPECT_EQ(Breaks().HitBreakpoint, 1);
+    EXPECT_EQ(Interp().Radix, 10) << "the command ran";
+    EXPECT_EQ(Breaks().HitBreakpoint, 0) << "taken with the command";
 }
 
 }  // namespace
