@@ -113,6 +113,23 @@ TEST_F(DemoSession, BreakRunStepAndList) {
     EXPECT_EQ(out.find("コマンド エラー"), std::string::npos) << out;
 }
 
+// The demo as "make demo" starts it: init.mcr loads the program and turns
+// the host service hook on before the first piped line is typed.
+TEST_F(DemoSession, StartupMacroRunsBeforeThePipedLines) {
+    fs::copy_file(kDemo / "init.mcr", fs::path(dir_) / "init.mcr");
+    const std::string out = Run("BP .demo.c:25\nG\nEXIT\n");
+    const size_t load = out.find(">L demo.elf\n");
+    const size_t hook = out.find(">SYSC morva_syscall\n");
+    const size_t bp = out.find(">BP .demo.c:25\n");
+    ASSERT_NE(load, std::string::npos) << out;
+    ASSERT_NE(hook, std::string::npos) << out;
+    ASSERT_NE(bp, std::string::npos) << out;
+    EXPECT_LT(load, hook);
+    EXPECT_LT(hook, bp);
+    EXPECT_NE(After(out, "G").find("demo ready\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("コマンド エラー"), std::string::npos) << out;
+}
+
 // C values at a stop: globals, a struct, the argument of the stopped function,
 // the call chain, the argument words and the return to the caller.
 TEST_F(DemoSession, ValuesCallChainAndReturnToCaller) {
