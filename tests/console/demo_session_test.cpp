@@ -142,6 +142,8 @@ TEST_F(DemoSession, ValuesCallChainAndReturnToCaller) {
         "? level\n"
         "K\n"
         "DW ?0,2\n"
+        "DW ?1\n"
+        "DW ?A\n"
         "G @\n"
         "? level\n"
         "EXIT\n");
@@ -158,6 +160,9 @@ TEST_F(DemoSession, ValuesCallChainAndReturnToCaller) {
         << out;
     // ?0: argument word 0 of record's frame, the word at the caller's stack pointer.
     EXPECT_NE(After(out, "DW ?0,2").find("00000002  0000 "), std::string::npos) << out;
+    // record has one parameter: ?1 and ?A are no argument words.
+    for (const char* bad : {"DW ?1", "DW ?A"})
+        EXPECT_NE(After(out, bad).find("アドレス指定が誤りです"), std::string::npos) << bad << out;
     // G @ runs to main's line 33, where main's own local level is visible.
     const std::string back = After(out, "G @");
     EXPECT_NE(back.find("| =>0033|    for (;;) {\n"), std::string::npos) << back;
