@@ -114,14 +114,7 @@ void DrawDisassemblyRow(int row) {
         next = 1;
         c.CodeAreaAddress = address;
     } else if (file) {
-        LoaderState& ld = Loader();
-        const uint16_t saved = ld.SourceOutputMode;
-        const uint16_t offset = ld.SourceColumnOffset;
-        ld.SourceOutputMode = kSourceListing;
-        ld.SourceColumnOffset = 0;
-        ShowSourceLine(*file, static_cast<int>(line));
-        ld.SourceOutputMode = saved;
-        ld.SourceColumnOffset = offset;
+        ShowListingSourceLine(*file, static_cast<int>(line));
         ConsolePutChar(0xFE);
         ClearRowFrom(Screen().CursorColumn, row);
         next = 2;

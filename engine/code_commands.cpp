@@ -186,14 +186,7 @@ bool PrintListingSource(uint32_t address) {
     uint32_t line = 0;
     const auto file = LineOfAddress(address, line);
     if (!file) return false;
-    LoaderState& ld = Loader();
-    const uint16_t saved = ld.SourceOutputMode;
-    const uint16_t offset = ld.SourceColumnOffset;
-    ld.SourceOutputMode = kSourceListing;
-    ld.SourceColumnOffset = 0;
-    ShowSourceLine(*file, static_cast<int>(line));
-    ld.SourceOutputMode = saved;
-    ld.SourceColumnOffset = offset;
+    ShowListingSourceLine(*file, static_cast<int>(line));
     return true;
 }
 

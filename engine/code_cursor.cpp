@@ -28,6 +28,35 @@ bool IsIdent(char ch) {
     return std::isalnum(c) || c == '_';
 }
 
+// The cursor's line as the word moves see it (at most 129 characters):
+// the character under the cursor, and one cursor step that reads the new
+// line when the step crossed into another.
+class WordWalk {
+public:
+    explicit WordWalk(int (*move)()) : move_(move) { Reload(); }
+    char At() const {
+        const size_t p = Position();
+        return p < line_.size() ? line_[p] : ' ';
+    }
+    char Before() const {
+        const size_t p = Position();
+        return p > 0 && p <= line_.size() ? line_[p - 1] : ' ';
+    }
+    int Step() {
+        const int r = move_();
+        if (r == 2) Reload();
+        return r;
+    }
+
+private:
+    static size_t Position() { return static_cast<size_t>(CodeArea().CodeTextColumn - kCodeTextStart); }
+    void Reload() { line_ = CursorLine().value_or("").substr(0, 129); }
+    int (*move_)();
+    std::string line_;
+};
+
+int CursorRightOnLine() { return CodeCursorRight(CursorLineLength()); }
+
 }  // namespace
 
 int CodeCursorLeft() {
@@ -87,28 +116,18 @@ void CodeCursorEnd(int flag) {
 }
 
 void CodeWordRight() {
-    auto& c = CodeArea();
-    std::string line = CursorLine().value_or("").substr(0, 129);
-    auto at = [&] {
-        const size_t p = static_cast<size_t>(c.CodeTextColumn - kCodeTextStart);
-        return p < line.size() ? line[p] : ' ';
-    };
-    auto step = [&] {
-        const int r = CodeCursorRight(static_cast<int>(line.size()));
-        if (r == 2) line = CursorLine().value_or("").substr(0, 129);
-        return r;
-    };
+    WordWalk w(&CursorRightOnLine);
     bool first = true;
     // The rest of the current word.
-    while (IsIdent(at())) {
-        if (step() != 1) break;
+    while (IsIdent(w.At())) {
+        if (w.Step() != 1) break;
         first = false;
     }
     // The characters between words.
     const bool playback = CmdLine().InputFile != 0;
-    while (!IsIdent(at())) {
-        if (!first && !playback && (at() == '(' || at() == '[')) break;
-        if (step() == 0) break;
+    while (!IsIdent(w.At())) {
+        if (!first && !playback && (w.At() == '(' || w.At() == '[')) break;
+        if (w.Step() == 0) break;
         first = false;
     }
     ClampCodeCursor();
@@ -116,33 +135,23 @@ void CodeWordRight() {
 
 void CodeWordLeft() {
     auto& c = CodeArea();
-    std::string line = CursorLine().value_or("").substr(0, 129);
-    auto at = [&] {
-        const size_t p = static_cast<size_t>(c.CodeTextColumn - kCodeTextStart);
-        return p < line.size() ? line[p] : ' ';
-    };
-    auto step = [&] {
-        const int r = CodeCursorLeft();
-        if (r == 2) line = CursorLine().value_or("").substr(0, 129);
-        return r;
-    };
+    WordWalk w(&CodeCursorLeft);
     const bool playback = CmdLine().InputFile != 0;
     bool first = true;
     // Leave the current word and the gap before it.
-    if (step() == 0) {
+    if (w.Step() == 0) {
         ClampCodeCursor();
         return;
     }
-    while (!IsIdent(at())) {
-        if (!first && !playback && (at() == '(' || at() == '[')) break;
-        if (step() == 0) break;
+    while (!IsIdent(w.At())) {
+        if (!first && !playback && (w.At() == '(' || w.At() == '[')) break;
+        if (w.Step() == 0) break;
         first = false;
     }
     // Back to the first character of the word.
-    while (IsIdent(at()) && c.CodeTextColumn > kCodeTextStart) {
-        const size_t p = static_cast<size_t>(c.CodeTextColumn - kCodeTextStart);
-        if (p == 0 || !IsIdent(line[p - 1])) break;
-        if (step() != 1) break;
+    while (IsIdent(w.At()) && c.CodeTextColumn > kCodeTextStart) {
+        if (!IsIdent(w.Before())) break;
+        if (w.Step() != 1) break;
     }
     ClampCodeCursor();
 }

@@ -155,22 +155,28 @@ void RunMacroLines() {
     --m.MacroDepth;
 }
 
+// Runs the frame's lines as the current frame; the caller's frame is
+// current again afterwards, also after an abort.
+void RunFrame(MacroFrame& frame) {
+    MacroFrame*& current = M().Frame;
+    MacroFrame* const previous = current;
+    current = &frame;
+    struct Restore {
+        MacroFrame* p;
+        ~Restore() { Interp().Macro.Frame = p; }
+    } restore{previous};
+    RunMacroLines();
+}
+
 // Runs the body at offset as a nameless macro; %0 is value when given.
 void RunBody(uint32_t bodyOffset, const std::string* value = nullptr) {
-    auto& m = M();
     MacroFrame frame;
     frame.position = KeywordText(bodyOffset);
     if (value) {
         frame.args[0] = *value;
         frame.argSet[0] = true;
     }
-    MacroFrame* previous = m.Frame;
-    m.Frame = &frame;
-    struct Restore {
-        MacroFrame* p;
-        ~Restore() { Interp().Macro.Frame = p; }
-    } restore{previous};
-    RunMacroLines();
+    RunFrame(frame);
 }
 
 // Reads a block body into the free space; the free pointer moves behind it
@@ -407,7 +413,6 @@ int NextBodyLine() {
 }
 
 void CallMacro(const char* body) {
-    auto& m = M();
     auto& cl = CmdLine();
     MacroFrame frame;
     if (cl.Unsplit) {
@@ -431,14 +436,7 @@ void CallMacro(const char* body) {
     first.erase(0, skip);
     frame.position = body;
 
-    MacroFrame* previous = m.Frame;
-    m.Frame = &frame;
-    struct Restore {
-        MacroFrame* p;
-        ~Restore() { Interp().Macro.Frame = p; }
-    } restore{previous};
-    RunMacroLines();
-    m.Frame = previous;
+    RunFrame(frame);
     ClearBreakUnlessEsc();
 }
 

@@ -163,8 +163,11 @@ std::string_view ByteCursor::CString() {
     return s;
 }
 
-// A number longer than 10 bytes or running off the end gives null.
-const uint8_t* ReadUleb128(const uint8_t* p, const uint8_t* end, uint32_t& value) {
+namespace {
+
+// A number longer than 10 bytes or running off the end gives null; a
+// signed one is sign-extended from its last byte.
+const uint8_t* ReadLeb128(const uint8_t* p, const uint8_t* end, bool isSigned, uint64_t& value) {
     uint64_t v = 0;
     int shift = 0;
     for (int i = 0; i < 10; ++i) {
@@ -173,28 +176,28 @@ const uint8_t* ReadUleb128(const uint8_t* p, const uint8_t* end, uint32_t& value
         if (shift < 64) v |= static_cast<uint64_t>(b & 0x7F) << shift;
         shift += 7;
         if (!(b & 0x80)) {
-            value = static_cast<uint32_t>(v);
+            if (isSigned && shift < 64 && (b & 0x40)) v |= ~uint64_t{0} << shift;
+            value = v;
             return p;
         }
     }
     return nullptr;
 }
 
+}  // namespace
+
+const uint8_t* ReadUleb128(const uint8_t* p, const uint8_t* end, uint32_t& value) {
+    uint64_t v = 0;
+    p = ReadLeb128(p, end, false, v);
+    if (p) value = static_cast<uint32_t>(v);
+    return p;
+}
+
 const uint8_t* ReadSleb128(const uint8_t* p, const uint8_t* end, int32_t& value) {
     uint64_t v = 0;
-    int shift = 0;
-    for (int i = 0; i < 10; ++i) {
-        if (p >= end) return nullptr;
-        const uint8_t b = *p++;
-        if (shift < 64) v |= static_cast<uint64_t>(b & 0x7F) << shift;
-        shift += 7;
-        if (!(b & 0x80)) {
-            if (shift < 64 && (b & 0x40)) v |= ~uint64_t{0} << shift;
-            value = static_cast<int32_t>(static_cast<uint32_t>(v));
-            return p;
-        }
-    }
-    return nullptr;
+    p = ReadLeb128(p, end, true, v);
+    if (p) value = static_cast<int32_t>(static_cast<uint32_t>(v));
+    return p;
 }
 
 }  // namespace orv

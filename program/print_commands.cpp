@@ -372,17 +372,8 @@ void InspectMemberLine(const ExprValue& value, char* buffer, uint32_t n) {
         ExprValue member;
         WalkedMember info;
         if (!MemberWalk(value, n, member, info)) return;
-        const bool saved = S().interp.OutputCapture != nullptr;
-        (void)saved;
         // The member line without its leading line break.
-        ConsolePutString("  ");
-        TypePrintName(member);
-        if (!info.Prefix.empty()) {
-            ConsolePutString(info.Prefix);
-            ConsolePutString("::");
-        }
-        ConsolePutString(info.Member.Name);
-        ConsolePutString(" = ");
+        MemberLineHead(member, info);
         ValuePrint(member, kPrintFull);
     });
 }

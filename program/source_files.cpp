@@ -323,6 +323,18 @@ void Output(const std::string& text, bool endedByEof) {
 
 }  // namespace
 
+int ShowListingSourceLine(std::string_view file, int n) {
+    LoaderState& ld = Loader();
+    const uint16_t saved = ld.SourceOutputMode;
+    const uint16_t offset = ld.SourceColumnOffset;
+    ld.SourceOutputMode = kSourceListing;
+    ld.SourceColumnOffset = 0;
+    const int produced = ShowSourceLine(file, n);
+    ld.SourceOutputMode = saved;
+    ld.SourceColumnOffset = offset;
+    return produced;
+}
+
 int ShowSourceLine(std::string_view file, int n) {
     LoaderState& ld = Loader();
     const uint16_t mode = ld.SourceOutputMode;

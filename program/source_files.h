@@ -33,6 +33,8 @@ bool SearchPathNext(std::string& buffer);
 // Produces line n (1-based) of the file in the output mode in force
 // (Loader().SourceOutputMode); 1 when produced, 0 at or past the end.
 int ShowSourceLine(std::string_view file, int n);
+// The same as a listing line from column 0, whatever mode is in force.
+int ShowListingSourceLine(std::string_view file, int n);
 // The text of the last line read (modes 2 and 3).
 const std::string& SourceLineText();
 

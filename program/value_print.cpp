@@ -498,19 +498,23 @@ bool MemberWalk(const ExprValue& structure, uint32_t n, ExprValue& member, Walke
     return false;
 }
 
+void MemberLineHead(const ExprValue& member, const WalkedMember& info) {
+    ConsolePutString("  ");
+    TypePrintName(member);
+    if (!info.Prefix.empty()) {
+        ConsolePutString(info.Prefix);
+        ConsolePutString("::");
+    }
+    ConsolePutString(info.Member.Name);
+    ConsolePutString(" = ");
+}
+
 void MemberPrint(const ExprValue& structure, const WalkedMember& info, int mode, bool first) {
     ExprValue member;
     if (!PlaceMember(structure, info, member)) return;
     if (mode == kPrintFull) {
         ConsolePutChar('\n');
-        ConsolePutString("  ");
-        TypePrintName(member);
-        if (!info.Prefix.empty()) {
-            ConsolePutString(info.Prefix);
-            ConsolePutString("::");
-        }
-        ConsolePutString(info.Member.Name);
-        ConsolePutString(" = ");
+        MemberLineHead(member, info);
         ValuePrintInner(member, kPrintFull);
         return;
     }

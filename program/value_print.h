@@ -50,6 +50,8 @@ bool MemberWalk(const ExprValue& structure, uint32_t n, ExprValue& member, Walke
 // Prints one member: compact "name=value" (with ',' unless first), or in
 // full mode a line break, "  (type) name = value".
 void MemberPrint(const ExprValue& structure, const WalkedMember& info, int mode, bool first);
+// The front of a member's line in the full form: "  type prefix::name = ".
+void MemberLineHead(const ExprValue& member, const WalkedMember& info);
 
 // The length of the zero-terminated target string at address, at most cap.
 uint32_t TargetStringLength(uint32_t address, uint32_t cap);

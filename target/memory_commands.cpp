@@ -292,19 +292,30 @@ void MoveCommand() {
 
 // --- F -------------------------------------------------------------------------------
 
-void FillCommand() {
+namespace {
+
+// The arguments of F and S: the size letter, a range, one optional ',' and
+// at least one value. False when the command ends here (reported).
+bool ReadRangeAndValues(uint32_t& start, uint32_t& end, ValueList& list) {
     ScanCommandSizeLetter(1);
-    if (RefusedWhileRunning() || !SizeAllowedForRanges()) return;
-    uint32_t start = 0, end = 0;
-    if (!ReadRange(start, end)) return;
+    if (RefusedWhileRunning() || !SizeAllowedForRanges()) return false;
+    if (!ReadRange(start, end)) return false;
     SkipBlanks();
     if (*Scan() == ',') ++Scan();
-    ValueList& list = Memory().Values;
     if (!ReadValueList(Interp().SizeLetter, list) || list.Count == 0) {
         ErrorFlag() = 0;
         ReportError(kMessageBadData);
-        return;
+        return false;
     }
+    return true;
+}
+
+}  // namespace
+
+void FillCommand() {
+    uint32_t start = 0, end = 0;
+    ValueList& list = Memory().Values;
+    if (!ReadRangeAndValues(start, end, list)) return;
     const uint16_t s = Interp().SizeLetter;
     const int unitCode = s == 'D' ? 2 : s == 'W' ? 1 : 0;
     TargetFill(start, end - start + 1, list.Count, list.Words.data(), unitCode);
@@ -316,18 +327,9 @@ void FillCommand() {
 // --- S -------------------------------------------------------------------------------
 
 void SearchCommand() {
-    ScanCommandSizeLetter(1);
-    if (RefusedWhileRunning() || !SizeAllowedForRanges()) return;
     uint32_t start = 0, end = 0;
-    if (!ReadRange(start, end)) return;
-    SkipBlanks();
-    if (*Scan() == ',') ++Scan();
     ValueList list;
-    if (!ReadValueList(Interp().SizeLetter, list) || list.Count == 0) {
-        ErrorFlag() = 0;
-        ReportError(kMessageBadData);
-        return;
-    }
+    if (!ReadRangeAndValues(start, end, list)) return;
     const int unit = UnitOf(Interp().SizeLetter);
     const uint32_t step = unit == 1 ? 1 : 2;
     std::vector<uint8_t> pattern;

@@ -46,6 +46,16 @@ inline std::string RowText(int row) {
     return out;
 }
 
+// Types a line and Enter; gives what the console printed meanwhile.
+inline std::string TypeLine(HostDriver& host, const std::string& line) {
+    const std::string before = RingText();
+    for (unsigned char c : line) host.SendChar(c);
+    host.SendChar('\r');
+    const std::string after = RingText();
+    if (after.compare(0, before.size(), before) == 0) return after.substr(before.size());
+    return after;
+}
+
 // Each test runs in a fresh temporary folder with a fresh session.
 using TempDirTest = TempDirSession;
 
@@ -64,15 +74,7 @@ protected:
         host_.Shutdown();
         TempDirTest::TearDown();
     }
-    // Types a line and Enter; gives what the console printed meanwhile.
-    std::string Type(const std::string& line) {
-        const std::string before = RingText();
-        for (unsigned char c : line) host_.SendChar(c);
-        host_.SendChar('\r');
-        const std::string after = RingText();
-        if (after.compare(0, before.size(), before) == 0) return after.substr(before.size());
-        return after;
-    }
+    std::string Type(const std::string& line) { return TypeLine(host_, line); }
 
     HeadlessHost host_;
 };

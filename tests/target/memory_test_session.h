@@ -47,15 +47,7 @@ protected:
         host_.Shutdown();
         SimulatedTarget::TearDown();
     }
-    // Types a line and Enter; gives what the console printed meanwhile.
-    std::string Type(const std::string& line) {
-        const std::string before = RingText();
-        for (unsigned char c : line) host_.SendChar(c);
-        host_.SendChar('\r');
-        const std::string after = RingText();
-        if (after.compare(0, before.size(), before) == 0) return after.substr(before.size());
-        return after;
-    }
+    std::string Type(const std::string& line) { return TypeLine(host_, line); }
     // What a command printed, without the echo of the line and the prompt.
     std::string Out(const std::string& line) {
         std::string r = Type(line);
