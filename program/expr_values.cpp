@@ -12,13 +12,6 @@ namespace orv {
 
 namespace {
 
-uint8_t At(std::span<const uint8_t> rec, size_t i) { return i < rec.size() ? rec[i] : 0; }
-
-uint32_t U32(std::span<const uint8_t> rec, size_t i) {
-    return At(rec, i) | static_cast<uint32_t>(At(rec, i + 1)) << 8 | static_cast<uint32_t>(At(rec, i + 2)) << 16 |
-           static_cast<uint32_t>(At(rec, i + 3)) << 24;
-}
-
 bool IsBasePointer(TypeIndex t) { return t < 256 && (t & 0x80) && (t & 0x60); }
 
 // The type one pointer level below a pointer base code.
@@ -28,7 +21,7 @@ TypeIndex BasePointerTarget(TypeIndex t) {
 }
 
 // Pointer records: reference or not, and the target type.
-bool IsReference(std::span<const uint8_t> rec) { return At(rec, 0) == kRecPointer && At(rec, 1) == 'u'; }
+bool IsReference(std::span<const uint8_t> rec) { return RecordByte(rec, 0) == kRecPointer && RecordByte(rec, 1) == 'u'; }
 
 bool SignedClass(int c) { return c == 2 || c == 4 || c == 6; }
 
@@ -64,7 +57,7 @@ void FollowReferences(ExprValue& v) {
         const uint32_t address = PointerValue(v, 4);
         v.kind = kScopeGlobal;
         v.location = static_cast<int32_t>(address);
-        v.type = static_cast<int32_t>(U32(rec, 3));
+        v.type = static_cast<int32_t>(RecordU32(rec, 3));
         v.state = 0;
         v.bitField = 0;
         v.baseRegister = 0;
@@ -115,9 +108,9 @@ int TypeClassOf(TypeIndex type) {
             return BaseTypeOf(t).ValueClass;
         }
         std::span<const uint8_t> rec = TypeRecordData(t);
-        switch (At(rec, 0)) {
+        switch (RecordByte(rec, 0)) {
             case kRecPointer: {
-                const TypeIndex target = TypeResolveAlias(U32(rec, 3));
+                const TypeIndex target = TypeResolveAlias(RecordU32(rec, 3));
                 if (IsReference(rec)) {
                     t = target;
                     continue;
@@ -140,8 +133,8 @@ int ValueTypeCode(const ExprValue& value) { return TypeClassOf(static_cast<TypeI
 
 uint32_t EnumUnderlyingCode(TypeIndex type) {
     std::span<const uint8_t> rec = TypeRecordData(TypeResolveAlias(type));
-    if (At(rec, 0) != kRecEnum || At(rec, 1) != kEntryType) return 0;
-    return U32(rec, 2) & 0xFFFF;
+    if (RecordByte(rec, 0) != kRecEnum || RecordByte(rec, 1) != kEntryType) return 0;
+    return RecordU32(rec, 2) & 0xFFFF;
 }
 
 uint32_t ValueAddress(const ExprValue& value, uint32_t& registerValue, bool& isRegister) {
@@ -175,11 +168,11 @@ bool IndexStep(ExprValue& value, int32_t index) {
         target = BasePointerTarget(t);
     } else if (t >= kFirstRecordType) {
         std::span<const uint8_t> rec = TypeRecordData(t);
-        if (At(rec, 0) == kRecArray) {
+        if (RecordByte(rec, 0) == kRecArray) {
             uint32_t bytes = 0;
             const size_t pos = SizeLeafRead(rec, bytes);
-            if (At(rec, pos) != kEntryType) return false;
-            const TypeIndex element = U32(rec, pos + 1);
+            if (RecordByte(rec, pos) != kEntryType) return false;
+            const TypeIndex element = RecordU32(rec, pos + 1);
             if (value.kind == 0) {
                 // An array known only by its address.
                 value.kind = kScopeGlobal;
@@ -192,8 +185,8 @@ bool IndexStep(ExprValue& value, int32_t index) {
             value.bitField = 0;
             return true;
         }
-        if (At(rec, 0) != kRecPointer || IsReference(rec)) return false;
-        target = U32(rec, 3);
+        if (RecordByte(rec, 0) != kRecPointer || IsReference(rec)) return false;
+        target = RecordU32(rec, 3);
         pointerSize = TypeSizeOf(t);
     } else {
         return false;
@@ -212,7 +205,7 @@ bool MemberLookup(ExprValue& value, std::string_view name) {
     FollowReferences(value);
     const TypeIndex t = TypeResolveAlias(static_cast<TypeIndex>(value.type));
     std::span<const uint8_t> rec = TypeRecordData(t);
-    if (At(rec, 0) != kRecStruct && At(rec, 0) != kRecClass) return false;
+    if (RecordByte(rec, 0) != kRecStruct && RecordByte(rec, 0) != kRecClass) return false;
     MemberHit hit;
     if (!FindMember(t, name, 0, 0, hit)) return false;
     const MemberInfo& m = hit.member;
@@ -334,7 +327,7 @@ void ValueLoad(ExprValue& value) {
         deliver(v, kValueInteger);
     } else if (c == kClassAggregate) {
         std::span<const uint8_t> rec = TypeRecordData(TypeResolveAlias(static_cast<TypeIndex>(value.type)));
-        if (At(rec, 0) == kRecArray) {
+        if (RecordByte(rec, 0) == kRecArray) {
             if (value.kind == 0 && (value.state & kValuePointer)) {
                 // Already an address.
             } else {

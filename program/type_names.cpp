@@ -12,13 +12,6 @@ namespace orv {
 
 namespace {
 
-uint8_t At(std::span<const uint8_t> rec, size_t i) { return i < rec.size() ? rec[i] : 0; }
-
-uint32_t U32(std::span<const uint8_t> rec, size_t i) {
-    return At(rec, i) | static_cast<uint32_t>(At(rec, i + 1)) << 8 | static_cast<uint32_t>(At(rec, i + 2)) << 16 |
-           static_cast<uint32_t>(At(rec, i + 3)) << 24;
-}
-
 void NameLeafAt(std::span<const uint8_t> rec, size_t pos) {
     if (pos >= rec.size()) return;
     NameLeafPrint(rec.data() + pos, rec.size() - pos);
@@ -55,13 +48,13 @@ uint32_t BaseTypePrint(TypeIndex type, TypeNameDims& dims) {
 
 uint32_t DerivedTypePrint(TypeIndex type, TypeNameDims& dims) {
     std::span<const uint8_t> rec = TypeRecordData(type);
-    switch (At(rec, 0)) {
+    switch (RecordByte(rec, 0)) {
         case kRecBitField:
             ConsolePutString("uint ");
             return 0;
         case kRecFunction: {
             // 'u', the calling byte, then the return type entry.
-            const TypeIndex ret = At(rec, 2) == kEntryType ? U32(rec, 3) : kBaseInt;
+            const TypeIndex ret = RecordByte(rec, 2) == kEntryType ? RecordU32(rec, 3) : kBaseInt;
             if (TypeResolveAlias(ret) == kBaseVoid)
                 ConsolePutString("void ");
             else
@@ -73,7 +66,7 @@ uint32_t DerivedTypePrint(TypeIndex type, TypeNameDims& dims) {
         case kRecArray: {
             uint32_t bytes = 0;
             const size_t pos = SizeLeafRead(rec, bytes);
-            const TypeIndex element = At(rec, pos) == kEntryType ? U32(rec, pos + 1) : kBaseChar;
+            const TypeIndex element = RecordByte(rec, pos) == kEntryType ? RecordU32(rec, pos + 1) : kBaseChar;
             const size_t slot = dims.Dims.size();
             dims.Dims.push_back({TypeSizeOf(type), TypeSizeOf(element)});
             BaseTypePrint(element, dims);
@@ -82,7 +75,7 @@ uint32_t DerivedTypePrint(TypeIndex type, TypeNameDims& dims) {
         case kRecStruct:
         case kRecClass: {
             const MemberListPosition list = MemberListStart(rec);
-            if (At(rec, 0) == kRecClass) {
+            if (RecordByte(rec, 0) == kRecClass) {
                 ConsolePutString("class ");
             } else {
                 bool allAtZero = list.Count > 1;
@@ -103,19 +96,19 @@ uint32_t DerivedTypePrint(TypeIndex type, TypeNameDims& dims) {
             return TypeSizeOf(type);
         }
         case kRecPointer: {
-            const bool reference = At(rec, 1) == 'u';
-            BaseTypePrint(U32(rec, 3), dims);
+            const bool reference = RecordByte(rec, 1) == 'u';
+            BaseTypePrint(RecordU32(rec, 3), dims);
             if (!reference) {
                 if (dims.Dims.empty())
                     ConsolePutChar('*');
                 else
                     dims.Dims.push_back({0, 0});
             }
-            return reference ? TypeSizeOf(type) : (At(rec, 1) <= 's' ? 4 : 2);
+            return reference ? TypeSizeOf(type) : (RecordByte(rec, 1) <= 's' ? 4 : 2);
         }
         case kRecEnum: {
             ConsolePutString("enum ");
-            const size_t namePos = At(rec, 1) == kEntryType ? 6 : 1;
+            const size_t namePos = RecordByte(rec, 1) == kEntryType ? 6 : 1;
             NameLeafAt(rec, namePos);
             const uint32_t size = TypeSizeOf(type);
             return size ? size : 4;

@@ -53,6 +53,14 @@ inline constexpr uint8_t kAliasName = 0xA0;
 inline constexpr uint8_t kOffsetBitField = 0x5C;
 inline constexpr uint8_t kOffsetStatic = 0x5D;
 
+// Bounded reads inside a type record: bytes past its end read as 0, so a
+// short record from a damaged file reads as zeros instead of past its end.
+inline uint8_t RecordByte(std::span<const uint8_t> rec, size_t i) { return i < rec.size() ? rec[i] : 0; }
+inline uint32_t RecordU32(std::span<const uint8_t> rec, size_t i) {
+    return RecordByte(rec, i) | static_cast<uint32_t>(RecordByte(rec, i + 1)) << 8 |
+           static_cast<uint32_t>(RecordByte(rec, i + 2)) << 16 | static_cast<uint32_t>(RecordByte(rec, i + 3)) << 24;
+}
+
 // Type walks (aliases, sizes) give up at this depth: a cyclic record from a
 // damaged file must not loop for ever.
 inline constexpr int kTypeDepthCap = 64;

@@ -19,13 +19,6 @@ ValueDisplayState& Display() { return S().display; }
 
 namespace {
 
-uint8_t At(std::span<const uint8_t> rec, size_t i) { return i < rec.size() ? rec[i] : 0; }
-
-uint32_t U32(std::span<const uint8_t> rec, size_t i) {
-    return At(rec, i) | static_cast<uint32_t>(At(rec, i + 1)) << 8 | static_cast<uint32_t>(At(rec, i + 2)) << 16 |
-           static_cast<uint32_t>(At(rec, i + 3)) << 24;
-}
-
 // Nesting of aggregates being printed: a damaged, self-containing record
 // must not recurse without end.
 int g_printDepth = 0;
@@ -52,13 +45,13 @@ void PlaceRvalue(ExprValue& v) {
 void FollowReference(ExprValue& v) {
     for (int depth = 0; depth < kTypeDepthCap; ++depth) {
         std::span<const uint8_t> rec = TypeRecordData(TypeResolveAlias(static_cast<TypeIndex>(v.type)));
-        if (At(rec, 0) != kRecPointer || At(rec, 1) != 'u' || v.kind == 0) return;
+        if (RecordByte(rec, 0) != kRecPointer || RecordByte(rec, 1) != 'u' || v.kind == 0) return;
         uint32_t reg = 0;
         bool isRegister = false;
         const uint32_t address = ValueAddress(v, reg, isRegister);
         v.location = static_cast<int32_t>(isRegister ? reg : ExprTarget().ReadWord(address));
         v.kind = kScopeGlobal;
-        v.type = static_cast<int32_t>(U32(rec, 3));
+        v.type = static_cast<int32_t>(RecordU32(rec, 3));
         v.state = 0;
         v.bitField = 0;
         v.baseRegister = 0;
@@ -219,8 +212,8 @@ void ArrayPrint(const ExprValue& value) {
     std::span<const uint8_t> rec = TypeRecordData(t);
     uint32_t bytes = 0;
     const size_t pos = SizeLeafRead(rec, bytes);
-    if (At(rec, pos) != kEntryType) InternalError();
-    const TypeIndex element = U32(rec, pos + 1);
+    if (RecordByte(rec, pos) != kEntryType) InternalError();
+    const TypeIndex element = RecordU32(rec, pos + 1);
     const uint32_t total = TypeSizeOf(t);
     const uint32_t size = TypeSizeOf(element);
     ValueDisplayState& d = Display();
@@ -330,7 +323,7 @@ void ValuePrintInner(const ExprValue& value, int mode) {
         if (mode == kPrintFull || code != kClassAggregate) PointerPrint(v, code, address, reg, isRegister);
         if (code != kClassAggregate) return;
         if (mode == kPrintFull) ConsolePutChar(' ');
-        const uint8_t kind = At(TypeRecordData(TypeResolveAlias(static_cast<TypeIndex>(v.type))), 0);
+        const uint8_t kind = RecordByte(TypeRecordData(TypeResolveAlias(static_cast<TypeIndex>(v.type))), 0);
         if (kind == kRecArray)
             ArrayPrint(v);
         else
@@ -421,16 +414,16 @@ uint32_t TargetStringLength(uint32_t address, uint32_t cap) {
 
 void EnumPrint(TypeIndex type, int32_t value, bool compact) {
     std::span<const uint8_t> rec = TypeRecordData(TypeResolveAlias(type));
-    size_t pos = At(rec, 1) == kEntryType ? 6 : 1;
-    if (At(rec, pos) == kLeafName) pos += 2 + At(rec, pos + 1);
-    while (pos < rec.size() && At(rec, pos) == kLeafName) {
+    size_t pos = RecordByte(rec, 1) == kEntryType ? 6 : 1;
+    if (RecordByte(rec, pos) == kLeafName) pos += 2 + RecordByte(rec, pos + 1);
+    while (pos < rec.size() && RecordByte(rec, pos) == kLeafName) {
         const size_t nameAt = pos + 2;
-        const size_t length = At(rec, pos + 1);
+        const size_t length = RecordByte(rec, pos + 1);
         pos = nameAt + length;
         int32_t n = 0;
         const size_t after = NumberLeafRead(rec, pos, n);
         if (after == pos) {
-            n = At(rec, pos);
+            n = RecordByte(rec, pos);
             pos += 1;
         } else {
             pos = after;
@@ -536,7 +529,7 @@ int ValuePrint(ExprValue& value, int mode) {
     if (mode == kPrintDeliver) {
         const int code = ValueTypeCode(value);
         if (code == kClassAggregate) {
-            const uint8_t kind = At(TypeRecordData(TypeResolveAlias(static_cast<TypeIndex>(value.type))), 0);
+            const uint8_t kind = RecordByte(TypeRecordData(TypeResolveAlias(static_cast<TypeIndex>(value.type))), 0);
             if (kind != kRecArray) {
                 status = saved;
                 return 0;

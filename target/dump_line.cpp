@@ -26,16 +26,6 @@ namespace {
 
 constexpr int kMessageMapError = 108;
 
-int UnitOf(uint16_t letter) {
-    switch (letter) {
-    case 'W': return 2;
-    case 'D':
-    case 'S': return 4;
-    case 'L': return 8;
-    default: return 1;
-    }
-}
-
 const char* ItemFormat(uint16_t radix, int unit) {
     static const char* const kFormats[3][3] = {
         {"%02lx ", "%04lx ", "%08lx "},
@@ -104,7 +94,7 @@ void PrintPrefix(uint32_t address, int flags) {
 }  // namespace
 
 uint32_t DumpLine(uint32_t address, uint16_t radix, uint16_t sizeLetter, int count, int flags) {
-    const int unit = UnitOf(sizeLetter);
+    const int unit = SizeLetterUnit(sizeLetter);
     const uint32_t length = static_cast<uint32_t>(count * unit);
     const uint32_t next = address + length;
     if (!IsMapped(address) && Interp().CommandState == 1) {
@@ -203,6 +193,16 @@ void WriteTargetDouble(uint32_t address, double value) {
     std::memcpy(&bits, &value, sizeof bits);
     WriteTargetWordVerified(address, static_cast<uint32_t>(bits));
     WriteTargetWordVerified(address + 4, static_cast<uint32_t>(bits >> 32));
+}
+
+int SizeLetterUnit(uint16_t letter) {
+    switch (letter) {
+    case 'W': return 2;
+    case 'D':
+    case 'S': return 4;
+    case 'L': return 8;
+    default: return 1;
+    }
 }
 
 }  // namespace orv

@@ -46,16 +46,6 @@ constexpr uint32_t kSearchPiece = 1024;
 
 const char*& Scan() { return Interp().ScanPointer; }
 
-int UnitOf(uint16_t letter) {
-    switch (letter) {
-    case 'W': return 2;
-    case 'D':
-    case 'S': return 4;
-    case 'L': return 8;
-    default: return 1;
-    }
-}
-
 bool CommandRuns() { return Interp().CommandState == 1; }
 
 // Commands that change or scan ranges refuse a running target.
@@ -97,7 +87,7 @@ bool SizeAllowedForRanges() {
 int DefaultCount(uint16_t radix, uint16_t letter) {
     if (letter == 'S' || letter == 'L') return 1;
     if (letter == 'A') return 32;
-    const int unit = UnitOf(letter);
+    const int unit = SizeLetterUnit(letter);
     if (radix == kDumpHex) return 16 / unit;
     return unit == 1 ? 8 : 4;
 }
@@ -190,7 +180,7 @@ int DumpCommand(int store, DumpSpec* stored) {
     } else if (!ErrorFlag() && *Scan() != 0) {
         ErrorFlag() = 1;
     }
-    spec.unit = static_cast<uint16_t>(UnitOf(spec.sizeLetter));
+    spec.unit = static_cast<uint16_t>(SizeLetterUnit(spec.sizeLetter));
     if (spec.sizeLetter == 'S' || spec.sizeLetter == 'L') count = 1;
     if (!countGiven) count = DefaultCount(spec.radix, spec.sizeLetter);
     const int limit = spec.sizeLetter == 'A' ? 128 : 32;
@@ -253,19 +243,31 @@ void ClearDumpContinuation() { Memory().DumpContinuation.Valid = false; }
 
 // --- M -------------------------------------------------------------------------------
 
-void MoveCommand() {
-    if (RefusedWhileRunning()) return;
-    uint32_t start = 0, end = 0;
-    if (!ReadRange(start, end)) return;
+namespace {
+
+// The arguments of M and C: a range and a second address. False when the
+// command ends here (reported).
+bool ReadRangeAndDestination(uint32_t& start, uint32_t& count, uint32_t& dest) {
+    if (RefusedWhileRunning()) return false;
+    uint32_t end = 0;
+    if (!ReadRange(start, end)) return false;
     ErrorFlag() = 0;
-    const uint32_t dest = ScanNextArgument();
-    const uint32_t count = end - start + 1;
+    dest = ScanNextArgument();
+    count = end - start + 1;
     // The whole 4 GB has no count that fits: refused rather than doing nothing.
     if (ErrorFlag() || count == 0) {
         ErrorFlag() = 0;
         ReportError(kMessageBadAddress);
-        return;
+        return false;
     }
+    return true;
+}
+
+}  // namespace
+
+void MoveCommand() {
+    uint32_t start = 0, count = 0, dest = 0;
+    if (!ReadRangeAndDestination(start, count, dest)) return;
     std::vector<uint8_t> piece(kMovePiece);
     if (dest > start) {
         uint32_t left = count;
@@ -330,7 +332,7 @@ void SearchCommand() {
     uint32_t start = 0, end = 0;
     ValueList list;
     if (!ReadRangeAndValues(start, end, list)) return;
-    const int unit = UnitOf(Interp().SizeLetter);
+    const int unit = SizeLetterUnit(Interp().SizeLetter);
     const uint32_t step = unit == 1 ? 1 : 2;
     std::vector<uint8_t> pattern;
     for (int i = 0; i < list.Count; ++i)
@@ -367,17 +369,8 @@ void SearchCommand() {
 // --- C -------------------------------------------------------------------------------
 
 void CompareCommand() {
-    if (RefusedWhileRunning()) return;
-    uint32_t start = 0, end = 0;
-    if (!ReadRange(start, end)) return;
-    ErrorFlag() = 0;
-    const uint32_t dest = ScanNextArgument();
-    const uint32_t count = end - start + 1;
-    if (ErrorFlag() || count == 0) {
-        ErrorFlag() = 0;
-        ReportError(kMessageBadAddress);
-        return;
-    }
+    uint32_t start = 0, count = 0, dest = 0;
+    if (!ReadRangeAndDestination(start, count, dest)) return;
     ReportInfo(kMessageCompareStart);
     std::vector<uint8_t> a(kComparePiece), b(kComparePiece);
     bool differs = false;
@@ -449,7 +442,7 @@ void EnterCommand() {
     auto& in = Interp();
     MemoryState& m = Memory();
     const uint16_t letter = in.SizeLetter;
-    const uint32_t unit = static_cast<uint32_t>(UnitOf(letter));
+    const uint32_t unit = static_cast<uint32_t>(SizeLetterUnit(letter));
     ErrorFlag() = 0;
     SkipBlanks();
     uint32_t address = m.EnterNextAddress;
@@ -555,7 +548,7 @@ bool ReadPort(uint32_t& port, int& unit) {
         ReportError(kMessageBadAddress);
         return false;
     }
-    unit = UnitOf(s);
+    unit = SizeLetterUnit(s);
     ErrorFlag() = 0;
     port = ScanAddress();
     if (ErrorFlag() || port % static_cast<uint32_t>(unit) != 0) {

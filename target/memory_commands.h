@@ -28,6 +28,9 @@ struct DumpSpec {
     uint16_t count = 16;
 };
 
+// Bytes per unit of a size letter: W 2, D and S 4, L 8, anything else 1.
+int SizeLetterUnit(uint16_t letter);
+
 // D; with store set the arguments are only read into stored (the watch
 // list's memory form). Gives 0, or the message reported.
 int DumpCommand(int store, DumpSpec* stored = nullptr);

@@ -588,8 +588,8 @@ TEST(SourcePosition, ParsesPositionsAndGivesTheirAddresses) {
         {"main.c:12", 0, 12, 0x104, ""},   {"main.c: 11", 0, 11, 0x104, ""}, {"main.c:0", 0, 0, 0x100, ""},
         {"12", 0, 12, 0x104, ""},          {"main", 0, 10, 0x100, ""},       {"main+2", 0, 12, 0x104, ""},
         {"helper", 0, 18, 0x120, ""},      {"helper-1", 0, 17, 0x120, ""},   {"", 0, 12, 0x104, ""},
-        {"main.c:12+1", 0, 12, 0x104, "+1"}, {"nothere", 1},                 {":5", 1},
-        {"main*2", 1},                     {"main.c:99", 0, 99, 0, ""},
+        {"main.c:12+1", 0, 12, 0x104, "+1"}, {"nothere", 1, 0, 0, ""},         {":5", 1, 0, 0, ""},
+        {"main*2", 1, 0, 0, ""},           {"main.c:99", 0, 99, 0, ""},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);

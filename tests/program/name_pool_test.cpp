@@ -85,7 +85,9 @@ TEST_F(NamePoolTest, NameHandlesPackShortAsciiNamesAndRoundTrip) {
         const NameHandle h = TextToNameHandle(c.name);
         ASSERT_NE(h, 0u) << c.name;
         EXPECT_EQ(!IsPoolName(h), c.packed) << c.name;
-        if (c.packed) EXPECT_EQ(h, c.value) << c.name;
+        if (c.packed) {
+            EXPECT_EQ(h, c.value) << c.name;
+        }
         EXPECT_EQ(NameHandleToText(h), c.name);
     }
     // The empty name is a pool record holding only its zero byte.
