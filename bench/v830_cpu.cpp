@@ -17,22 +17,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Memory for the program and its data, straight in the CPU's map.
-class BenchBoard : public zelsim::V830Bus {
+// All memory is mapped straight into the CPU; the bus itself stays empty.
+class BenchBoard : public zelsim::EmptyBus {
 public:
     BenchBoard() : ram(1 << 20) {
         cpu.setBus(this);
         cpu.mapMemory(0, static_cast<uint32_t>(ram.size()), ram.data(), true);
         cpu.setPsw(0);
     }
-    bool read8(uint32_t, uint8_t&) override { return false; }
-    bool read16(uint32_t, uint16_t&) override { return false; }
-    bool read32(uint32_t, uint32_t&) override { return false; }
-    bool write8(uint32_t, uint8_t) override { return false; }
-    bool write16(uint32_t, uint16_t) override { return false; }
-    bool write32(uint32_t, uint32_t) override { return false; }
-    bool fetch16(uint32_t, uint16_t&) override { return false; }
-    uint32_t in(uint32_t, unsigned) override { return 0; }
-    void out(uint32_t, unsigned, uint32_t) override {}
 
     void assemble(uint32_t address, const std::vector<std::string>& lines) {
         for (const std::string& line : lines) {

@@ -38,8 +38,8 @@ bool ParseNumber(const std::string& token, uint64_t& value) {
 int32_t Simulator::command(uint8_t* buffer) {
     if (buffer == nullptr) return ZEL_E_BAD_PARAMETER;
     if (buffer[0] == ZEL_CMD_VERSION) {
-        std::string answer = std::string(ZEL_VERSION_TEXT) + "\r";
-        std::memcpy(buffer, answer.c_str(), answer.size() + 1);
+        const std::string answer = std::string(ZEL_VERSION_TEXT) + "\r";
+        buffer[answer.copy(reinterpret_cast<char*>(buffer), answer.size())] = 0;
         return ZEL_OK;
     }
     if (buffer[0] != ZEL_CMD_NATIVE) return ZEL_E_BAD_PARAMETER;
@@ -47,7 +47,7 @@ int32_t Simulator::command(uint8_t* buffer) {
     std::string command(text, strnlen(text, ZEL_COMMAND_SIZE - 1));
     std::string answer = nativeCommand(command);
     if (answer.size() > ZEL_COMMAND_SIZE - 2) answer.resize(ZEL_COMMAND_SIZE - 2);
-    std::memcpy(buffer + 1, answer.c_str(), answer.size() + 1);
+    buffer[1 + answer.copy(reinterpret_cast<char*>(buffer + 1), answer.size())] = 0;
     return ZEL_OK;
 }
 

@@ -6,20 +6,7 @@
 namespace zelsim {
 namespace {
 
-// Stands in until the board plugs in its bus: no memory, silent ports.
-class NoBus final : public V830Bus {
-public:
-    bool read8(uint32_t, uint8_t&) override { return false; }
-    bool read16(uint32_t, uint16_t&) override { return false; }
-    bool read32(uint32_t, uint32_t&) override { return false; }
-    bool write8(uint32_t, uint8_t) override { return false; }
-    bool write16(uint32_t, uint16_t) override { return false; }
-    bool write32(uint32_t, uint32_t) override { return false; }
-    bool fetch16(uint32_t, uint16_t&) override { return false; }
-    uint32_t in(uint32_t, unsigned) override { return 0; }
-    void out(uint32_t, unsigned, uint32_t) override {}
-};
-NoBus noBus;
+EmptyBus noBus;
 
 // Processor identification and the task control word as the CPU reports
 // them after reset.

@@ -46,6 +46,22 @@ public:
     virtual void out(uint32_t port, unsigned size, uint32_t value) = 0;
 };
 
+// A bus with nothing on it: every access is unbacked, ports are silent.
+// Stands in until a board plugs in; memory mapped straight into the CPU
+// works without it.
+class EmptyBus : public V830Bus {
+public:
+    bool read8(uint32_t, uint8_t&) override { return false; }
+    bool read16(uint32_t, uint16_t&) override { return false; }
+    bool read32(uint32_t, uint32_t&) override { return false; }
+    bool write8(uint32_t, uint8_t) override { return false; }
+    bool write16(uint32_t, uint16_t) override { return false; }
+    bool write32(uint32_t, uint32_t) override { return false; }
+    bool fetch16(uint32_t, uint16_t&) override { return false; }
+    uint32_t in(uint32_t, unsigned) override { return 0; }
+    void out(uint32_t, unsigned, uint32_t) override {}
+};
+
 // How an instruction left the sequential flow (for the trace's status codes).
 enum class V830Flow : uint8_t {
     Sequential,     // fell through to the next instruction (also untaken Bcond)
