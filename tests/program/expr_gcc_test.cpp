@@ -19,14 +19,8 @@ namespace {
 
 using namespace testing_support;
 
-class GccExprTest : public LoadTest {
+class GccExprTest : public GccProgramTest {
 protected:
-    void SetUp() override {
-        LoadTest::SetUp();
-        S().interp.ToolChainMode = 4;
-        const std::string out = Load("L", FixturePath("gcc/program.elf"));
-        ASSERT_EQ(out.find(MessageString(44)), std::string::npos) << out;
-    }
     // Typed value (mode 2, or 3 with assignment) at the program counter.
     int64_t Typed(const std::string& text, bool assign = false) {
         ErrorFlag() = 0;

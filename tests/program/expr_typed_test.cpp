@@ -29,24 +29,17 @@
 #include "program/symbol_store.h"
 #include "program/type_records.h"
 #include "tests/program/symbol_test_support.h"
+#include "tests/support/fake_target.h"
 
 namespace orv {
 namespace {
 
 // Memory and registers of the fake target; writes are logged as
 // "b1000=ff" (byte), "h" half, "w" word, "d" double, "r20=5" register.
-class FakeTarget : public ExprTargetAccess {
+class FakeTarget : public testing_support::FakeTargetMemory {
 public:
-    std::map<uint32_t, uint8_t> memory;
-    uint32_t regs[33] = {};
     std::string log;
 
-    uint8_t ReadByte(uint32_t a) override { return memory.count(a) ? memory[a] : 0; }
-    uint16_t ReadHalf(uint32_t a) override { return static_cast<uint16_t>(ReadByte(a) | ReadByte(a + 1) << 8); }
-    uint32_t ReadWord(uint32_t a) override { return ReadHalf(a) | static_cast<uint32_t>(ReadHalf(a + 2)) << 16; }
-    void Put(uint32_t a, uint32_t v, int size) {
-        for (int i = 0; i < size; ++i) memory[a + i] = static_cast<uint8_t>(v >> (8 * i));
-    }
     void Log(char kind, uint32_t a, uint64_t v) {
         std::ostringstream s;
         s << (log.empty() ? "" : " ") << kind << std::hex << a << '=' << v;
@@ -61,12 +54,10 @@ public:
         Put(a, static_cast<uint32_t>(bits), 4), Put(a + 4, static_cast<uint32_t>(bits >> 32), 4);
         Log('d', a, bits);
     }
-    uint32_t RegisterValue(int i) override { return i >= 0 && i <= 32 ? regs[i] : 0; }
     void SetRegisterValue(int i, uint32_t v) override {
         regs[i] = v;
         Log('r', static_cast<uint32_t>(i), v);
     }
-    uint32_t FrameRegister(int r) override { return regs[r & 31]; }
     std::map<int, uint32_t> slots;  // registers a called function saved
     uint32_t FrameRegisterSlot(int r) override { return slots.count(r) ? slots[r] : 0; }
 };

@@ -116,4 +116,15 @@ protected:
     zelsim::Simulator* sim_ = nullptr;
 };
 
+// The gcc-built program loaded into the simulator in tool-chain mode 4.
+class GccProgramTest : public LoadTest {
+protected:
+    void SetUp() override {
+        LoadTest::SetUp();
+        S().interp.ToolChainMode = 4;
+        const std::string out = Load("L", FixturePath("gcc/program.elf"));
+        ASSERT_EQ(out.find(MessageString(44)), std::string::npos) << out;
+    }
+};
+
 }  // namespace orv::testing_support

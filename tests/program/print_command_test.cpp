@@ -18,14 +18,8 @@ namespace {
 
 using namespace testing_support;
 
-class PrintCommandTest : public LoadTest {
+class PrintCommandTest : public GccProgramTest {
 protected:
-    void SetUp() override {
-        LoadTest::SetUp();
-        S().interp.ToolChainMode = 4;
-        const std::string out = Load("L", FixturePath("gcc/program.elf"));
-        ASSERT_EQ(out.find(MessageString(44)), std::string::npos) << out;
-    }
     std::string Print(const std::string& text) { return Run("? " + text, 0xB9, 1); }
     std::string Val(const std::string& text) { return Run("VAL " + text, 0xB9, 3); }
 };

@@ -14,26 +14,14 @@
 #include "program/type_records.h"
 #include "program/value_print.h"
 #include "tests/program/symbol_test_support.h"
+#include "tests/support/fake_target.h"
 
 namespace orv {
 namespace {
 
 using testing_support::CapturedOutput;
 
-class FakeMemory : public ExprTargetAccess {
-public:
-    std::map<uint32_t, uint8_t> memory;
-    uint32_t regs[33] = {};
-    uint8_t ReadByte(uint32_t a) override { return memory.count(a) ? memory[a] : 0; }
-    uint16_t ReadHalf(uint32_t a) override { return static_cast<uint16_t>(ReadByte(a) | ReadByte(a + 1) << 8); }
-    uint32_t ReadWord(uint32_t a) override { return ReadHalf(a) | static_cast<uint32_t>(ReadHalf(a + 2)) << 16; }
-    uint32_t RegisterValue(int i) override { return regs[i & 31]; }
-    uint32_t FrameRegister(int r) override { return regs[r & 31]; }
-    uint32_t FrameRegisterSlot(int) override { return 0; }
-    void Put(uint32_t a, const std::vector<uint8_t>& bytes) {
-        for (size_t i = 0; i < bytes.size(); ++i) memory[a + static_cast<uint32_t>(i)] = bytes[i];
-    }
-};
+using FakeMemory = testing_support::FakeTargetMemory;
 
 void U32(std::vector<uint8_t>& r, uint32_t v) {
     for (int i = 0; i < 4; ++i) r.push_back(static_cast<uint8_t>(v >> (8 * i)));
@@ -148,7 +136,7 @@ TEST_F(ValuePrintTest, GoldenTable) {
     const TypeIndex derived = Aggregate(kRecStruct, 8, "D", {{"", base, 4, kEntryBase}, {"x", kBaseInt, 0}});
     const TypeIndex color = Enum("color", {{"RED", 0}, {"GREEN", 1}});
     const TypeIndex charPtr = kBaseChar | 0x20;
-    mem.Put(0x2000, {'h', 'i', 0});
+    mem.PutBytes(0x2000, {'h', 'i', 0});
 
     struct Case {
         TypeIndex type;
@@ -186,7 +174,7 @@ TEST_F(ValuePrintTest, GoldenTable) {
     };
     for (const Case& c : cases) {
         mem.memory.erase(mem.memory.lower_bound(0x1000), mem.memory.lower_bound(0x1100));
-        mem.Put(0x1000, c.bytes);
+        mem.PutBytes(0x1000, c.bytes);
         S().interp.Radix = static_cast<uint16_t>(c.radix);
         EXPECT_EQ(Print(c.type, 0x1000, c.mode), c.text) << "type " << c.type << " mode " << c.mode;
     }
@@ -221,7 +209,7 @@ TEST_F(ValuePrintTest, TypeNames) {
 }
 
 TEST_F(ValuePrintTest, BitFieldsExtractWithSignExtension) {
-    mem.Put(0x1000, Word(0x0000F0A5));
+    mem.PutBytes(0x1000, Word(0x0000F0A5));
     const struct {
         int width, position;
         uint32_t field, mask, top;
@@ -274,8 +262,8 @@ TEST_F(ValuePrintTest, ViewAndLastLocation) {
     EXPECT_EQ(Display().CompositeElementSize, 4u);
     EXPECT_EQ(Display().LastValueAddress, 0x1000u);
 
-    mem.Put(0x1100, Word(0x2000));
-    mem.Put(0x2000, {'a', 'b', 'c', 0});
+    mem.PutBytes(0x1100, Word(0x2000));
+    mem.PutBytes(0x2000, {'a', 'b', 'c', 0});
     Display().CompositeKind = 0;
     Display().LastValueRegister = -1;
     Print(kBaseChar | 0x20, 0x1100, kPrintFull);

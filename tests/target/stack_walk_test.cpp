@@ -13,29 +13,18 @@
 #include "program/globals.h"
 #include "program/symbol_store.h"
 #include "support/headless_host.h"
+#include "tests/support/fake_target.h"
 #include "target/memory_map.h"
 #include "target/stack_walk.h"
 
 namespace orv {
 namespace {
 
-class FakeTarget : public ExprTargetAccess {
+// Code as halfwords, stack words.
+class FakeTarget : public testing_support::FakeTargetMemory {
 public:
-    std::map<uint32_t, uint8_t> memory;
-    uint32_t regs[33] = {};
-    uint8_t ReadByte(uint32_t a) override { return memory.count(a) ? memory[a] : 0; }
-    uint16_t ReadHalf(uint32_t a) override { return static_cast<uint16_t>(ReadByte(a) | ReadByte(a + 1) << 8); }
-    uint32_t ReadWord(uint32_t a) override { return ReadHalf(a) | static_cast<uint32_t>(ReadHalf(a + 2)) << 16; }
-    uint32_t RegisterValue(int i) override { return regs[i]; }
-    uint32_t FrameRegister(int r) override { return regs[r & 31]; }
-    uint32_t FrameRegisterSlot(int) override { return 0; }
-    void Halves(uint32_t a, const std::vector<uint16_t>& hs) {
-        for (uint16_t h : hs) {
-            memory[a++] = static_cast<uint8_t>(h);
-            memory[a++] = static_cast<uint8_t>(h >> 8);
-        }
-    }
-    void PutWord(uint32_t a, uint32_t v) { Halves(a, {static_cast<uint16_t>(v), static_cast<uint16_t>(v >> 16)}); }
+    void Halves(uint32_t a, const std::vector<uint16_t>& hs) { PutHalves(a, hs); }
+    void PutWord(uint32_t a, uint32_t v) { Put(a, v, 4); }
 };
 
 constexpr uint16_t kStoreLp = 0xDC03 | 31 << 5;
