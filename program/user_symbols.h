@@ -13,7 +13,10 @@ bool UserSymbolDelete(const std::string& name);
 // false when the store is full.
 bool UserSymbolDefine(const std::string& name, uint32_t value);
 
-// Plugs the two into the command-line hooks (other hooks stay as they are).
+// Plugs the program side into the command-line hooks (other hooks stay as
+// they are): the two above, the work after each built-in command (symbol
+// index up to date, base-class print depth reset) and the path directory
+// in front of log-file names.
 void InstallUserSymbolHooks();
 
 }  // namespace orv

@@ -40,6 +40,9 @@ struct ValueDisplayState {
 
     // Nesting of base-class printing; virtual bases print only at depth 0.
     int BaseClassDepth = 0;
+    // Nesting of aggregates being printed: a damaged, self-containing
+    // record must not recurse without end.
+    int PrintDepth = 0;
 
     // --- print and inspect commands ---------------------------------------------------
     int16_t PrintMode = 0;          // 0 normal, 2 argument list

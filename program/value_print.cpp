@@ -21,11 +21,9 @@ namespace {
 
 // Nesting of aggregates being printed: a damaged, self-containing record
 // must not recurse without end.
-int g_printDepth = 0;
-
 struct DepthGuard {
-    DepthGuard() { ++g_printDepth; }
-    ~DepthGuard() { --g_printDepth; }
+    DepthGuard() { ++Display().PrintDepth; }
+    ~DepthGuard() { --Display().PrintDepth; }
 };
 
 bool IsSjisLead(uint8_t c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
@@ -196,7 +194,7 @@ void PointerPrint(const ExprValue& v, int code, uint32_t address, uint32_t regis
     ConsolePrintf("*%08lx", p);
     if ((code & 0x100) && p != 0) {
         ConsolePutChar(' ');
-        if (g_printDepth == 1) {
+        if (Display().PrintDepth == 1) {
             d.LastValueIsRegister = false;
             d.LastValueAddress = p;
         }
@@ -294,7 +292,7 @@ void AppendMembers(TypeIndex type, int depth, int32_t offset, const std::string&
 
 void ValuePrintInner(const ExprValue& value, int mode) {
     DepthGuard guard;
-    if (g_printDepth > kTypeDepthCap) return;
+    if (Display().PrintDepth > kTypeDepthCap) return;
     ExprValue v = value;
     FollowReference(v);
     const int code = ValueTypeCode(v);

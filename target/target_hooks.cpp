@@ -11,6 +11,8 @@
 #include "target/probe_layer.h"
 #include "target/probe_state.h"
 #include "target/register_table.h"
+#include "target/run_control.h"
+#include "target/run_state.h"
 #include "target/stack_walk.h"
 #include "target/probe_layer.h"
 #include "target/target_config.h"
@@ -28,6 +30,12 @@ void ResetPerCommand() {
 }
 
 bool AssignRegisterHook(const std::string& text) { return AssignRegisterLine(text); }
+
+// Each command starts with a look at a target running in the background;
+// its stop is then reported by the main loop.
+void PollRunEvent() {
+    if (Run().RunState & kRunRunning) BackgroundPoll(0);
+}
 
 // A read for a listing: false when the address is outside the map or the
 // probe could not read it. Neither leaves a trace in the map status or the
@@ -77,6 +85,7 @@ bool TargetStringByte(uint32_t address, uint8_t& byte) {
 void InstallTargetHooks() {
     CommandLineHooks hooks = GetCommandLineHooks();
     hooks.assignRegister = &AssignRegisterHook;
+    hooks.pollRunEvent = &PollRunEvent;
     hooks.probeNativeCommand = &ProbeNativeCommand;
     if (hooks.resetPerCommand != &ResetPerCommand) {
         g_previousReset = hooks.resetPerCommand;

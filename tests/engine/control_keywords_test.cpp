@@ -2,6 +2,7 @@
 // control keywords, redirection and aborts.
 #include "engine/command_line.h"
 #include "engine/host_text.h"
+#include "program/loader_state.h"
 #include "program/user_symbols.h"
 #include "tests/engine/interp_test_support.h"
 
@@ -105,6 +106,17 @@ TEST_F(CommandLines, AbortClosesTheLogAndInputFiles) {
     EXPECT_NE(log.find("logged"), std::string::npos);
     EXPECT_EQ(log.back(), '\x1A');
     EXPECT_NE(RingText().find(Utf8ToCp932("指定ファイルがありません")), std::string::npos);
+}
+
+// A log file with a relative name goes to the path directory that a load
+// set (the program's folder), not to the current one.
+TEST_F(CommandLines, LogFileNamesFollowThePathDirectory) {
+    std::filesystem::create_directory("prog");
+    Loader().PathDirectory = (std::filesystem::current_path() / "prog").string();
+    Type(">session.log");
+    Type(">");
+    EXPECT_TRUE(std::filesystem::exists("prog/session.log"));
+    EXPECT_FALSE(std::filesystem::exists("session.log"));
 }
 
 TEST_F(CommandLines, UnknownWordsReportTheCommandError) {
