@@ -245,8 +245,10 @@ int RefuseWhileRunning() {
 }
 
 void ReinitProbeTrapped() {
+    LinkClearRunState();
     ErrorFlag() = 0;
     RunUnderErrorTrap([] {
+        if (PendingMessage() != 0) return;
         HangWatchdogSet(1000);
         LinkStartTarget(1);
     });

@@ -89,6 +89,7 @@ uint32_t LinkReadTargetWord(uint32_t address) { return ReadTargetWord(address); 
 
 // Run control.
 uint32_t LinkRunState() { return Run().RunState; }
+void LinkClearRunState() { Run().RunState = kRunIdle; }
 
 // Call-stack walk.
 // Argument word n of the current frame: n must lie below its parameter count.

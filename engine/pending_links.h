@@ -81,8 +81,9 @@ bool LinkRegistersAvailable();
 uint32_t LinkProgramCounter();
 // A 32-bit target word (failing reads give 0).
 uint32_t LinkReadTargetWord(uint32_t address);
-// The run state of run control.
+// The run state of run control; cleared (no run) after a re-initialisation.
 uint32_t LinkRunState();
+void LinkClearRunState();
 // Argument word n of the current frame; false when there is no such argument.
 bool LinkFrameArgument(int n, uint32_t& value);
 
