@@ -20,6 +20,7 @@
 #include "target/hex_text.h"
 #include "target/memory_map.h"
 #include "target/run_state.h"
+#include "target/target_memory.h"
 
 namespace orv {
 
@@ -35,21 +36,6 @@ constexpr uint16_t kAddiSpR28 = 0xA783;
 constexpr uint16_t kMovSpR28 = 0x0383;
 // A prologue is short; a damaged one must not be read for ever.
 constexpr int kPrologueLimit = 64;
-
-// The walk reads where it can and stops at the map's edge; a map miss on
-// the way is no error of the command that asked (a pending one would keep
-// the next run from starting), so each walk leaves the map status as it
-// found it.
-class MapStatusKeeper {
-public:
-    MapStatusKeeper() : saved_(S().memory.MapStatus) {}
-    ~MapStatusKeeper() { S().memory.MapStatus = saved_; }
-    MapStatusKeeper(const MapStatusKeeper&) = delete;
-    MapStatusKeeper& operator=(const MapStatusKeeper&) = delete;
-
-private:
-    uint16_t saved_;
-};
 
 uint16_t Half(uint32_t a) { return ExprTarget().ReadHalf(a); }
 uint32_t Word(uint32_t a) { return ExprTarget().ReadWord(a); }
@@ -283,6 +269,9 @@ int StackUnwindStep(int mode) {
 }
 
 int UnwindCurrentFrame() {
+    // The walk reads where it can and stops at the map's edge; a map miss
+    // on the way is no error of the command that asked (a pending one would
+    // keep the next run from starting).
     const MapStatusKeeper keep;
     StackWalk().WalkStop = 0;
     // The symbol formatting writes into the command buffer.

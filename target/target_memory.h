@@ -54,14 +54,24 @@ void MemoryChanged();
 // After every engine command: cache invalid, access-failure flag clear.
 void AfterTargetCommand();
 
+// Keeps the map status of its scope's start: reads on the side (the window
+// side's, the stack walk's) leave no map error behind for the next command.
+class MapStatusKeeper {
+public:
+    MapStatusKeeper() : saved_(Memory().MapStatus) {}
+    ~MapStatusKeeper() { Memory().MapStatus = saved_; }
+    MapStatusKeeper(const MapStatusKeeper&) = delete;
+    MapStatusKeeper& operator=(const MapStatusKeeper&) = delete;
+
+private:
+    uint16_t saved_;
+};
+
 // Runs work for the window side: a map error it causes is not left behind
 // for the next engine command.
 template <class F>
 auto WithWindowMapStatus(F&& work) -> decltype(work()) {
-    struct Restore {
-        uint16_t saved = Memory().MapStatus;
-        ~Restore() { Memory().MapStatus = saved; }
-    } restore;
+    const MapStatusKeeper keep;
     return work();
 }
 
