@@ -30,6 +30,21 @@ int SetCurrentDir(std::string_view path) {
     return ::chdir(host.c_str()) == 0 ? 0 : -1;
 }
 
+std::string ProgramDirectory() {
+    const std::string& chosen = S().host.ProgramDirectory;
+    if (!chosen.empty()) return chosen;
+    std::vector<char> buf(4096);
+    const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+    if (n <= 0) return GetCurrentDir();
+    std::string path(buf.data(), static_cast<size_t>(n));
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return GetCurrentDir();
+    path.resize(slash == 0 ? 1 : slash);
+    return Utf8ToCp932(path);
+}
+
+void SetProgramDirectory(std::string_view folder) { S().host.ProgramDirectory.assign(folder); }
+
 std::string EnvironmentText() {
     std::string block;
     for (char** e = environ; e != nullptr && *e != nullptr; ++e) {

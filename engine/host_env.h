@@ -13,6 +13,11 @@ std::string GetCurrentDir();
 // 0 on success, -1 on failure. The path may use '\' and cp932 bytes.
 int SetCurrentDir(std::string_view path);
 
+// The folder the running program lies in (cp932, no separator at the end):
+// definition and help files ship there. A host or a test may name another.
+std::string ProgramDirectory();
+void SetProgramDirectory(std::string_view folder);
+
 // The environment block: name=value strings each ended by NUL, then an empty
 // string (one more NUL).
 std::string EnvironmentText();

@@ -22,6 +22,7 @@ struct HostState {
     uint16_t MemoFileUnavailable = 0;
     HostServices* Services = nullptr;  // null: the plain system services
     std::string Clipboard;           // the plain services' clipboard
+    std::string ProgramDirectory;    // set by the host or a test; empty: the running program's folder
 };
 
 HostState& HostLayer();

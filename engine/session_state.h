@@ -24,6 +24,7 @@
 #include "engine/code_area_state.h"
 #include "program/value_display_state.h"
 #include "target/stack_state.h"
+#include "ioview/io_state.h"
 
 namespace orv {
 
@@ -49,6 +50,7 @@ struct Session {
     SyscallState syscalls;
     ValueDisplayState display;
     StackWalkState stack;
+    IoViewState ioview;
     ErrorState errors;
     FormatState format;
     HostState host;
