@@ -27,16 +27,21 @@ asan: deps
 	cmake --build build-asan -j $(JOBS)
 	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
-# A short libFuzzer run of the ELF and DWARF reader, seeded with the fixtures.
+# A short libFuzzer run of every reader of outside files, seeded with the
+# fixtures: two thirds of FUZZ_SECONDS for the ELF and DWARF reader, the rest
+# for the I/O definition reader.
 FUZZ_SECONDS ?= 30
 fuzz: build
 	@[ -f build-fuzz/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTE_FUZZ=ON -DORVANTE_BENCH=OFF \
 	  -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address" -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address"
-	cmake --build build-fuzz -j $(JOBS) --target fuzz_elf_dwarf_reader
-	rm -rf build-fuzz/corpus && mkdir -p build-fuzz/corpus
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_elf_dwarf_reader fuzz_io_definition_reader
+	rm -rf build-fuzz/corpus build-fuzz/io-corpus && mkdir -p build-fuzz/corpus build-fuzz/io-corpus
 	cp $(BUILD)/fixtures/v830/*.elf $(BUILD)/fixtures/gcc/program.elf build-fuzz/corpus/
-	build-fuzz/bin/fuzz_elf_dwarf_reader -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -rss_limit_mb=2048 build-fuzz/corpus
+	cp $(BUILD)/bin/*.IO build-fuzz/io-corpus/
+	build-fuzz/bin/fuzz_elf_dwarf_reader -max_total_time=$$(( $(FUZZ_SECONDS) * 2 / 3 )) -max_len=65536 -rss_limit_mb=2048 build-fuzz/corpus
+	build-fuzz/bin/fuzz_io_definition_reader -max_total_time=$$(( $(FUZZ_SECONDS) - $(FUZZ_SECONDS) * 2 / 3 )) -max_len=16384 -rss_limit_mb=2048 \
+	  -dict=fuzz/io_definition_reader.dict build-fuzz/io-corpus
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz

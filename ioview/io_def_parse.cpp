@@ -93,6 +93,21 @@ HelpClause ParseHelp() {
     return h;
 }
 
+// [ : identifier ] whose first letter is the given one, either case: true
+// when it is there.
+bool ParseQualifier(char letter) {
+    if (Failed() || Code() != ':') return false;
+    IOTokenNext();
+    if (!Require(kIOTokIdentifier)) return false;
+    const char first = Tok().Text[0];
+    if (first != letter && first != static_cast<char>(letter + ('a' - 'A'))) {
+        IODefError(kIOErrSyntax);
+        return false;
+    }
+    IOTokenNext();
+    return true;
+}
+
 // ( bit item { , bit item } )
 uint32_t ParseBits() {
     uint32_t mask = 0;
@@ -150,16 +165,7 @@ void ParseAttributes(IONode* node) {
             if (!Require(kIOTokNumber)) return;
             if (node) node->ReadMask = Tok().Number;
             IOTokenNext();
-            if (Code() == ':') {
-                IOTokenNext();
-                if (!Require(kIOTokIdentifier)) return;
-                if (Tok().Text[0] != 'N' && Tok().Text[0] != 'n') {
-                    IODefError(kIOErrSyntax);
-                    return;
-                }
-                if (node) node->Flags |= kIONodeNoAutoRead | kIONodeNotRead;
-                IOTokenNext();
-            }
+            if (ParseQualifier('N') && node) node->Flags |= kIONodeNoAutoRead | kIONodeNotRead;
             IOTokenExpect(',');
             if (!Require(kIOTokNumber)) return;
             if (node) node->WriteMask = Tok().Number;
@@ -243,18 +249,8 @@ private:
 
     void FlagField() {
         IOField* f = Begin();
-        uint16_t kind = kIOFieldFlag;
         IOTokenNext();
-        if (Code() == ':') {
-            IOTokenNext();
-            if (!Require(kIOTokIdentifier)) return;
-            if (Tok().Text[0] != 'S' && Tok().Text[0] != 's') {
-                IODefError(kIOErrSyntax);
-                return;
-            }
-            kind = kIOFieldFlagS;
-            IOTokenNext();
-        }
+        const uint16_t kind = ParseQualifier('S') ? kIOFieldFlagS : kIOFieldFlag;
         const uint32_t mask = ParseBits();
         if (!Require(kIOTokString)) return;
         if (f) {
