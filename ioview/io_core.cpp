@@ -55,9 +55,10 @@ bool IoChargePage() {
     IOStoreState& st = IoView().store;
     if (!st.ResetHookInstalled) {
         st.ResetHookInstalled = true;
-        // The pages stay with the store; after the clear they are counted
-        // again, as the clear gave the whole budget back.
-        SymbolStoreOnReset(nullptr, [] { IOTablesRestore(); });
+        // The pages stay with the store across the clear before a program
+        // load; the clear gives the whole budget back, so they are counted
+        // again after it.
+        SymbolStoreOnClear([] { IOTablesRestore(); });
     }
     if (!ChargeBlockSpace(kIOPageBytes)) return false;
     ++st.ChargedPages;

@@ -28,8 +28,8 @@ uint32_t IoBaseAddress();
 std::string_view IoErrorText(uint16_t code);
 
 // Counts one more page of the I/O store against the symbol store's budget;
-// false when the budget is spent. The first call also makes the store take
-// part in every reset of the symbol store.
+// false when the budget is spent. The first call also makes the store count
+// its pages again after every clear of the symbol store.
 bool IoChargePage();
 
 }  // namespace orv

@@ -55,8 +55,8 @@ uint16_t IOCollapseRow(uint32_t row);
 uint16_t IORevealNode(uint32_t index, uint16_t& row);
 
 // --- life across a program load -------------------------------------------------
-// After the symbol store's clear: counts the store's pages against the
-// budget again. When that fails the store is emptied and the tree shows the
+// After the symbol store's clear (before every program load): counts the
+// store's pages against the budget again. When that fails the store is emptied and the tree shows the
 // memory error until the definitions are loaded again.
 void IOTablesRestore();
 
