@@ -290,11 +290,9 @@ void IOPreOpenSource(std::string source) {
     IOPreState& p = Pre();
     p.Source = std::move(source);
     p.ReadPos = 0;
-    p.SourceOpen = true;
     p.SourceEnded = false;
     p.Line = 0;
     p.Output.clear();
-    p.OutputOpen = true;
     p.Symbols.clear();
     p.NameAreaUsed = 0;
     p.Levels.assign(1, IOPreLevel{kIOPreActive, 0});
@@ -322,14 +320,12 @@ void IOPreRun() {
     if (p.ErrorCode == 0 && p.Levels.size() > 1) Fail(kIOErrConditional, p.Levels.back().Line);
     p.Source.clear();
     p.Source.shrink_to_fit();
-    p.SourceOpen = false;
 }
 
 void IOPreClose() {
     IOPreState& p = Pre();
     p.Output.clear();
     p.Output.shrink_to_fit();
-    p.OutputOpen = false;
 }
 
 const std::string& IOPreText() { return Pre().Output; }

@@ -37,14 +37,12 @@ struct IOPreLevel {
 struct IOPreState {
     std::string Source;
     size_t ReadPos = 0;
-    bool SourceOpen = false;
     bool SourceEnded = false;      // ^Z seen
     uint32_t Line = 0;             // of the line being processed
 
-    // The preprocessed text, CR LF lines; empty and closed when no
-    // definitions are loaded.
+    // The preprocessed text, CR LF lines; empty when no definitions are
+    // loaded.
     std::string Output;
-    bool OutputOpen = false;
 
     std::vector<IOPreSymbol> Symbols;
     uint32_t NameAreaUsed = 0;
