@@ -105,6 +105,51 @@ TEST(CpuBitString, Searches) {
     }
 }
 
+TEST(CpuBitString, WordAddressesAndBitOffsetsAreMaskedInTheRegisters) {
+    // r30 (and r29 for the transfers) hold word addresses whose low two bits
+    // the instructions ignore and clear; the offsets keep five bits. A zero
+    // length still leaves the registers in that form.
+    struct Case {
+        uint16_t word;
+        uint32_t length;
+        uint32_t r30, r29;  // after
+    };
+    const Case cases[] = {
+        {0x7C0B, 0, 0x8000, 0x9000},   // MOVBSU, nothing to move
+        {0x7C0B, 8, 0x8000, 0x9000},   // MOVBSU within one word
+        {0x7C08, 40, 0x8004, 0x9004},  // ORBSU across a word
+        {0x7C02, 0, 0x8000, 0x9003},   // SCH1BSU: r29 is the skip count, kept whole
+        {0x7C00, 0, 0x8000, 0x9003},   // SCH0BSU
+    };
+    for (const Case& c : cases) {
+        TestBoard b;
+        b.put32(0x8000, 0x0000FFFF);
+        b.put32(0x8004, 0);
+        b.cpu.setReg(30, 0x8003);
+        b.cpu.setReg(27, 32 + 4);  // reads as offset 4
+        b.cpu.setReg(29, 0x9003);
+        b.cpu.setReg(26, 64 + 2);  // reads as offset 2
+        b.cpu.setReg(28, c.length);
+        b.put16(0x1000, c.word);
+        ASSERT_EQ(b.cpu.step().stop, V830Stop::None);
+        EXPECT_EQ(b.cpu.reg(30), c.r30) << std::hex << c.word << " length " << c.length;
+        EXPECT_EQ(b.cpu.reg(29), c.r29) << std::hex << c.word << " length " << c.length;
+        EXPECT_EQ(b.cpu.reg(27), (4 + c.length) % 32) << std::hex << c.word;
+        if ((c.word & 8) != 0) EXPECT_EQ(b.cpu.reg(26), (2 + c.length) % 32) << std::hex << c.word;
+    }
+    // The moved bits came from offset 4 of the aligned source word.
+    TestBoard b;
+    b.put32(0x8000, 0x000000F0);
+    b.cpu.setReg(30, 0x8002);
+    b.cpu.setReg(27, 4);
+    b.cpu.setReg(29, 0x9001);
+    b.cpu.setReg(26, 0);
+    b.cpu.setReg(28, 8);
+    b.put16(0x1000, 0x7C0B);
+    ASSERT_EQ(b.cpu.step().stop, V830Stop::None);
+    EXPECT_EQ(b.get32(0x9000), 0x0000000Fu);
+}
+
 TEST(CpuBitString, LongStringsRunInPassesAndResume) {
     TestBoard b;
     const uint32_t bits = 200000;  // several passes of the instruction
@@ -171,7 +216,15 @@ TEST(CpuFloat, ArithmeticConversionsAndFlags) {
         {"DIVF.S r6, r7", f2u(3.0f), f2u(1.0f), f2u(1.0f / 3.0f), 0, psw::FPR},
         {"SUBF.S r6, r7", f2u(5.0f), f2u(5.0f), 0, psw::Z, 0},
         {"ADDF.S r6, r7", f2u(1.0f), f2u(1e30f), f2u(1e30f), 0, psw::FPR},
-        {"MULF.S r6, r7", f2u(1e-30f), f2u(1e-20f), 0, psw::Z, psw::FUD | psw::FPR},
+        // Underflow flushes to a zero of the result's sign and reports only
+        // the underflow; -0.0 reads as a negative zero in S and CY.
+        {"MULF.S r6, r7", f2u(1e-30f), f2u(1e-20f), 0, psw::Z, psw::FUD},
+        {"MULF.S r6, r7", f2u(1e-30f), f2u(-1e-20f), 0x80000000, psw::Z | psw::S | psw::CY, psw::FUD},
+        {"DIVF.S r6, r7", f2u(1e20f), f2u(1e-30f), 0, psw::Z, psw::FUD},
+        {"MULF.S r6, r7", f2u(0.0f), f2u(-1.0f), 0x80000000, psw::Z | psw::S | psw::CY, 0},
+        {"ADDF.S r6, r7", f2u(-0.0f), f2u(-0.0f), 0x80000000, psw::Z | psw::S | psw::CY, 0},
+        {"SUBF.S r6, r7", f2u(0.0f), f2u(-0.0f), 0x80000000, psw::Z | psw::S | psw::CY, 0},
+        {"TRNC.SW r6, r7", f2u(-0.25f), 0, 0, psw::Z, psw::FPR},
         {"CMPF.S r6, r7", f2u(2.0f), f2u(1.0f), f2u(1.0f), psw::S | psw::CY, 0},
         {"CMPF.S r6, r7", f2u(-0.0f), f2u(0.0f), 0, psw::Z, 0},
         {"CVT.WS r6, r7", 0xFFFFFFFD, 0, f2u(-3.0f), psw::S | psw::CY, 0},

@@ -20,6 +20,10 @@ template <bool Obs>
 int V830Exec::bitString(V830Op op) {
     uint32_t* const r = c.r_;
     uint32_t budget = kBitsPerPass;
+    // The word addresses are word aligned and the bit offsets five bits
+    // wide, as the instructions read them; the registers keep that form.
+    r[30] &= ~3u;
+    r[27] &= 31;
 
     const bool search = op == V830Op::SCH0BSU || op == V830Op::SCH0BSD ||
                         op == V830Op::SCH1BSU || op == V830Op::SCH1BSD;
@@ -59,6 +63,8 @@ int V830Exec::bitString(V830Op op) {
         return 1;
     }
 
+    r[29] &= ~3u;
+    r[26] &= 31;
     while (r[28] != 0) {
         if (budget == 0) return 0;
         const uint32_t dOff = r[26] & 31, sOff = r[27] & 31;

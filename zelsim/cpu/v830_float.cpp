@@ -30,8 +30,9 @@ bool reserved(uint32_t bits) {
     return exp == 0xFF || (exp == 0 && (bits & 0x7FFFFF) != 0);
 }
 
-uint32_t signFlags(double v) {
-    return (v == 0 ? psw::Z : 0) | (v < 0 ? psw::S | psw::CY : 0);
+// S and CY follow the sign bit, so a result of -0.0 reads as negative zero.
+uint32_t signFlags(float v) {
+    return (v == 0 ? psw::Z : 0) | (std::signbit(v) ? psw::S | psw::CY : 0);
 }
 
 V830FloatResult fail(uint32_t code, uint32_t sticky) {
@@ -48,11 +49,12 @@ V830FloatResult roundResult(double exact, bool lost = false) {
     if (std::fabs(exact) >= std::ldexp(2.0 - std::ldexp(1.0, -24), 127))
         return fail(v830exc::kFpOverflow, psw::FOV | psw::FPR);
     float f = static_cast<float>(exact);
-    if (f != 0 && std::fabs(f) < std::numeric_limits<float>::min()) {
-        f = std::signbit(f) ? -0.0f : 0.0f;  // no denormals: flush to zero
-        sticky |= psw::FUD | psw::FPR;
-    } else if (f == 0 && exact != 0) {
-        sticky |= psw::FUD | psw::FPR;
+    if ((f != 0 && std::fabs(f) < std::numeric_limits<float>::min()) || (f == 0 && exact != 0)) {
+        // No denormals: the result flushes to a zero of its sign, and the
+        // underflow is the only condition reported (not precision as well).
+        f = std::signbit(exact) ? -0.0f : 0.0f;
+        return V830FloatResult{toBits(f), signFlags(f) | psw::FUD, psw::Z | psw::S | psw::OV | psw::CY, 0,
+                               true};
     }
     if (static_cast<double>(f) != exact) sticky |= psw::FPR;
     return V830FloatResult{toBits(f), signFlags(f) | sticky, psw::Z | psw::S | psw::OV | psw::CY,
