@@ -16,7 +16,7 @@ constexpr uint32_t kBitsPerPass = 1u << 16;
 
 }  // namespace
 
-template <bool Obs>
+template <unsigned Mode>
 int V830Exec::bitString(V830Op op) {
     uint32_t* const r = c.r_;
     uint32_t budget = kBitsPerPass;
@@ -33,7 +33,7 @@ int V830Exec::bitString(V830Op op) {
         while (r[28] != 0) {
             if (budget == 0) return 0;
             uint32_t word;
-            if (!load<Obs>(r[30], 4, word)) return -1;
+            if (!load<Mode>(r[30], 4, word)) return -1;
             // Examine the bits of this word; the registers advance with each
             // one so that they are exact whenever the pass ends.
             for (;;) {
@@ -71,13 +71,13 @@ int V830Exec::bitString(V830Op op) {
         const uint32_t n = std::min<uint32_t>(32 - dOff, r[28]);
         // n source bits from sOff on, possibly spanning two source words.
         uint32_t s0, s1 = 0;
-        if (!load<Obs>(r[30], 4, s0)) return -1;
-        if (sOff + n > 32 && !load<Obs>(r[30] + 4, 4, s1)) return -1;
+        if (!load<Mode>(r[30], 4, s0)) return -1;
+        if (sOff + n > 32 && !load<Mode>(r[30] + 4, 4, s1)) return -1;
         const uint64_t src = (uint64_t{s1} << 32 | s0) >> sOff;
         const uint32_t mask = (n == 32 ? 0xFFFFFFFFu : (1u << n) - 1) << dOff;
         const uint32_t s = static_cast<uint32_t>(src << dOff) & mask;
         uint32_t d;
-        if (!load<Obs>(r[29], 4, d)) return -1;
+        if (!load<Mode>(r[29], 4, d)) return -1;
         uint32_t t;
         switch (op) {
         case V830Op::MOVBSU: t = s; break;
@@ -89,7 +89,7 @@ int V830Exec::bitString(V830Op op) {
         case V830Op::ANDNBSU: t = d & ~s; break;
         default: t = d ^ ~s; break;  // XORNBSU
         }
-        if (!store<Obs>(r[29], 4, (d & ~mask) | (t & mask))) return -1;
+        if (!store<Mode>(r[29], 4, (d & ~mask) | (t & mask))) return -1;
         r[28] -= n;
         budget -= std::min(budget, n);
         if (dOff + n == 32) {
@@ -108,7 +108,9 @@ int V830Exec::bitString(V830Op op) {
     return 1;
 }
 
-template int V830Exec::bitString<true>(V830Op);
-template int V830Exec::bitString<false>(V830Op);
+template int V830Exec::bitString<0>(V830Op);
+template int V830Exec::bitString<kRunObserve>(V830Op);
+template int V830Exec::bitString<kRunTrace>(V830Op);
+template int V830Exec::bitString<kRunObserve | kRunTrace>(V830Op);
 
 }  // namespace zelsim

@@ -31,17 +31,17 @@ void V830Cpu::observeInstructions(bool on) { observeInstructions_ = on; }
 
 void V830Cpu::mapMemory(uint32_t base, uint32_t size, uint8_t* host, bool writable) {
     in_->pages.map(base, size, host, writable);
-    in_->fetchPage = 1;
+    in_->decodedStale = true;
 }
 
 void V830Cpu::unmapMemory(uint32_t base, uint32_t size) {
     in_->pages.unmap(base, size);
-    in_->fetchPage = 1;
+    in_->decodedStale = true;
 }
 
 void V830Cpu::unmapAllMemory() {
     in_->pages.clear();
-    in_->fetchPage = 1;
+    in_->decodedStale = true;
 }
 
 void V830Cpu::setPc(uint32_t value) {
@@ -102,24 +102,52 @@ void V830Cpu::clearInterrupt(unsigned level) {
 
 void V830Cpu::raiseNmi() { pending_ |= kNmiBit; }
 
-void V830Cpu::addBreakpoint(uint32_t address) { in_->breaks.add(address); }
-void V830Cpu::removeBreakpoint(uint32_t address) { in_->breaks.remove(address); }
-void V830Cpu::clearBreakpoints() { in_->breaks.clear(); }
+// A decoded instruction carries the breakpoint filter's verdict for its
+// address, so a change of the set forgets the decodes it concerns.
+void V830Cpu::addBreakpoint(uint32_t address) {
+    in_->breaks.add(address);
+    in_->decoded.forget(address);
+}
+void V830Cpu::removeBreakpoint(uint32_t address) {
+    in_->breaks.remove(address);
+    in_->decoded.forget(address);
+}
+void V830Cpu::clearBreakpoints() {
+    in_->breaks.clear();
+    in_->decodedStale = true;
+}
 bool V830Cpu::hasBreakpoint(uint32_t address) const { return in_->breaks.contains(address); }
+void V830Cpu::addWatch(uint32_t address) {
+    in_->breaks.addWatch(address);
+    in_->decoded.forget(address);
+}
+void V830Cpu::clearWatches() {
+    in_->breaks.clearWatches();
+    in_->decodedStale = true;
+}
+
+// One interpreter loop per combination of observing and recording, so that
+// a loop pays only for what it does.
+V830Cpu::RunResult V830Cpu::execute(uint64_t budget, bool checkBreaks, bool skipFirst, bool singleStep) {
+    if (in_->decodedStale) {
+        in_->decoded.clear();
+        in_->decodedStale = false;
+    }
+    V830Exec exec(*this);
+    const bool observe = observer_ && (observeAccesses_ || observeInstructions_);
+    if (trace_.armed) {
+        if (observe) return exec.run<kRunObserve | kRunTrace>(budget, checkBreaks, skipFirst, singleStep);
+        return exec.run<kRunTrace>(budget, checkBreaks, skipFirst, singleStep);
+    }
+    if (observe) return exec.run<kRunObserve>(budget, checkBreaks, skipFirst, singleStep);
+    return exec.run<0>(budget, checkBreaks, skipFirst, singleStep);
+}
 
 V830Cpu::RunResult V830Cpu::run(uint64_t budget, bool skipBreakpointAtStart) {
-    V830Exec exec(*this);
-    if (observer_ && (observeAccesses_ || observeInstructions_))
-        return exec.run<true>(budget, true, skipBreakpointAtStart, false);
-    return exec.run<false>(budget, true, skipBreakpointAtStart, false);
+    return execute(budget, true, skipBreakpointAtStart, false);
 }
 
-V830Cpu::RunResult V830Cpu::step() {
-    V830Exec exec(*this);
-    if (observer_ && (observeAccesses_ || observeInstructions_))
-        return exec.run<true>(1, false, true, true);
-    return exec.run<false>(1, false, true, true);
-}
+V830Cpu::RunResult V830Cpu::step() { return execute(1, false, true, true); }
 
 void V830Cpu::invalidateDecodeCache() { in_->decoded.clear(); }
 

@@ -4,10 +4,11 @@
 // The board owns memory and I/O and plugs them in through V830Bus; plain RAM
 // and ROM pages can additionally be mapped straight into the CPU
 // (mapMemory) so that fetches, loads and stores to them skip the virtual
-// calls. Everything the board wants to see per instruction (data accesses for
-// access events and trace records, the flow of each instruction for the
-// trace) comes through V830Observer, and only while the board asks for it, so
-// that an unobserved run stays on the fast path.
+// calls. The trace is recorded by the CPU itself (v830_trace.h) without
+// calling out. What else the board wants to see per instruction (data
+// accesses for access events, the flow of each instruction) comes through
+// V830Observer, and only while the board asks for it, so that an unobserved
+// run stays on the fast path.
 //
 // The CPU is little-endian, like the host it is built for.
 #pragma once
@@ -16,6 +17,8 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "v830_trace.h"
 
 namespace zelsim {
 
@@ -112,6 +115,10 @@ public:
     virtual ~V830Observer() = default;
     virtual bool dataAccess(const V830Access&) { return false; }
     virtual bool retired(const V830Retired&) { return false; }
+    // The instruction at a watched address (addWatch) is about to run; the
+    // board may start, trigger or end the trace recording here. Made in every
+    // run and step, observed or not.
+    virtual bool watchedPc(uint32_t) { return false; }
 };
 
 // Why run() or step() returned.
@@ -133,6 +140,7 @@ enum class V830Stop : uint8_t {
                        // next instruction
     Observer,          // the observer returned true
     Requested,         // requestStop() was called
+    TraceDelayEnd,     // the trace recorder's delay after its trigger ran out
 };
 
 // System register numbers as LDSR/STSR name them.
@@ -249,6 +257,13 @@ public:
     void removeBreakpoint(uint32_t address);
     void clearBreakpoints();
     bool hasBreakpoint(uint32_t address) const;
+    // Addresses at which the observer's watchedPc runs.
+    void addWatch(uint32_t address);
+    void clearWatches();
+
+    // --- trace recording -----------------------------------------------------
+    V830TraceRecorder& trace() { return trace_; }
+    const V830TraceRecorder& trace() const { return trace_; }
 
     // --- execution ------------------------------------------------------------
     struct RunResult {
@@ -286,6 +301,7 @@ public:
 
 private:
     friend struct V830Exec;
+    RunResult execute(uint64_t budget, bool checkBreaks, bool skipFirst, bool singleStep);
     uint32_t r_[32] = {};
     uint32_t pc_ = 0;
     uint32_t sr_[32] = {};
@@ -306,6 +322,7 @@ private:
     V830Observer* observer_ = nullptr;
     bool observeAccesses_ = false;
     bool observeInstructions_ = false;
+    V830TraceRecorder trace_;
     std::unique_ptr<V830Internals> in_;
 };
 

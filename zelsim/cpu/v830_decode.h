@@ -40,7 +40,9 @@ enum class V830Op : uint8_t {
 };
 
 // The decoded form of one instruction, tagged with its address and the raw
-// word it was decoded from (the cache re-checks both before reuse).
+// word it was decoded from. In the interpreter's cache an entry also knows
+// where its bytes lie on the host, so that reuse is one compare of the
+// bytes as they are now with `raw`.
 struct V830Decoded {
     uint32_t pc = 1;   // odd = never a valid tag
     uint32_t raw = 0;  // halfword 1 in bits 0-15, the following halfword in bits 16-31
@@ -49,6 +51,8 @@ struct V830Decoded {
     uint8_t r1 = 0;    // reg1 field (SETF: the condition)
     uint8_t r2 = 0;    // reg2 field (Bcond: the condition)
     uint8_t length = 2;
+    uint8_t watched = 0;           // a breakpoint or watched address may be here
+    const uint8_t* host = nullptr; // the instruction's four bytes on the host (cache only)
 };
 
 // Decodes the instruction at pc. h2 is the halfword after h1 (give 0 when it

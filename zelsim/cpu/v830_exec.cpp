@@ -24,18 +24,20 @@ inline uint32_t saturate(int64_t v, bool& saturated) {
 }  // namespace
 
 V830Decoded* V830Exec::fetchSlow(uint32_t pc) {
-    const uint32_t page = pc & ~V830PageMap::kPageMask;
-    uint8_t* host = in.pages.pageRead(pc);
-    if (host) {
-        // Remember the page for the inline fetch that follows.
-        in.fetchPage = page;
-        in.fetchHost = host;
-        const uint32_t offset = pc & V830PageMap::kPageMask;
-        if (offset <= V830PageMap::kPageSize - 4) return fetch(pc);
+    V830Decoded& d = in.decoded.slot(pc);
+    const uint32_t offset = pc & V830PageMap::kPageMask;
+    if (const uint8_t* host = in.pages.readPtr(pc); host && offset <= V830PageMap::kPageSize - 4) {
+        // The whole word lies in one mapped page: cache the decode with
+        // the place of its bytes.
+        uint32_t raw;
+        std::memcpy(&raw, host, 4);
+        d = v830Decode(pc, static_cast<uint16_t>(raw), static_cast<uint16_t>(raw >> 16));
+        d.host = host;
+        d.watched = in.breaks.maybe(pc);
+        return &d;
     }
     // Through the bus, halfword by halfword (also the last halfword of a
-    // mapped page).
-    uint32_t raw;
+    // mapped page); such a decode serves this execution only.
     uint16_t h1 = 0, h2 = 0;
     if (const uint8_t* p = in.pages.readPtr(pc)) {
         std::memcpy(&h1, p, 2);
@@ -57,10 +59,9 @@ V830Decoded* V830Exec::fetchSlow(uint32_t pc) {
             h2 = 0;
         }
     }
-    raw = h1 | (uint32_t{h2} << 16);
-    V830Decoded& d = in.decoded.slot(pc);
-    if (d.pc == pc && d.raw == raw) return &d;
     d = v830Decode(pc, h1, h2);
+    d.pc = 1;
+    d.watched = in.breaks.maybe(pc);
     return &d;
 }
 
@@ -130,410 +131,614 @@ bool V830Exec::acceptInterrupt(V830Retired& record) {
     return true;
 }
 
-template <bool Obs>
-V830Cpu::RunResult V830Exec::run(uint64_t budget, bool checkBreaks, bool skipFirst,
-                                 bool singleStep) {
+void V830Exec::recordAccess(uint32_t address, uint32_t value, unsigned size, bool write, bool io) {
+    V830TraceRecorder& t = c.trace_;
+    if (t.filtering) {
+        bool keep = false;
+        for (const V830DataCondition& cond : t.conditions) {
+            if (!cond.matches(address, size, write, io)) continue;
+            keep = true;
+            if (cond.triggers) t.trigger();
+        }
+        if (!keep) return;
+    }
+    if (keptAccesses < V830TraceRecorder::kMaxAccessesPerFrame) {
+        t.put(address, value, 0,
+              v830trace::kAccess | (size >> 1) << v830trace::kSizeShift | (write ? v830trace::kWrite : 0) |
+                  (io ? v830trace::kIo : 0) | uint32_t{keptAccesses} << v830trace::kIndexShift);
+        ++keptAccesses;
+        if (t.w == 0) t.limitReached();
+    } else if (keptAccesses == V830TraceRecorder::kMaxAccessesPerFrame) {
+        // A frame keeps a few accesses; the rest are announced, not kept.
+        ++keptAccesses;
+        t.mark(v830trace::kMarkOverflow, 0, 0, 0);
+    }
+}
+
+// The interpreter loop, threaded: every handler ends with its own copy of
+// the next instruction's fetch and dispatch, so that each handler's indirect
+// jump is predicted on its own. Between instructions the fast path looks at
+// the budget, the pending word (interrupts, HALT, stop requests) and the
+// breakpoint filter; anything unusual goes to `head`, which does the full
+// checks with c.pc_ up to date. Within the fast path the current pc lives
+// in a local, and c.pc_ is written whenever the loop leaves it.
+template <unsigned Mode>
+V830Cpu::RunResult V830Exec::run(uint64_t budget, bool checkBreaks, bool skipFirst, bool singleStep) {
     uint64_t executed = 0;
     V830Stop stop = V830Stop::None;
-    bool first = true;
+    V830Stop after = V830Stop::None;  // a stop that follows the completed instruction
     uint32_t* const r = c.r_;
+    const V830Decoded* d = nullptr;
+    uint32_t pc = c.pc_, next = pc;
+    V830Flow flow = c.lastFlow_;
+    bool skip = skipFirst;
+    const uint64_t writtenAtStart = c.trace_.written();
+    accessIndex = 0;
+    keptAccesses = 0;
+    // Copies of what the fast path reads for every instruction. Breakpoints
+    // and mappings change only between runs; the fetch page changes in
+    // fetchSlow, after which the copy is taken again.
+    V830Decoded* const decoded = in.decoded.entries();
 
-    while (executed < budget) {
-        if (c.pending_) [[unlikely]] {
-            if (c.pending_ & V830Cpu::kStopBit) {
-                c.pending_ &= ~V830Cpu::kStopBit;
-                stop = V830Stop::Requested;
-                break;
-            }
-            V830Retired entry;
-            if (acceptInterrupt(entry)) {
-                first = false;
-                entry.cycle = c.cycles_ + executed;
-                if constexpr (Obs) {
-                    if (c.observeInstructions_ && c.observer_ && c.observer_->retired(entry)) {
-                        stop = V830Stop::Observer;
-                        break;
-                    }
-                }
-                if (singleStep) break;
-                continue;
-            }
-            if (c.pending_ & V830Cpu::kHaltBit) {
-                stop = V830Stop::Halted;
-                break;
-            }
-        }
+    // Handler of each operation, indexed by V830Op.
+    void* labels[static_cast<size_t>(V830Op::COUNT)];
+    for (void*& l : labels) l = &&op_unimplemented;
+#define ORV_HANDLER(op, label) labels[static_cast<size_t>(V830Op::op)] = &&label
+    ORV_HANDLER(MOV_R, op_mov_r); ORV_HANDLER(ADD_R, op_add_r); ORV_HANDLER(SUB_R, op_sub_r);
+    ORV_HANDLER(CMP_R, op_cmp_r); ORV_HANDLER(SHL_R, op_shl_r); ORV_HANDLER(SHR_R, op_shr_r);
+    ORV_HANDLER(JMP, op_jmp); ORV_HANDLER(SAR_R, op_sar_r); ORV_HANDLER(MUL, op_mul);
+    ORV_HANDLER(DIV, op_div); ORV_HANDLER(MULU, op_mulu); ORV_HANDLER(DIVU, op_div);
+    ORV_HANDLER(OR, op_or); ORV_HANDLER(AND, op_and); ORV_HANDLER(XOR, op_xor); ORV_HANDLER(NOT, op_not);
+    ORV_HANDLER(MOV_I, op_mov_i); ORV_HANDLER(ADD_I, op_add_i); ORV_HANDLER(SETF, op_setf);
+    ORV_HANDLER(CMP_I, op_cmp_i); ORV_HANDLER(SHL_I, op_shl_i); ORV_HANDLER(SHR_I, op_shr_i);
+    ORV_HANDLER(SAR_I, op_sar_i); ORV_HANDLER(TRAP, op_trap); ORV_HANDLER(RETI, op_reti);
+    ORV_HANDLER(HALT, op_halt); ORV_HANDLER(STBY, op_halt); ORV_HANDLER(LDSR, op_ldsr);
+    ORV_HANDLER(STSR, op_stsr);
+    for (V830Op op : {V830Op::SCH0BSU, V830Op::SCH0BSD, V830Op::SCH1BSU, V830Op::SCH1BSD, V830Op::ORBSU,
+                      V830Op::ANDBSU, V830Op::XORBSU, V830Op::MOVBSU, V830Op::ORNBSU, V830Op::ANDNBSU,
+                      V830Op::XORNBSU, V830Op::NOTBSU})
+        labels[static_cast<size_t>(op)] = &&op_bitstring;
+    ORV_HANDLER(BCOND, op_bcond); ORV_HANDLER(BR, op_jump); ORV_HANDLER(JR, op_jump);
+    ORV_HANDLER(NOP, op_nop); ORV_HANDLER(ICINV, op_nop); ORV_HANDLER(DCINV, op_nop);
+    ORV_HANDLER(DCWB, op_nop);
+    ORV_HANDLER(MOVEA, op_movea); ORV_HANDLER(MOVHI, op_movea); ORV_HANDLER(ADDI, op_addi);
+    ORV_HANDLER(ORI, op_ori); ORV_HANDLER(ANDI, op_andi); ORV_HANDLER(XORI, op_xori);
+    ORV_HANDLER(JAL, op_jal);
+    ORV_HANDLER(LD_B, op_ld_b); ORV_HANDLER(LD_H, op_ld_h); ORV_HANDLER(LD_W, op_ld_w);
+    ORV_HANDLER(ST_B, op_st_b); ORV_HANDLER(ST_H, op_st_h); ORV_HANDLER(ST_W, op_st_w);
+    ORV_HANDLER(IN_B, op_in_b); ORV_HANDLER(IN_H, op_in_h); ORV_HANDLER(IN_W, op_in_w);
+    ORV_HANDLER(OUT_B, op_out_b); ORV_HANDLER(OUT_H, op_out_h); ORV_HANDLER(OUT_W, op_out_w);
+    ORV_HANDLER(CAXI, op_caxi);
+    for (V830Op op : {V830Op::CMPF_S, V830Op::CVT_WS, V830Op::CVT_SW, V830Op::ADDF_S, V830Op::SUBF_S,
+                      V830Op::MULF_S, V830Op::DIVF_S, V830Op::TRNC_SW})
+        labels[static_cast<size_t>(op)] = &&op_float;
+    ORV_HANDLER(BRKRET, op_brkret); ORV_HANDLER(DI, op_di); ORV_HANDLER(EI, op_ei);
+    ORV_HANDLER(MAC3, op_mac3); ORV_HANDLER(MACT3, op_mact3); ORV_HANDLER(MAX3, op_max3);
+    ORV_HANDLER(MIN3, op_min3); ORV_HANDLER(MUL3, op_mul3); ORV_HANDLER(MULT3, op_mult3);
+    ORV_HANDLER(SATADD3, op_satadd3); ORV_HANDLER(SATSUB3, op_satadd3); ORV_HANDLER(SHLD3, op_shld3);
+    ORV_HANDLER(SHRD3, op_shrd3); ORV_HANDLER(MACI, op_maci); ORV_HANDLER(MULI, op_muli);
+    ORV_HANDLER(BRKPNT, op_brkpnt); ORV_HANDLER(ILLEGAL, op_illegal);
+#undef ORV_HANDLER
 
-        const uint32_t pc = c.pc_;
-        if (checkBreaks && !(first && skipFirst) && in.breaks.maybe(pc) && !in.stringInProgress &&
-            in.breaks.contains(pc)) [[unlikely]] {
-            stop = V830Stop::Breakpoint;
-            break;
-        }
-        first = false;
+// Leaves the loop at the current instruction, which has not completed.
+#define ORV_STOP_HERE(why) \
+    do {                   \
+        c.pc_ = pc;        \
+        stop = (why);      \
+        goto done;         \
+    } while (0)
 
-        curPc = pc;
-        const V830Decoded* d = fetch(pc);
-        if (!d) [[unlikely]] {
-            stop = V830Stop::BusError;
-            break;
-        }
-        r[0] = 0;
-        if constexpr (Obs) {
-            accessIndex = 0;
-            observerStop = false;
-        }
-        uint32_t next = pc + d->length;
-        V830Flow flow = V830Flow::Sequential;
-        V830Stop after = V830Stop::None;  // a stop that follows the completed instruction
-        const unsigned r1 = d->r1, r2 = d->r2;
+// The trace entry and the observer's view of the instruction that just
+// completed; `why` is the stop when either asks for one.
+#define ORV_RECORD_RETIRED(onTrace, onObserver)                                  \
+    ++executed;                                                                  \
+    if constexpr ((Mode & kRunTrace) != 0) {                                     \
+        if (recordRetired(pc, d, flow, executed)) [[unlikely]] {                 \
+            c.pc_ = next;                                                        \
+            stop = (onTrace);                                                    \
+            goto done;                                                           \
+        }                                                                        \
+    }                                                                            \
+    if constexpr ((Mode & kRunObserve) != 0) {                                   \
+        if (observeRetired(pc, d, next, flow, executed)) [[unlikely]] {          \
+            c.pc_ = next;                                                        \
+            stop = (onObserver);                                                 \
+            goto done;                                                           \
+        }                                                                        \
+    }
 
-        switch (d->op) {
-        // --- register forms ---------------------------------------------------
-        case V830Op::MOV_R: r[r2] = r[r1]; break;
-        case V830Op::ADD_R: r[r2] = add(r[r2], r[r1]); break;
-        case V830Op::SUB_R: r[r2] = sub(r[r2], r[r1]); break;
-        case V830Op::CMP_R: sub(r[r2], r[r1]); break;
-        case V830Op::SHL_R: case V830Op::SHL_I: {
-            const unsigned n = (d->op == V830Op::SHL_R ? r[r1] : d->imm) & 31;
-            const uint32_t v = r[r2];
-            const uint32_t res = v << n;
-            const uint32_t cy = n ? (v >> (32 - n)) & 1 : 0;
-            r[r2] = res;
-            setFlags((res == 0 ? psw::Z : 0) | (res >> 31 ? psw::S : 0) | (cy ? psw::CY : 0),
-                     psw::Z | psw::S | psw::OV | psw::CY);
-            break;
-        }
-        case V830Op::SHR_R: case V830Op::SHR_I: {
-            const unsigned n = (d->op == V830Op::SHR_R ? r[r1] : d->imm) & 31;
-            const uint32_t v = r[r2];
-            const uint32_t res = v >> n;
-            const uint32_t cy = n ? (v >> (n - 1)) & 1 : 0;
-            r[r2] = res;
-            setFlags((res == 0 ? psw::Z : 0) | (res >> 31 ? psw::S : 0) | (cy ? psw::CY : 0),
-                     psw::Z | psw::S | psw::OV | psw::CY);
-            break;
-        }
-        case V830Op::SAR_R: case V830Op::SAR_I: {
-            const unsigned n = (d->op == V830Op::SAR_R ? r[r1] : d->imm) & 31;
-            const uint32_t v = r[r2];
-            const uint32_t res = static_cast<uint32_t>(s32(v) >> n);
-            const uint32_t cy = n ? (v >> (n - 1)) & 1 : 0;
-            r[r2] = res;
-            setFlags((res == 0 ? psw::Z : 0) | (res >> 31 ? psw::S : 0) | (cy ? psw::CY : 0),
-                     psw::Z | psw::S | psw::OV | psw::CY);
-            break;
-        }
-        case V830Op::JMP:
-            next = r[r1] & ~1u;
-            flow = V830Flow::JumpRegister;
-            break;
-        case V830Op::MUL: {
-            const int64_t prod = int64_t{s32(r[r2])} * s32(r[r1]);
-            const uint32_t lo = static_cast<uint32_t>(prod);
-            const bool ov = prod != int64_t{s32(lo)};
-            r[30] = static_cast<uint32_t>(static_cast<uint64_t>(prod) >> 32);
-            r[r2] = lo;
-            setFlags((lo == 0 ? psw::Z : 0) | (lo >> 31 ? psw::S : 0) | (ov ? psw::OV : 0),
-                     psw::Z | psw::S | psw::OV);
-            break;
-        }
-        case V830Op::MULU: {
-            const uint64_t prod = uint64_t{r[r2]} * r[r1];
-            const uint32_t lo = static_cast<uint32_t>(prod);
-            const bool ov = (prod >> 32) != 0;
-            r[30] = static_cast<uint32_t>(prod >> 32);
-            r[r2] = lo;
-            setFlags((lo == 0 ? psw::Z : 0) | (lo >> 31 ? psw::S : 0) | (ov ? psw::OV : 0),
-                     psw::Z | psw::S | psw::OV);
-            break;
-        }
-        case V830Op::DIV: case V830Op::DIVU: {
-            const uint32_t divisor = r[r1];
-            if (divisor == 0) {
-                flow = V830Flow::Exception;
-                if (!raise(v830exc::kZeroDivision, pc, kVectorBase | v830exc::kZeroDivision, next)) {
-                    stop = V830Stop::Fatal;
-                    goto stopped;
-                }
-                break;
-            }
-            const uint32_t dividend = r[r2];
-            uint32_t q, rem;
-            bool ov = false;
-            if (d->op == V830Op::DIVU) {
-                q = dividend / divisor;
-                rem = dividend % divisor;
-            } else if (dividend == 0x80000000u && divisor == 0xFFFFFFFFu) {
-                q = 0x80000000u;
-                rem = 0;
-                ov = true;
-            } else {
-                q = static_cast<uint32_t>(s32(dividend) / s32(divisor));
-                rem = static_cast<uint32_t>(s32(dividend) % s32(divisor));
-            }
-            r[30] = rem;
-            r[r2] = q;
-            setFlags((q == 0 ? psw::Z : 0) | (q >> 31 ? psw::S : 0) | (ov ? psw::OV : 0),
-                     psw::Z | psw::S | psw::OV);
-            break;
-        }
-        case V830Op::OR: r[r2] |= r[r1]; setLogical(r[r2]); break;
-        case V830Op::AND: r[r2] &= r[r1]; setLogical(r[r2]); break;
-        case V830Op::XOR: r[r2] ^= r[r1]; setLogical(r[r2]); break;
-        case V830Op::NOT: r[r2] = ~r[r1]; setLogical(r[r2]); break;
+// Points d at the decoded instruction at pc. A cached decode is used only
+// while the bytes it came from are unchanged.
+#define ORV_FETCH()                                                                     \
+    d = decoded + ((pc >> 1) & (V830DecodeCache::kEntries - 1));                        \
+    {                                                                                   \
+        uint32_t raw;                                                                   \
+        if (d->pc == pc) std::memcpy(&raw, d->host, 4);                                  \
+        if (d->pc != pc || raw != d->raw) [[unlikely]] {                                 \
+            curPc = pc;                                                                 \
+            d = fetchSlow(pc);                                                          \
+            if (!d) [[unlikely]] ORV_STOP_HERE(V830Stop::BusError);                    \
+        }                                                                               \
+    }
 
-        // --- 5-bit immediate forms and system instructions --------------------
-        case V830Op::MOV_I: r[r2] = d->imm; break;
-        case V830Op::ADD_I: r[r2] = add(r[r2], d->imm); break;
-        case V830Op::CMP_I: sub(r[r2], d->imm); break;
-        case V830Op::SETF: r[r2] = condition(r1) ? 1 : 0; break;
-        case V830Op::TRAP:
-            flow = V830Flow::Trap;
-            if (!raise(v830exc::kTrap0 + d->imm, pc + 2,
-                       kVectorBase | ((v830exc::kTrap0 + d->imm) & 0xFFF0), next)) {
-                stop = V830Stop::Fatal;
-                goto stopped;
-            }
-            break;
-        case V830Op::RETI: {
-            uint32_t& p = psw();
-            if (p & psw::NP) {
-                next = c.sr_[kFEPC] & ~1u;
-                p = c.sr_[kFEPSW];
-            } else {
-                next = c.sr_[kEIPC] & ~1u;
-                p = c.sr_[kEIPSW];
-            }
-            flow = V830Flow::Return;
-            break;
-        }
-        case V830Op::BRKRET:
-            next = c.sr_[kDPC] & ~1u;
-            psw() = c.sr_[kDPSW];
-            flow = V830Flow::DebugReturn;
-            break;
-        case V830Op::HALT: case V830Op::STBY:
-            c.pending_ |= V830Cpu::kHaltBit;
-            if (!interruptAcceptable()) after = V830Stop::Halted;
-            break;
-        case V830Op::LDSR: c.setSysReg(r1, r[r2]); break;
-        case V830Op::STSR: r[r2] = c.sr_[r1]; break;
-        case V830Op::EI: psw() &= ~psw::ID; break;
-        case V830Op::DI: psw() |= psw::ID; break;
-        case V830Op::BRKPNT:
-            c.sr_[kDPC] = next;
-            c.sr_[kDPSW] = psw();
-            after = V830Stop::BreakInstruction;
-            break;
-        case V830Op::NOP:
-        case V830Op::ICINV: case V830Op::DCINV: case V830Op::DCWB:  // no cache is simulated
-            break;
+// Fetches the instruction at pc, looks at a watched address and jumps to
+// the handler.
+#define ORV_DISPATCH()                 \
+    ORV_FETCH();                       \
+    if (d->watched) [[unlikely]] {     \
+        c.pc_ = pc;                    \
+        goto watch;                    \
+    }                                  \
+    ORV_EXECUTE()
 
-        // --- branches ------------------------------------------------------------
-        case V830Op::BCOND:
-            if (condition(r2)) {
-                next = d->imm;
-                flow = V830Flow::BranchTaken;
-            }
-            break;
-        case V830Op::BR: case V830Op::JR:
-            next = d->imm;
-            flow = V830Flow::Jump;
-            break;
-        case V830Op::JAL:
-            r[31] = pc + 4;
-            next = d->imm;
-            flow = V830Flow::JumpAndLink;
-            break;
+// Runs the decoded instruction d at pc.
+#define ORV_EXECUTE()                                      \
+    r[0] = 0;                                              \
+    if constexpr ((Mode & kRunObserve) != 0) {             \
+        accessIndex = 0;                                   \
+        observerStop = false;                              \
+    }                                                      \
+    next = pc + d->length;                                 \
+    goto* labels[static_cast<size_t>(d->op)]
 
-        // --- 16-bit immediate forms ---------------------------------------------
-        case V830Op::MOVEA: r[r2] = r[r1] + d->imm; break;
-        case V830Op::MOVHI: r[r2] = r[r1] + d->imm; break;
-        case V830Op::ADDI: r[r2] = add(r[r1], d->imm); break;
-        case V830Op::ORI: r[r2] = r[r1] | d->imm; setLogical(r[r2]); break;
-        case V830Op::ANDI: r[r2] = r[r1] & d->imm; setLogical(r[r2]); break;
-        case V830Op::XORI: r[r2] = r[r1] ^ d->imm; setLogical(r[r2]); break;
-        case V830Op::MULI: r[r2] = r[r1] * d->imm; break;
-        case V830Op::MACI: r[r2] = r[r2] + r[r1] * d->imm; break;
+// The end of every handler: the instruction completed with `flowValue`.
+#define ORV_NEXT(flowValue)                                               \
+    do {                                                                  \
+        flow = (flowValue);                                               \
+        ORV_RECORD_RETIRED(V830Stop::TraceDelayEnd, V830Stop::Observer)    \
+        pc = next;                                                        \
+        if ((executed >= budget) | (c.pending_ != 0)) [[unlikely]] {      \
+            c.pc_ = pc;                                                   \
+            goto head;                                                    \
+        }                                                                 \
+        ORV_DISPATCH();                                                   \
+    } while (0)
+#define ORV_SEQ() ORV_NEXT(V830Flow::Sequential)
 
-        // --- loads, stores, ports -------------------------------------------------
-        case V830Op::LD_B: {
-            uint32_t v;
-            if (!load<Obs>(r[r1] + d->imm, 1, v)) { stop = V830Stop::BusError; goto stopped; }
-            r[r2] = static_cast<uint32_t>(static_cast<int8_t>(v));
-            break;
+head:
+    // Between instructions, with c.pc_ current.
+    if (executed >= budget) goto done;
+    if (c.pending_) [[unlikely]] {
+        if (c.pending_ & V830Cpu::kStopBit) {
+            c.pending_ &= ~V830Cpu::kStopBit;
+            stop = V830Stop::Requested;
+            goto done;
         }
-        case V830Op::LD_H: {
-            uint32_t v;
-            if (!load<Obs>(r[r1] + d->imm, 2, v)) { stop = V830Stop::BusError; goto stopped; }
-            r[r2] = static_cast<uint32_t>(static_cast<int16_t>(v));
-            break;
-        }
-        case V830Op::LD_W: {
-            uint32_t v;
-            if (!load<Obs>(r[r1] + d->imm, 4, v)) { stop = V830Stop::BusError; goto stopped; }
-            r[r2] = v;
-            break;
-        }
-        case V830Op::ST_B:
-            if (!store<Obs>(r[r1] + d->imm, 1, r[r2])) { stop = V830Stop::BusError; goto stopped; }
-            break;
-        case V830Op::ST_H:
-            if (!store<Obs>(r[r1] + d->imm, 2, r[r2])) { stop = V830Stop::BusError; goto stopped; }
-            break;
-        case V830Op::ST_W:
-            if (!store<Obs>(r[r1] + d->imm, 4, r[r2])) { stop = V830Stop::BusError; goto stopped; }
-            break;
-        case V830Op::IN_B: r[r2] = in_<Obs>(r[r1] + d->imm, 1); break;
-        case V830Op::IN_H: r[r2] = in_<Obs>(r[r1] + d->imm, 2); break;
-        case V830Op::IN_W: r[r2] = in_<Obs>(r[r1] + d->imm, 4); break;
-        case V830Op::OUT_B: out_<Obs>(r[r1] + d->imm, 1, r[r2]); break;
-        case V830Op::OUT_H: out_<Obs>(r[r1] + d->imm, 2, r[r2]); break;
-        case V830Op::OUT_W: out_<Obs>(r[r1] + d->imm, 4, r[r2]); break;
-        case V830Op::CAXI: {
-            const uint32_t address = (r[r1] + d->imm) & ~3u;
-            uint32_t old;
-            if (!load<Obs>(address, 4, old)) { stop = V830Stop::BusError; goto stopped; }
-            const uint32_t compare = r[r2];
-            sub(compare, old);
-            if (!store<Obs>(address, 4, compare == old ? r[30] : old)) {
-                stop = V830Stop::BusError;
-                goto stopped;
-            }
-            r[r2] = old;
-            break;
-        }
-
-        // --- bit strings ------------------------------------------------------------
-        case V830Op::SCH0BSU: case V830Op::SCH0BSD: case V830Op::SCH1BSU: case V830Op::SCH1BSD:
-        case V830Op::ORBSU: case V830Op::ANDBSU: case V830Op::XORBSU: case V830Op::MOVBSU:
-        case V830Op::ORNBSU: case V830Op::ANDNBSU: case V830Op::XORNBSU: case V830Op::NOTBSU: {
-            const int done = bitString<Obs>(d->op);
-            if (done < 0) {
-                stop = V830Stop::BusError;
-                goto stopped;
-            }
-            in.stringInProgress = done == 0;
-            if (done == 0) {
-                // Not finished: the registers hold the progress and the same
-                // instruction runs again, so interrupts can come in between.
-                next = pc;
-                if (singleStep) budget = executed + 2;  // a step finishes the whole instruction
-            }
-            break;
-        }
-
-        // --- floating point -------------------------------------------------------------
-        case V830Op::CMPF_S: case V830Op::CVT_WS: case V830Op::CVT_SW: case V830Op::ADDF_S:
-        case V830Op::SUBF_S: case V830Op::MULF_S: case V830Op::DIVF_S: case V830Op::TRNC_SW: {
-            const V830FloatResult f = v830Float(d->op, r[r2], r[r1]);
-            if (f.exception) {
-                psw() |= f.flags & ~(psw::Z | psw::S | psw::OV | psw::CY);
-                flow = V830Flow::Exception;
-                if (!raise(f.exception, pc, kVectorBase | v830exc::kFpReservedOperand, next)) {
-                    stop = V830Stop::Fatal;
-                    goto stopped;
-                }
-                break;
-            }
-            if (f.writes) r[r2] = f.value;
-            psw() = (psw() & ~f.flagMask) | f.flags;
-            break;
-        }
-
-        // --- three-operand additions ---------------------------------------------------
-        case V830Op::MUL3:
-            r[d->imm] = static_cast<uint32_t>(int64_t{s32(r[r2])} * s32(r[r1]));
-            break;
-        case V830Op::MULT3:
-            r[d->imm] = static_cast<uint32_t>(
-                static_cast<uint64_t>(int64_t{s32(r[r2])} * s32(r[r1])) >> 32);
-            break;
-        case V830Op::MAC3:
-            r[d->imm] += static_cast<uint32_t>(int64_t{s32(r[r2])} * s32(r[r1]));
-            break;
-        case V830Op::MACT3:
-            r[d->imm] += static_cast<uint32_t>(
-                static_cast<uint64_t>(int64_t{s32(r[r2])} * s32(r[r1])) >> 32);
-            break;
-        case V830Op::MAX3: r[d->imm] = static_cast<uint32_t>(std::max(s32(r[r2]), s32(r[r1]))); break;
-        case V830Op::MIN3: r[d->imm] = static_cast<uint32_t>(std::min(s32(r[r2]), s32(r[r1]))); break;
-        case V830Op::SATADD3: case V830Op::SATSUB3: {
-            bool sat = false;
-            const int64_t exact = d->op == V830Op::SATADD3 ? int64_t{s32(r[r2])} + s32(r[r1])
-                                                            : int64_t{s32(r[r2])} - s32(r[r1]);
-            r[d->imm] = saturate(exact, sat);
-            if (sat) psw() |= psw::SAT;
-            break;
-        }
-        case V830Op::SHLD3: {
-            const unsigned n = r[r1] & 31;
-            const uint32_t dst = r[d->imm];
-            r[d->imm] = n ? (dst << n) | (r[r2] >> (32 - n)) : dst;
-            break;
-        }
-        case V830Op::SHRD3: {
-            const unsigned n = r[r1] & 31;
-            const uint32_t dst = r[d->imm];
-            r[d->imm] = n ? (dst >> n) | (r[r2] << (32 - n)) : dst;
-            break;
-        }
-
-        case V830Op::ILLEGAL: {
-            const uint32_t vector = (psw() & psw::EP) ? v830exc::kDuplexedVector
-                                                      : kVectorBase | v830exc::kIllegalOpcode;
-            if (!(psw() & psw::NP) && !fetchable(vector)) {
-                // No handler to run: stop and show the instruction instead.
-                c.stopPc_ = pc;
-                stop = V830Stop::Unimplemented;
-                goto stopped;
-            }
-            flow = V830Flow::Exception;
-            if (!raise(v830exc::kIllegalOpcode, pc, kVectorBase | v830exc::kIllegalOpcode, next)) {
-                stop = V830Stop::Fatal;
-                goto stopped;
-            }
-            break;
-        }
-
-        default:
-            // Block transfers, coprocessor, vector and packed operations.
-            c.stopPc_ = pc;
-            stop = V830Stop::Unimplemented;
-            goto stopped;
-        }
-
-        c.pc_ = next;
-        c.lastFlow_ = flow;
-        ++executed;
-        if constexpr (Obs) {
-            if (c.observeInstructions_ && c.observer_) {
-                if (!in.stringInProgress) {
-                    const V830Retired rec{pc, static_cast<uint16_t>(d->raw),
-                                          d->length == 4 ? static_cast<uint16_t>(d->raw >> 16)
-                                                         : uint16_t{0},
-                                          d->length, flow, next, c.cycles_ + executed};
-                    if (c.observer_->retired(rec)) observerStop = true;
+        V830Retired entry;
+        if (acceptInterrupt(entry)) {
+            skip = false;
+            flow = V830Flow::Interrupt;
+            entry.cycle = c.cycles_ + executed;
+            if constexpr ((Mode & kRunTrace) != 0) {
+                V830TraceRecorder& t = c.trace_;
+                if (t.on) {
+                    t.put(entry.pc, entry.nextPc, static_cast<uint32_t>(entry.cycle), v830trace::kInterrupt);
+                    if (t.w == 0) t.limitReached();
                 }
             }
-            if (observerStop) {
-                stop = after != V830Stop::None ? after : V830Stop::Observer;
-                break;
+            if constexpr ((Mode & kRunObserve) != 0) {
+                if (c.observeInstructions_ && c.observer_ && c.observer_->retired(entry)) {
+                    stop = V830Stop::Observer;
+                    goto done;
+                }
             }
+            if (singleStep) goto done;
+            goto head;
         }
-        if (after != V830Stop::None) [[unlikely]] {
-            stop = after;
-            break;
+        if (c.pending_ & V830Cpu::kHaltBit) {
+            stop = V830Stop::Halted;
+            goto done;
         }
     }
-stopped:
+    pc = c.pc_;
+    ORV_FETCH();
+    if (d->watched) goto watch;
+    skip = false;
+    ORV_EXECUTE();
+
+watch:
+    // An address the filter names: a breakpoint (not for the first
+    // instruction of a continued run, nor between the passes of a bit-string
+    // instruction) or an address the board watches. d is decoded, c.pc_ = pc.
+    if (!in.stringInProgress) {
+        if (checkBreaks && !skip && in.breaks.contains(pc)) {
+            stop = V830Stop::Breakpoint;
+            goto done;
+        }
+        if (in.breaks.watched(pc) && c.observer_ && c.observer_->watchedPc(pc)) {
+            stop = V830Stop::Observer;
+            goto done;
+        }
+    }
+    skip = false;
+    ORV_EXECUTE();
+
+    // --- register forms -------------------------------------------------------
+op_mov_r:
+    r[d->r2] = r[d->r1];
+    ORV_SEQ();
+op_add_r:
+    r[d->r2] = add(r[d->r2], r[d->r1]);
+    ORV_SEQ();
+op_sub_r:
+    r[d->r2] = sub(r[d->r2], r[d->r1]);
+    ORV_SEQ();
+op_cmp_r:
+    sub(r[d->r2], r[d->r1]);
+    ORV_SEQ();
+op_shl_r:
+    r[d->r2] = shiftLeft(r[d->r2], r[d->r1] & 31);
+    ORV_SEQ();
+op_shl_i:
+    r[d->r2] = shiftLeft(r[d->r2], d->imm);
+    ORV_SEQ();
+op_shr_r:
+    r[d->r2] = shiftRight(r[d->r2], r[d->r1] & 31);
+    ORV_SEQ();
+op_shr_i:
+    r[d->r2] = shiftRight(r[d->r2], d->imm);
+    ORV_SEQ();
+op_sar_r:
+    r[d->r2] = shiftArithmetic(r[d->r2], r[d->r1] & 31);
+    ORV_SEQ();
+op_sar_i:
+    r[d->r2] = shiftArithmetic(r[d->r2], d->imm);
+    ORV_SEQ();
+op_jmp:
+    next = r[d->r1] & ~1u;
+    // A jump through the link pointer is the return of a call.
+    ORV_NEXT(V830Flow::JumpRegister);
+op_mul: {
+    const int64_t prod = int64_t{s32(r[d->r2])} * s32(r[d->r1]);
+    const uint32_t lo = static_cast<uint32_t>(prod);
+    const bool ov = prod != int64_t{s32(lo)};
+    r[30] = static_cast<uint32_t>(static_cast<uint64_t>(prod) >> 32);
+    r[d->r2] = lo;
+    setFlags((lo == 0 ? psw::Z : 0) | (lo >> 31 ? psw::S : 0) | (ov ? psw::OV : 0), psw::Z | psw::S | psw::OV);
+    ORV_SEQ();
+}
+op_mulu: {
+    const uint64_t prod = uint64_t{r[d->r2]} * r[d->r1];
+    const uint32_t lo = static_cast<uint32_t>(prod);
+    const bool ov = (prod >> 32) != 0;
+    r[30] = static_cast<uint32_t>(prod >> 32);
+    r[d->r2] = lo;
+    setFlags((lo == 0 ? psw::Z : 0) | (lo >> 31 ? psw::S : 0) | (ov ? psw::OV : 0), psw::Z | psw::S | psw::OV);
+    ORV_SEQ();
+}
+op_div: {
+    curPc = pc;
+    const uint32_t divisor = r[d->r1];
+    if (divisor == 0) {
+        if (!raise(v830exc::kZeroDivision, pc, kVectorBase | v830exc::kZeroDivision, next))
+            ORV_STOP_HERE(V830Stop::Fatal);
+        ORV_NEXT(V830Flow::Exception);
+    }
+    const uint32_t dividend = r[d->r2];
+    uint32_t q, rem;
+    bool ov = false;
+    if (d->op == V830Op::DIVU) {
+        q = dividend / divisor;
+        rem = dividend % divisor;
+    } else if (dividend == 0x80000000u && divisor == 0xFFFFFFFFu) {
+        q = 0x80000000u;
+        rem = 0;
+        ov = true;
+    } else {
+        q = static_cast<uint32_t>(s32(dividend) / s32(divisor));
+        rem = static_cast<uint32_t>(s32(dividend) % s32(divisor));
+    }
+    r[30] = rem;
+    r[d->r2] = q;
+    setFlags((q == 0 ? psw::Z : 0) | (q >> 31 ? psw::S : 0) | (ov ? psw::OV : 0), psw::Z | psw::S | psw::OV);
+    ORV_SEQ();
+}
+op_or:
+    r[d->r2] |= r[d->r1];
+    setLogical(r[d->r2]);
+    ORV_SEQ();
+op_and:
+    r[d->r2] &= r[d->r1];
+    setLogical(r[d->r2]);
+    ORV_SEQ();
+op_xor:
+    r[d->r2] ^= r[d->r1];
+    setLogical(r[d->r2]);
+    ORV_SEQ();
+op_not:
+    r[d->r2] = ~r[d->r1];
+    setLogical(r[d->r2]);
+    ORV_SEQ();
+
+    // --- 5-bit immediate forms and system instructions ------------------------
+op_mov_i:
+    r[d->r2] = d->imm;
+    ORV_SEQ();
+op_add_i:
+    r[d->r2] = add(r[d->r2], d->imm);
+    ORV_SEQ();
+op_cmp_i:
+    sub(r[d->r2], d->imm);
+    ORV_SEQ();
+op_setf:
+    r[d->r2] = condition(d->r1) ? 1 : 0;
+    ORV_SEQ();
+op_trap:
+    curPc = pc;
+    if (!raise(v830exc::kTrap0 + d->imm, pc + 2, kVectorBase | ((v830exc::kTrap0 + d->imm) & 0xFFF0), next))
+        ORV_STOP_HERE(V830Stop::Fatal);
+    ORV_NEXT(V830Flow::Trap);
+op_reti: {
+    uint32_t& p = psw();
+    if (p & psw::NP) {
+        next = c.sr_[kFEPC] & ~1u;
+        p = c.sr_[kFEPSW];
+    } else {
+        next = c.sr_[kEIPC] & ~1u;
+        p = c.sr_[kEIPSW];
+    }
+    ORV_NEXT(V830Flow::Return);
+}
+op_brkret:
+    next = c.sr_[kDPC] & ~1u;
+    psw() = c.sr_[kDPSW];
+    ORV_NEXT(V830Flow::DebugReturn);
+op_halt:
+    c.pending_ |= V830Cpu::kHaltBit;
+    if (!interruptAcceptable()) {
+        after = V830Stop::Halted;
+        goto retire_then_stop;
+    }
+    ORV_SEQ();
+op_brkpnt:
+    c.sr_[kDPC] = next;
+    c.sr_[kDPSW] = psw();
+    after = V830Stop::BreakInstruction;
+    goto retire_then_stop;
+op_ldsr:
+    c.setSysReg(d->r1, r[d->r2]);
+    ORV_SEQ();
+op_stsr:
+    r[d->r2] = c.sr_[d->r1];
+    ORV_SEQ();
+op_ei:
+    psw() &= ~psw::ID;
+    ORV_SEQ();
+op_di:
+    psw() |= psw::ID;
+    ORV_SEQ();
+op_nop:
+    // NOP, and the cache instructions: no cache is simulated.
+    ORV_SEQ();
+
+    // --- branches -----------------------------------------------------------------
+op_bcond:
+    if (condition(d->r2)) {
+        next = d->imm;
+        ORV_NEXT(V830Flow::BranchTaken);
+    }
+    ORV_SEQ();
+op_jump:
+    next = d->imm;
+    ORV_NEXT(V830Flow::Jump);
+op_jal:
+    r[31] = pc + 4;
+    next = d->imm;
+    ORV_NEXT(V830Flow::JumpAndLink);
+
+    // --- 16-bit immediate forms -------------------------------------------------
+op_movea:
+    // MOVEA and MOVHI: the decoder has shifted MOVHI's immediate.
+    r[d->r2] = r[d->r1] + d->imm;
+    ORV_SEQ();
+op_addi:
+    r[d->r2] = add(r[d->r1], d->imm);
+    ORV_SEQ();
+op_ori:
+    r[d->r2] = r[d->r1] | d->imm;
+    setLogical(r[d->r2]);
+    ORV_SEQ();
+op_andi:
+    r[d->r2] = r[d->r1] & d->imm;
+    setLogical(r[d->r2]);
+    ORV_SEQ();
+op_xori:
+    r[d->r2] = r[d->r1] ^ d->imm;
+    setLogical(r[d->r2]);
+    ORV_SEQ();
+op_muli:
+    r[d->r2] = r[d->r1] * d->imm;
+    ORV_SEQ();
+op_maci:
+    r[d->r2] = r[d->r2] + r[d->r1] * d->imm;
+    ORV_SEQ();
+
+    // --- loads, stores, ports -------------------------------------------------------
+op_ld_b: {
+    curPc = pc;
+    uint32_t v;
+    if (!load<Mode>(r[d->r1] + d->imm, 1, v)) ORV_STOP_HERE(V830Stop::BusError);
+    r[d->r2] = static_cast<uint32_t>(static_cast<int8_t>(v));
+    ORV_SEQ();
+}
+op_ld_h: {
+    curPc = pc;
+    uint32_t v;
+    if (!load<Mode>(r[d->r1] + d->imm, 2, v)) ORV_STOP_HERE(V830Stop::BusError);
+    r[d->r2] = static_cast<uint32_t>(static_cast<int16_t>(v));
+    ORV_SEQ();
+}
+op_ld_w: {
+    curPc = pc;
+    uint32_t v;
+    if (!load<Mode>(r[d->r1] + d->imm, 4, v)) ORV_STOP_HERE(V830Stop::BusError);
+    r[d->r2] = v;
+    ORV_SEQ();
+}
+op_st_b:
+    curPc = pc;
+    if (!store<Mode>(r[d->r1] + d->imm, 1, r[d->r2])) ORV_STOP_HERE(V830Stop::BusError);
+    ORV_SEQ();
+op_st_h:
+    curPc = pc;
+    if (!store<Mode>(r[d->r1] + d->imm, 2, r[d->r2])) ORV_STOP_HERE(V830Stop::BusError);
+    ORV_SEQ();
+op_st_w:
+    curPc = pc;
+    if (!store<Mode>(r[d->r1] + d->imm, 4, r[d->r2])) ORV_STOP_HERE(V830Stop::BusError);
+    ORV_SEQ();
+op_in_b:
+    curPc = pc;
+    r[d->r2] = in_<Mode>(r[d->r1] + d->imm, 1);
+    ORV_SEQ();
+op_in_h:
+    curPc = pc;
+    r[d->r2] = in_<Mode>(r[d->r1] + d->imm, 2);
+    ORV_SEQ();
+op_in_w:
+    curPc = pc;
+    r[d->r2] = in_<Mode>(r[d->r1] + d->imm, 4);
+    ORV_SEQ();
+op_out_b:
+    curPc = pc;
+    out_<Mode>(r[d->r1] + d->imm, 1, r[d->r2]);
+    ORV_SEQ();
+op_out_h:
+    curPc = pc;
+    out_<Mode>(r[d->r1] + d->imm, 2, r[d->r2]);
+    ORV_SEQ();
+op_out_w:
+    curPc = pc;
+    out_<Mode>(r[d->r1] + d->imm, 4, r[d->r2]);
+    ORV_SEQ();
+op_caxi: {
+    curPc = pc;
+    const uint32_t address = (r[d->r1] + d->imm) & ~3u;
+    uint32_t old;
+    if (!load<Mode>(address, 4, old)) ORV_STOP_HERE(V830Stop::BusError);
+    const uint32_t compare = r[d->r2];
+    sub(compare, old);
+    if (!store<Mode>(address, 4, compare == old ? r[30] : old)) ORV_STOP_HERE(V830Stop::BusError);
+    r[d->r2] = old;
+    ORV_SEQ();
+}
+
+    // --- bit strings ------------------------------------------------------------------
+op_bitstring: {
+    curPc = pc;
+    const int finished = bitString<Mode>(d->op);
+    if (finished < 0) ORV_STOP_HERE(V830Stop::BusError);
+    in.stringInProgress = finished == 0;
+    if (finished == 0) {
+        // Not finished: the registers hold the progress and the same
+        // instruction runs again, so interrupts can come in between.
+        next = pc;
+        if (singleStep) budget = executed + 2;  // a step finishes the whole instruction
+    }
+    ORV_SEQ();
+}
+
+    // --- floating point ---------------------------------------------------------------
+op_float: {
+    curPc = pc;
+    const V830FloatResult f = v830Float(d->op, r[d->r2], r[d->r1]);
+    if (f.exception) {
+        psw() |= f.flags & ~(psw::Z | psw::S | psw::OV | psw::CY);
+        if (!raise(f.exception, pc, kVectorBase | v830exc::kFpReservedOperand, next))
+            ORV_STOP_HERE(V830Stop::Fatal);
+        ORV_NEXT(V830Flow::Exception);
+    }
+    if (f.writes) r[d->r2] = f.value;
+    psw() = (psw() & ~f.flagMask) | f.flags;
+    ORV_SEQ();
+}
+
+    // --- three-operand additions --------------------------------------------------------
+op_mul3:
+    r[d->imm] = static_cast<uint32_t>(int64_t{s32(r[d->r2])} * s32(r[d->r1]));
+    ORV_SEQ();
+op_mult3:
+    r[d->imm] = static_cast<uint32_t>(static_cast<uint64_t>(int64_t{s32(r[d->r2])} * s32(r[d->r1])) >> 32);
+    ORV_SEQ();
+op_mac3:
+    r[d->imm] += static_cast<uint32_t>(int64_t{s32(r[d->r2])} * s32(r[d->r1]));
+    ORV_SEQ();
+op_mact3:
+    r[d->imm] += static_cast<uint32_t>(static_cast<uint64_t>(int64_t{s32(r[d->r2])} * s32(r[d->r1])) >> 32);
+    ORV_SEQ();
+op_max3:
+    r[d->imm] = static_cast<uint32_t>(std::max(s32(r[d->r2]), s32(r[d->r1])));
+    ORV_SEQ();
+op_min3:
+    r[d->imm] = static_cast<uint32_t>(std::min(s32(r[d->r2]), s32(r[d->r1])));
+    ORV_SEQ();
+op_satadd3: {
+    bool sat = false;
+    const int64_t exact = d->op == V830Op::SATADD3 ? int64_t{s32(r[d->r2])} + s32(r[d->r1])
+                                                    : int64_t{s32(r[d->r2])} - s32(r[d->r1]);
+    r[d->imm] = saturate(exact, sat);
+    if (sat) psw() |= psw::SAT;
+    ORV_SEQ();
+}
+op_shld3: {
+    const unsigned n = r[d->r1] & 31;
+    const uint32_t dst = r[d->imm];
+    r[d->imm] = n ? (dst << n) | (r[d->r2] >> (32 - n)) : dst;
+    ORV_SEQ();
+}
+op_shrd3: {
+    const unsigned n = r[d->r1] & 31;
+    const uint32_t dst = r[d->imm];
+    r[d->imm] = n ? (dst >> n) | (r[d->r2] << (32 - n)) : dst;
+    ORV_SEQ();
+}
+
+op_illegal: {
+    curPc = pc;
+    const uint32_t vector =
+        (psw() & psw::EP) ? v830exc::kDuplexedVector : kVectorBase | v830exc::kIllegalOpcode;
+    if (!(psw() & psw::NP) && !fetchable(vector)) {
+        // No handler to run: stop and show the instruction instead.
+        c.stopPc_ = pc;
+        ORV_STOP_HERE(V830Stop::Unimplemented);
+    }
+    if (!raise(v830exc::kIllegalOpcode, pc, kVectorBase | v830exc::kIllegalOpcode, next))
+        ORV_STOP_HERE(V830Stop::Fatal);
+    ORV_NEXT(V830Flow::Exception);
+}
+
+op_unimplemented:
+    // Block transfers, coprocessor, vector and packed operations.
+    c.stopPc_ = pc;
+    ORV_STOP_HERE(V830Stop::Unimplemented);
+
+retire_then_stop:
+    // HALT, STBY and BRKPNT complete, then the run stops.
+    flow = V830Flow::Sequential;
+    ORV_RECORD_RETIRED(after, after)
+    c.pc_ = next;
+    stop = after;
+
+done:
+#undef ORV_SEQ
+#undef ORV_NEXT
+#undef ORV_DISPATCH
+#undef ORV_FETCH
+#undef ORV_EXECUTE
+#undef ORV_RECORD_RETIRED
+#undef ORV_STOP_HERE
     r[0] = 0;
     c.cycles_ += executed;
+    c.lastFlow_ = flow;
+    if constexpr ((Mode & kRunTrace) != 0) {
+        if (c.trace_.written() != writtenAtStart) c.trace_.lastCycle = c.cycles_;
+    }
     return {stop, executed};
 }
 
-template V830Cpu::RunResult V830Exec::run<true>(uint64_t, bool, bool, bool);
-template V830Cpu::RunResult V830Exec::run<false>(uint64_t, bool, bool, bool);
+template V830Cpu::RunResult V830Exec::run<0>(uint64_t, bool, bool, bool);
+template V830Cpu::RunResult V830Exec::run<kRunObserve>(uint64_t, bool, bool, bool);
+template V830Cpu::RunResult V830Exec::run<kRunTrace>(uint64_t, bool, bool, bool);
+template V830Cpu::RunResult V830Exec::run<kRunObserve | kRunTrace>(uint64_t, bool, bool, bool);
 
 }  // namespace zelsim

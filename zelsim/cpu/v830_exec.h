@@ -1,6 +1,8 @@
 // The execute step of the interpreter: one run of the fetch/decode/execute
-// loop over a V830Cpu's state. Obs selects the loop that reports accesses and
-// retired instructions to the observer; the other one never looks.
+// loop over a V830Cpu's state. The Mode bits select what the loop does
+// besides executing: kRunObserve reports accesses and retired instructions
+// to the observer, kRunTrace writes the trace recorder's entries. A loop
+// without a bit never looks at what it does not do.
 #pragma once
 
 #include <cstring>
@@ -10,16 +12,20 @@
 
 namespace zelsim {
 
+constexpr unsigned kRunObserve = 1;
+constexpr unsigned kRunTrace = 2;
+
 struct V830Exec {
     V830Cpu& c;
     V830Internals& in;
     uint32_t curPc = 0;       // the instruction in flight
-    uint8_t accessIndex = 0;  // data accesses so far by that instruction
+    uint8_t accessIndex = 0;  // data accesses so far by this pass of the instruction
+    uint8_t keptAccesses = 0; // accesses of the instruction kept in the trace
     bool observerStop = false;
 
     V830Exec(V830Cpu& cpu) : c(cpu), in(*cpu.in_) {}
 
-    template <bool Obs>
+    template <unsigned Mode>
     V830Cpu::RunResult run(uint64_t budget, bool checkBreaks, bool skipFirst, bool singleStep);
 
     // --- flags ----------------------------------------------------------------
@@ -48,6 +54,18 @@ struct V830Exec {
         setFlags(f, psw::Z | psw::S | psw::OV | psw::CY);
         return r;
     }
+    // Shifts: Z and S from the result, CY the last bit shifted out (0 for
+    // a count of 0), OV cleared.
+    uint32_t shifted(uint32_t res, uint32_t cy) {
+        setFlags((res == 0 ? psw::Z : 0) | (res >> 31 ? psw::S : 0) | (cy ? psw::CY : 0),
+                 psw::Z | psw::S | psw::OV | psw::CY);
+        return res;
+    }
+    uint32_t shiftLeft(uint32_t v, unsigned n) { return shifted(v << n, n ? (v >> (32 - n)) & 1 : 0); }
+    uint32_t shiftRight(uint32_t v, unsigned n) { return shifted(v >> n, n ? (v >> (n - 1)) & 1 : 0); }
+    uint32_t shiftArithmetic(uint32_t v, unsigned n) {
+        return shifted(static_cast<uint32_t>(static_cast<int32_t>(v) >> n), n ? (v >> (n - 1)) & 1 : 0);
+    }
     bool condition(unsigned cond) const {
         const uint32_t p = c.sr_[kPSW];
         const bool z = p & psw::Z, s = p & psw::S, ov = p & psw::OV, cy = p & psw::CY;
@@ -70,9 +88,9 @@ struct V830Exec {
         c.stopAddress_ = address;
         c.stopPc_ = curPc;
     }
-    template <bool Obs>
+    template <unsigned Mode>
     void note(uint32_t address, uint32_t value, unsigned size, bool write, bool io) {
-        if constexpr (Obs) {
+        if constexpr ((Mode & kRunObserve) != 0) {
             if (c.observeAccesses_ && c.observer_) {
                 const V830Access a{curPc, address, value, static_cast<uint8_t>(size), write, io,
                                    accessIndex};
@@ -80,8 +98,37 @@ struct V830Exec {
             }
             ++accessIndex;
         }
+        if constexpr ((Mode & kRunTrace) != 0) {
+            if (c.trace_.on) recordAccess(address, value, size, write, io);
+        }
     }
-    template <bool Obs>
+    void recordAccess(uint32_t address, uint32_t value, unsigned size, bool write, bool io);
+
+    // The trace entry of a retired instruction; true = the run stops (the
+    // recorder's delay ran out).
+    bool recordRetired(uint32_t pc, const V830Decoded* d, V830Flow flow, uint64_t executed) {
+        V830TraceRecorder& t = c.trace_;
+        if (!t.on || in.stringInProgress) return false;
+        keptAccesses = 0;
+        t.put(pc, d->raw, static_cast<uint32_t>(c.cycles_ + executed),
+              v830trace::kInstruction | static_cast<uint32_t>(flow) << v830trace::kFlowShift |
+                  (d->length == 4 ? v830trace::kLong : 0));
+        const bool wrapped = t.w == 0;
+        if ((--t.framesLeft == 0) | wrapped) [[unlikely]]
+            return t.limitReached();
+        return false;
+    }
+    // The observer's view of a retired instruction; true = the run stops.
+    bool observeRetired(uint32_t pc, const V830Decoded* d, uint32_t next, V830Flow flow, uint64_t executed) {
+        if (c.observeInstructions_ && c.observer_ && !in.stringInProgress) {
+            const V830Retired rec{pc, static_cast<uint16_t>(d->raw),
+                                  d->length == 4 ? static_cast<uint16_t>(d->raw >> 16) : uint16_t{0},
+                                  d->length, flow, next, c.cycles_ + executed};
+            if (c.observer_->retired(rec)) observerStop = true;
+        }
+        return observerStop;
+    }
+    template <unsigned Mode>
     bool load(uint32_t address, unsigned size, uint32_t& value) {
         address &= ~(size - 1);
         if (const uint8_t* p = in.pages.readPtr(address)) {
@@ -112,10 +159,10 @@ struct V830Exec {
                 return false;
             }
         }
-        note<Obs>(address, value, size, false, false);
+        note<Mode>(address, value, size, false, false);
         return true;
     }
-    template <bool Obs>
+    template <unsigned Mode>
     bool store(uint32_t address, unsigned size, uint32_t value) {
         address &= ~(size - 1);
         if (uint8_t* p = in.pages.writePtr(address)) {
@@ -138,23 +185,23 @@ struct V830Exec {
             }
         }
         const uint32_t shown = size == 4 ? value : value & ((1u << (8 * size)) - 1);
-        note<Obs>(address, shown, size, true, false);
+        note<Mode>(address, shown, size, true, false);
         return true;
     }
-    template <bool Obs>
+    template <unsigned Mode>
     uint32_t in_(uint32_t port, unsigned size) {
         port &= ~(size - 1);
         uint32_t v = c.bus_->in(port, size);
         if (size < 4) v &= (1u << (8 * size)) - 1;
-        note<Obs>(port, v, size, false, true);
+        note<Mode>(port, v, size, false, true);
         return v;
     }
-    template <bool Obs>
+    template <unsigned Mode>
     void out_(uint32_t port, unsigned size, uint32_t value) {
         port &= ~(size - 1);
         if (size < 4) value &= (1u << (8 * size)) - 1;
         c.bus_->out(port, size, value);
-        note<Obs>(port, value, size, true, true);
+        note<Mode>(port, value, size, true, true);
     }
 
     // Whether instructions can be fetched at address (exception handlers).
@@ -164,23 +211,8 @@ struct V830Exec {
         return c.bus_->fetch16(address, h);
     }
 
-    // The decoded instruction at pc, or null after a fetch bus error. The
-    // common case (same mapped page as the last fetch, cached decode) stays
-    // inline.
-    V830Decoded* fetch(uint32_t pc) {
-        const uint32_t offset = pc & V830PageMap::kPageMask;
-        if ((pc & ~V830PageMap::kPageMask) == in.fetchPage &&
-            offset <= V830PageMap::kPageSize - 4) [[likely]] {
-            uint32_t raw;
-            std::memcpy(&raw, in.fetchHost + offset, 4);
-            V830Decoded& d = in.decoded.slot(pc);
-            if (d.pc == pc && d.raw == raw) [[likely]]
-                return &d;
-            d = v830Decode(pc, static_cast<uint16_t>(raw), static_cast<uint16_t>(raw >> 16));
-            return &d;
-        }
-        return fetchSlow(pc);
-    }
+    // The decoded instruction at pc when the interpreter's cache has none
+    // (or its bytes changed); null after a fetch bus error.
     V830Decoded* fetchSlow(uint32_t pc);
 
     // --- exceptions -----------------------------------------------------------
@@ -195,7 +227,7 @@ struct V830Exec {
     // --- instruction groups in their own files --------------------------------
     // Bit strings: returns 1 when the instruction completed, 0 when it made
     // progress and must run again (restartable), -1 on a bus error.
-    template <bool Obs>
+    template <unsigned Mode>
     int bitString(V830Op op);
 };
 

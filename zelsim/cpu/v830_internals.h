@@ -78,58 +78,76 @@ private:
 };
 
 // Direct-mapped cache of decoded instructions, indexed by halfword address.
-// An entry is used only when both its address tag and its raw word equal
-// what the fetch just read, so changed code is re-decoded by itself.
+// An entry is used only when its address tag matches and the bytes at its
+// host pointer still equal its raw word, so changed code is re-decoded by
+// itself. Entries for code fetched through the bus are never reused.
 class V830DecodeCache {
 public:
     static constexpr uint32_t kEntries = 1u << 14;
 
     V830Decoded& slot(uint32_t pc) { return entries_[(pc >> 1) & (kEntries - 1)]; }
+    void forget(uint32_t pc) { slot(pc).pc = 1; }
+    V830Decoded* entries() { return entries_.data(); }
     void clear() { std::fill(entries_.begin(), entries_.end(), V830Decoded{}); }
 
 private:
     std::vector<V830Decoded> entries_ = std::vector<V830Decoded>(kEntries);
 };
 
-// Breakpoint addresses with a bit filter in front, so that the check before
-// each instruction is one load and test in the common case.
+// Breakpoint addresses and the board's watched addresses behind one bit
+// filter, so that the check before each instruction is one load and test in
+// the common case.
 class V830BreakSet {
 public:
     static constexpr uint32_t kFilterBits = 1u << 14;
 
-    bool maybe(uint32_t pc) const {
+    bool maybe(uint32_t pc) const { return maybe(filter_.data(), pc); }
+    static bool maybe(const uint64_t* filter, uint32_t pc) {
         const uint32_t i = (pc >> 1) & (kFilterBits - 1);
-        return (filter_[i >> 6] >> (i & 63)) & 1;
+        return (filter[i >> 6] >> (i & 63)) & 1;
     }
-    bool contains(uint32_t pc) const {
-        return std::binary_search(addresses_.begin(), addresses_.end(), pc);
-    }
-    void add(uint32_t pc) {
-        auto it = std::lower_bound(addresses_.begin(), addresses_.end(), pc);
-        if (it != addresses_.end() && *it == pc) return;
-        addresses_.insert(it, pc);
-        rebuild();
-    }
-    void remove(uint32_t pc) {
-        auto it = std::lower_bound(addresses_.begin(), addresses_.end(), pc);
-        if (it == addresses_.end() || *it != pc) return;
-        addresses_.erase(it);
-        rebuild();
-    }
+    const uint64_t* filter() const { return filter_.data(); }
+    bool contains(uint32_t pc) const { return has(breaks_, pc); }
+    bool watched(uint32_t pc) const { return has(watches_, pc); }
+    void add(uint32_t pc) { insert(breaks_, pc); }
+    void remove(uint32_t pc) { erase(breaks_, pc); }
     void clear() {
-        addresses_.clear();
+        breaks_.clear();
+        rebuild();
+    }
+    void addWatch(uint32_t pc) { insert(watches_, pc); }
+    void clearWatches() {
+        watches_.clear();
         rebuild();
     }
 
 private:
+    static bool has(const std::vector<uint32_t>& set, uint32_t pc) {
+        return std::binary_search(set.begin(), set.end(), pc);
+    }
+    void insert(std::vector<uint32_t>& set, uint32_t pc) {
+        auto it = std::lower_bound(set.begin(), set.end(), pc);
+        if (it != set.end() && *it == pc) return;
+        set.insert(it, pc);
+        rebuild();
+    }
+    void erase(std::vector<uint32_t>& set, uint32_t pc) {
+        auto it = std::lower_bound(set.begin(), set.end(), pc);
+        if (it == set.end() || *it != pc) return;
+        set.erase(it);
+        rebuild();
+    }
     void rebuild() {
         filter_.fill(0);
-        for (uint32_t a : addresses_) {
-            const uint32_t i = (a >> 1) & (kFilterBits - 1);
-            filter_[i >> 6] |= uint64_t{1} << (i & 63);
+        for (const auto* set : {&breaks_, &watches_}) {
+            for (uint32_t a : *set) {
+                const uint32_t i = (a >> 1) & (kFilterBits - 1);
+                filter_[i >> 6] |= uint64_t{1} << (i & 63);
+            }
         }
     }
-    std::vector<uint32_t> addresses_;
+    std::vector<uint32_t> breaks_;
+    std::vector<uint32_t> watches_;
     std::array<uint64_t, kFilterBits / 64> filter_{};
 };
 
@@ -137,10 +155,9 @@ struct V830Internals {
     V830PageMap pages;
     V830DecodeCache decoded;
     V830BreakSet breaks;
-    // The page the last instruction came from, so sequential fetches skip
-    // the page table.
-    uint32_t fetchPage = 1;       // odd = none
-    uint8_t* fetchHost = nullptr;
+    // The decode cache holds host pointers into mapped memory: a mapping
+    // change empties it before the next run.
+    bool decodedStale = false;
     // A bit-string instruction has made progress but not finished; the next
     // pass at the same PC continues it (no breakpoint stop in between).
     bool stringInProgress = false;
