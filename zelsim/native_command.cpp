@@ -105,17 +105,18 @@ std::string Simulator::nativeCommand(const std::string& raw) {
     }
     if (StartsWith(text, "nc")) {
         static const char* const kUnits[] = {"Legacy type", "ZEL-5100-QX", "ZEL-5200-QX"};
-        uint8_t bits = env_[ZEL_ENV_UNIT_BITS];
-        int unit = !(bits & 0x80) ? 0 : (bits & 0x10) ? 2 : 1;
-        out << ZEL_VERSION_TEXT << "\n CPU code " << cpu_code_ << "\n Unit " << kUnits[unit]
-            << "\n Target " << (lost_ ? "lost" : running_ ? "running" : "stopped") << "\n";
+        out << ZEL_VERSION_TEXT << "\n CPU code " << cpu_code_ << "\n Unit " << kUnits[unit_.type]
+            << "\n Access events " << unit_.events << "\n Time tags ";
+        if (unit_.time_step == 0) out << "none";
+        else out << unit_.time_step * 100 << " ns";
+        out << "\n Target " << (lost_ ? "lost" : running_ ? "running" : "stopped") << "\n";
         return out.str();
     }
     return "Unknown command: " + text + "\n";
 }
 
-// sim status | irq n | nmi | lose | nobreak on|off | fail <function> <code> [count]
-// | flasherr | erasepolls k | clear
+// sim status | irq n | ext bits | nmi | lose | nobreak on|off
+// | fail <function> <code> [count] | flasherr | erasepolls k | clear
 std::string Simulator::simCommand(const std::string& args) {
     std::istringstream in(args);
     std::vector<std::string> words;
@@ -124,7 +125,7 @@ std::string Simulator::simCommand(const std::string& args) {
         std::ostringstream out;
         out << "running=" << running_ << " lost=" << lost_ << " pc=" << Hex8(cpu_.pc())
             << " causes=" << Hex8(causes_) << " cycles=" << cpu_.cycles()
-            << " breakpoints=" << breakpoints_.size() << " trace=" << (trace_on_ ? "on" : "off")
+            << " breakpoints=" << breakpoints_.size() << " trace=" << (traceOn() ? "on" : "off")
             << " frames=" << trace_.Count() << "\n";
         return out.str();
     }
@@ -132,6 +133,10 @@ std::string Simulator::simCommand(const std::string& args) {
     const std::string& verb = words[0];
     if (verb == "irq" && words.size() == 2 && ParseNumber(words[1], n) && n < 16) {
         raiseInterrupt(static_cast<unsigned>(n));
+        return "OK\n";
+    }
+    if (verb == "ext" && words.size() == 2 && ParseNumber(words[1], n) && n < 16) {
+        setExternalInputs(static_cast<uint8_t>(n));
         return "OK\n";
     }
     if (verb == "nmi" && words.size() == 1) {
@@ -167,7 +172,7 @@ std::string Simulator::simCommand(const std::string& args) {
         clearInjections();
         return "OK\n";
     }
-    return "Usage: sim status|irq n|nmi|lose|nobreak on|off|fail function code [count]|flasherr|erasepolls k|clear\n";
+    return "Usage: sim status|irq n|ext bits|nmi|lose|nobreak on|off|fail function code [count]|flasherr|erasepolls k|clear\n";
 }
 
 }  // namespace zelsim

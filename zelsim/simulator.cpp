@@ -96,8 +96,9 @@ void Simulator::setDefaultBoard() {
     zel_put16(env_.data(), ZEL_ENV_VERIFY, 1);
     setUnitType(2);
     setEmem({{3, 0x80}, {3, 0xC0}});
+    inputs_ = 0;
     trace_.SetCapacity(TraceStore::kDefaultCapacity);
-    clock_hz_ = 20000000;
+    setClockHz(20000000);
     budget_ = kDefaultBudget;
     wall_cap_ms_ = kDefaultWallCapMs;
     erase_polls_ = 1;
@@ -115,21 +116,59 @@ void Simulator::resetProbeRecords() {
     trigger_.fill(0);
     trace_mode_.fill(0);
     zel_put16(trace_mode_.data(), ZEL_TMODE_PC_MASK, ZEL_PCS_ALL);
-    trace_.Clear(cpu_.cycles());
-    trace_on_ = false;
-    trace_full_ = false;
-    trace_started_ = false;
-    first_frame_ = false;
-    gap_pending_ = false;
-    delay_left_ = -1;
-    next_frame_status_ = 0;
-    pending_frame_ = TraceFrame{};
+    cpu_.trace().clear();
+    cpu_.trace().armed = false;
+    cpu_.clearWatches();
+    recording_ = false;
+    waiting_start_ = false;
     erase_active_ = false;
     updateObservation();
 }
 
+UnitProfile UnitProfile::For(int type) {
+    UnitProfile p;
+    p.type = std::clamp(type, 0, 2);
+    switch (p.type) {
+    case 0:  // an older unit: two events on an address, no time tags
+        p.events = 2;
+        p.event_directions = false;
+        p.event_ranges = false;
+        p.time_step = 0;
+        p.cpu_code = 16;
+        p.emem = {};
+        break;
+    case 1:  // the 5100 unit: four events, time tags in microseconds
+        p.events = 4;
+        p.event_directions = true;
+        p.event_ranges = false;
+        p.time_step = 10;
+        p.cpu_code = 19;
+        p.emem = {{2, 0x80}};
+        break;
+    default:  // the 5200 unit: ranges and data on events, 100 ns time tags
+        p.events = 4;
+        p.event_directions = true;
+        p.event_ranges = true;
+        p.time_step = 1;
+        p.cpu_code = 29;
+        p.emem = {{3, 0x80}, {3, 0xC0}};
+        break;
+    }
+    return p;
+}
+
 void Simulator::setUnitType(int type) {
-    env_[ZEL_ENV_UNIT_BITS] = type <= 0 ? 0x00 : type == 1 ? 0x80 : 0x90;
+    unit_ = UnitProfile::For(type);
+    env_[ZEL_ENV_UNIT_BITS] = unit_.type == 0 ? 0x00 : unit_.type == 1 ? 0x80 : 0x90;
+    // Events the unit does not have are gone.
+    for (unsigned n = unit_.events; n < events_.size(); ++n) events_[n] = AccessEvent{};
+    updateObservation();
+    trace_.SetTiming(unit_.time_step, clock_hz_);
+}
+
+void Simulator::setClockHz(uint64_t hz) {
+    clock_hz_ = hz == 0 ? 1 : hz;
+    trace_.SetTiming(unit_.time_step, clock_hz_);
 }
 
 void Simulator::setEmem(const std::vector<std::pair<uint16_t, uint8_t>>& units) {
@@ -256,8 +295,8 @@ void Simulator::remapCpuMemory() {
 
 void Simulator::updateObservation() {
     bool events = std::any_of(events_.begin(), events_.end(), [](const AccessEvent& e) { return e.armed; });
-    cpu_.observeAccesses(trace_on_ || events);
-    cpu_.observeInstructions(trace_on_ || stepping_);
+    cpu_.observeAccesses(events);
+    cpu_.observeInstructions(false);
 }
 
 unsigned Simulator::causeForStop(V830Stop stop) const {
@@ -271,6 +310,7 @@ unsigned Simulator::causeForStop(V830Stop stop) const {
     case V830Stop::BreakInstruction: return ZEL_CAUSE_BRKPNT;
     case V830Stop::Observer: return observer_cause_ != 0 ? observer_cause_ : ZEL_CAUSE_SPARE;
     case V830Stop::Requested: return ZEL_CAUSE_FORCED;
+    case V830Stop::TraceDelayEnd: return ZEL_CAUSE_TRIGGER;
     }
     return ZEL_CAUSE_SPARE;
 }
@@ -474,16 +514,13 @@ int32_t Simulator::step() {
     remapCpuMemory();
     causes_ = 0;
     observer_cause_ = 0;
-    stepping_ = true;
-    step_entered_handler_ = false;
-    updateObservation();
     V830Cpu::RunResult r = cpu_.step();
-    stepping_ = false;
-    updateObservation();
     unsigned cause = r.stop == V830Stop::None ? ZEL_CAUSE_STEP : causeForStop(r.stop);
     if (observer_cause_ != 0) cause = observer_cause_;
     causes_ = 1u << cause;
-    return step_entered_handler_ ? ZEL_E_STEP_EXCEPTION : ZEL_OK;
+    const V830Flow flow = cpu_.lastFlow();
+    const bool entered = flow == V830Flow::Trap || flow == V830Flow::Exception || flow == V830Flow::Interrupt;
+    return entered ? ZEL_E_STEP_EXCEPTION : ZEL_OK;
 }
 
 int32_t Simulator::breakTarget() {
@@ -497,21 +534,15 @@ int32_t Simulator::setBreakpoint(const uint8_t* spec) {
     unsigned kind = zel_get16(spec, ZEL_BP_KIND);
     uint32_t address = zel_get32(spec, ZEL_BP_ADDRESS);
     if (kind == ZEL_BP_KIND_SOFTWARE) {
-        if (!mem_.Backed(address)) return ZEL_E_BP_ADDRESS;
+        // Instructions start at even addresses: a break elsewhere is never hit.
+        if ((address & 1) != 0 || !mem_.Backed(address)) return ZEL_E_BP_ADDRESS;
         if (breakpoints_.count(address)) return ZEL_OK;
         if (breakpoints_.size() >= kBreakpointCapacity) return ZEL_E_BP_FULL;
         breakpoints_.insert(address);
         cpu_.addBreakpoint(address);
         return ZEL_OK;
     }
-    if (kind >= ZEL_BP_KIND_EVENT0 && kind < ZEL_BP_KIND_EVENT0 + 4) {
-        AccessEvent& e = events_[kind - ZEL_BP_KIND_EVENT0];
-        e.armed = true;
-        e.io = zel_get16(spec, ZEL_BP_SPACE) == 1;
-        e.address = address;
-        updateObservation();
-        return ZEL_OK;
-    }
+    if (kind >= ZEL_BP_KIND_EVENT0 && kind < ZEL_BP_KIND_EVENT0 + 4) return setEvent(spec, kind - ZEL_BP_KIND_EVENT0);
     return ZEL_E_BAD_PARAMETER;
 }
 
@@ -543,7 +574,7 @@ int32_t Simulator::info(uint8_t* status) {
 int32_t Simulator::breakStatus(uint32_t* status) {
     if (status == nullptr) return ZEL_E_BAD_PARAMETER;
     advance();
-    *status = causes_ | (trace_full_ ? ZEL_BS_TRACE_FULL : 0);
+    *status = causes_ | (cpu_.trace().full ? ZEL_BS_TRACE_FULL : 0);
     return ZEL_OK;
 }
 
@@ -551,13 +582,23 @@ int32_t Simulator::getEnv(uint8_t* ident, uint8_t* env) {
     if (ident == nullptr || env == nullptr) return ZEL_E_BAD_PARAMETER;
     std::memset(ident, 0, ZEL_ID_SIZE);
     zel_put16(ident, ZEL_ID_CPU_CODE, cpu_code_);
+    zel_put16(ident, ZEL_ID_EVENTS, static_cast<uint16_t>(unit_.events));
+    zel_put16(ident, ZEL_ID_TIME_STEP, static_cast<uint16_t>(unit_.time_step));
+    zel_put16(ident, ZEL_ID_UNIT, static_cast<uint16_t>(unit_.type));
     std::memcpy(env, env_.data(), ZEL_ENV_SIZE);
     return ZEL_OK;
 }
 
 int32_t Simulator::setEnv(const uint8_t* env) {
     if (env == nullptr) return ZEL_E_BAD_PARAMETER;
+    // The slower JTAG clocks need a unit with a type; the RAM modes are 0-3.
+    const unsigned jtag = zel_get16(env, ZEL_ENV_JTAG);
+    if (jtag > 7 || (unit_.type == 0 && jtag > 1) || zel_get16(env, ZEL_ENV_RAM_MODE) > 3)
+        return ZEL_E_BAD_PARAMETER;
+    // Byte 19 tells which unit this is; the unit, not the caller, owns it.
+    const uint8_t unit_bits = env_[ZEL_ENV_UNIT_BITS];
     std::memcpy(env_.data(), env, ZEL_ENV_SIZE);
+    env_[ZEL_ENV_UNIT_BITS] = unit_bits;
     return ZEL_OK;
 }
 
@@ -591,12 +632,14 @@ int32_t Simulator::setRegChecked(int32_t n, uint32_t value) {
 int32_t Simulator::setTrigPoint(const uint8_t* trig) {
     if (trig == nullptr) return ZEL_E_BAD_PARAMETER;
     std::memcpy(trigger_.data(), trig, ZEL_TRIG_SIZE);
+    applyTraceSettings();
     return ZEL_OK;
 }
 
 int32_t Simulator::setTraceMode(const uint8_t* mode) {
     if (mode == nullptr) return ZEL_E_BAD_PARAMETER;
     std::memcpy(trace_mode_.data(), mode, ZEL_TMODE_SIZE);
+    applyTraceSettings();
     return ZEL_OK;
 }
 

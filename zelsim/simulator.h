@@ -35,10 +35,33 @@ const char* ZelFnName(ZelFn fn);
 // Accepts "ZelReadMemory" or "ReadMemory", any case; false when unknown.
 bool ZelFnByName(const std::string& name, ZelFn& fn);
 
+// An access-break event as the probe holds it: an address or a range in the
+// memory or I/O space, reads, writes or both, and optionally a data value
+// compared under a mask.
 struct AccessEvent {
     bool armed = false;
     bool io = false;
+    uint8_t directions = 3;  // bit 0 reads, bit 1 writes
+    bool data = false;
     uint32_t address = 0;
+    uint32_t end = 0;        // last address of the range (= address for one address)
+    uint32_t value = 0;
+    uint32_t mask = 0;       // 1 bits of value are compared
+
+    bool matches(const V830Access& a) const;
+};
+
+// What a probe unit type can do; the board file's unit line chooses one.
+struct UnitProfile {
+    int type = 2;
+    unsigned events = 4;        // access-break events
+    bool event_directions = true;  // reads-only and writes-only events
+    bool event_ranges = true;   // ranges and data comparison
+    unsigned time_step = 1;     // time tags in 100 ns units, 0 = none
+    uint16_t cpu_code = 29;     // the CPU such a unit is usually fitted to
+    std::vector<std::pair<uint16_t, uint8_t>> emem;  // its emulation memory units
+
+    static UnitProfile For(int type);
 };
 
 // A flash area's device as the board describes it, by the area's start.
@@ -86,11 +109,17 @@ public:
     void addPortDevice(uint32_t port, PortDevice kind) { ports_.AddDevice(port, kind); }
     void setCpuCode(uint16_t code) { cpu_code_ = code; }
     uint16_t cpuCode() const { return cpu_code_; }
-    // 0 an older unit, 1 the 5100 unit, 2 the 5200 unit (environment byte 19).
+    // 0 an older unit, 1 the 5100 unit, 2 the 5200 unit: environment byte 19,
+    // the events, the time tags (the CPU code and emulation memory are set
+    // apart; the board file takes the unit's own unless it names them).
     void setUnitType(int type);
+    const UnitProfile& unit() const { return unit_; }
+    // The probe's four external trace inputs (bits 0-3).
+    void setExternalInputs(uint8_t bits);
+    uint8_t externalInputs() const { return inputs_; }
     void setEmem(const std::vector<std::pair<uint16_t, uint8_t>>& units);
     void setTraceCapacity(uint32_t frames) { trace_.SetCapacity(frames); }
-    void setClockHz(uint64_t hz) { clock_hz_ = hz == 0 ? 1 : hz; }
+    void setClockHz(uint64_t hz);
     // Instructions per poll and the wall-clock cap (0 = none) of a poll.
     void setBudget(uint64_t instructions, unsigned wall_cap_ms);
     void setErasePolls(unsigned polls) { erase_polls_ = polls; }
@@ -136,8 +165,8 @@ public:
     const std::array<uint8_t, ZEL_ENV_SIZE>& env() const { return env_; }
     std::array<uint8_t, ZEL_ENV_SIZE>& env() { return env_; }
     const std::vector<FlashArea>& flashAreas() const { return mem_.FlashAreas(); }
-    const TraceStore& trace() const { return trace_; }
-    bool traceOn() const { return trace_on_; }
+    TraceStore& trace() { return trace_; }
+    bool traceOn() const { return cpu_.trace().on; }
     unsigned callCount(ZelFn fn) const { return calls_[static_cast<size_t>(fn)]; }
     void resetCallCounts() { calls_.fill(0); }
     bool isOpen() const { return handle_ != 0; }
@@ -193,7 +222,7 @@ private:
     void out(uint32_t port, unsigned size, uint32_t value) override;
     // V830Observer
     bool dataAccess(const V830Access& access) override;
-    bool retired(const V830Retired& retired) override;
+    bool watchedPc(uint32_t pc, uint64_t cycle) override;
 
     void resetProbeRecords();
     void remapCpuMemory();
@@ -203,8 +232,10 @@ private:
     void advanceBy(uint64_t budget, unsigned wall_cap_ms);
     void stopWith(unsigned cause_bit);
     unsigned causeForStop(V830Stop stop) const;
-    void startRecording();
-    bool accessMatchesDataTrace(const V830Access& a) const;
+    void applyTraceSettings();
+    void startRecording(uint64_t cycle);
+    bool endAddressEnabled() const;
+    int32_t setEvent(const uint8_t* spec, unsigned n);
     int32_t checkUnit(const uint8_t* addr, bool io, uint32_t count, unsigned& unit) const;
     std::string nativeCommand(const std::string& text);
     std::string simCommand(const std::string& args);
@@ -220,7 +251,7 @@ private:
     V830Cpu cpu_;
     BoardMemory mem_;
     IoPorts ports_;
-    TraceStore trace_;
+    TraceStore trace_{cpu_.trace()};
 
     // connection
     int ifno_ = 0;
@@ -234,8 +265,6 @@ private:
     bool skip_breakpoint_ = false;
     uint32_t causes_ = 0;
     unsigned observer_cause_ = 0;  // cause bit asked for by the observer, 0 = none
-    bool stepping_ = false;
-    bool step_entered_handler_ = false;
     uint64_t budget_ = kDefaultBudget;
     unsigned wall_cap_ms_ = kDefaultWallCapMs;
     uint64_t mapped_layout_ = ~0ull;
@@ -249,16 +278,12 @@ private:
     std::set<uint32_t> breakpoints_;
     std::array<AccessEvent, 4> events_{};
 
-    // trace recording
-    bool trace_on_ = false;
-    bool trace_full_ = false;
-    bool trace_started_ = false;     // PCADDR start seen (or FORCE)
-    bool first_frame_ = false;       // next frame is the first of the recording
-    bool gap_pending_ = false;       // recording was off during this recording
-    int64_t delay_left_ = -1;        // frames to record after the trigger, -1 none
+    // trace recording (the CPU records; these steer it)
+    bool recording_ = false;      // a recording exists (possibly paused)
+    bool waiting_start_ = false;  // PCADDR: recording starts at the start address
+    uint8_t inputs_ = 0;
     uint64_t clock_hz_ = 20000000;
-    TraceFrame pending_frame_;
-    unsigned next_frame_status_ = 0; // EXPJ/INTJ for the first handler frame
+    UnitProfile unit_;
 
     // flash
     std::vector<FlashDeviceChoice> flash_devices_;

@@ -1,5 +1,6 @@
-// Trace recording and access events: what the simulator sees of each
-// instruction the CPU executes.
+// The trace as the probe steers it: the trace mode and trigger records turned
+// into the CPU recorder's settings and watched addresses, recording switched
+// on and off, the external inputs, and the trace read.
 #include <cstring>
 
 #include "simulator.h"
@@ -9,211 +10,111 @@ namespace zelsim {
 
 namespace {
 
-unsigned FlowStatus(V830Flow flow) {
-    switch (flow) {
-    case V830Flow::Sequential: return ZEL_TS_SEQ;
-    case V830Flow::BranchTaken: return ZEL_TS_CJMP;
-    case V830Flow::Jump: return ZEL_TS_JMPR;
-    case V830Flow::JumpAndLink: return ZEL_TS_JAL;
-    case V830Flow::JumpRegister: return ZEL_TS_JREG1;
-    case V830Flow::Return: return ZEL_TS_RETI1;
-    case V830Flow::DebugReturn: return ZEL_TS_RETI1;
-    case V830Flow::Trap: return ZEL_TS_TRAP;
-    case V830Flow::Exception: return ZEL_TS_EXP;
-    case V830Flow::Interrupt: return ZEL_TS_INT;
-    }
-    return ZEL_TS_SEQ;
-}
-
-// The PC status mask bit that lets a flow status be recorded.
-unsigned MaskBit(unsigned status) {
-    switch (status) {
-    case ZEL_TS_EXP:
-    case ZEL_TS_EXPJ:
-    case ZEL_TS_TRAP: return ZEL_PCS_EXP;
-    case ZEL_TS_INT:
-    case ZEL_TS_INTJ: return ZEL_PCS_INT;
-    case ZEL_TS_CJMP: return ZEL_PCS_CJMP;
-    case ZEL_TS_JMPR: return ZEL_PCS_JMPR;
-    case ZEL_TS_JAL: return ZEL_PCS_JAL;
-    case ZEL_TS_RETI2: return ZEL_PCS_RETI2;
-    case ZEL_TS_RETI1: return ZEL_PCS_RETI1;
-    case ZEL_TS_JREG2: return ZEL_PCS_JREG2;
-    case ZEL_TS_JREG1: return ZEL_PCS_JREG1;
-    default: return 0;
-    }
+// A data-trace kind of the trigger record (IR IW IA MR MW MA) as a condition.
+V830DataCondition Condition(unsigned kind, uint32_t address, bool triggers) {
+    V830DataCondition c;
+    if (kind == 0) return c;
+    c.active = true;
+    c.io = kind <= ZEL_DT_IA;
+    c.directions = static_cast<uint8_t>(c.io ? kind & 3 : (kind >> 2) & 3);
+    c.address = address;
+    c.triggers = triggers;
+    return c;
 }
 
 }  // namespace
 
-bool Simulator::accessMatchesDataTrace(const V830Access& a) const {
-    const unsigned kinds[2] = {zel_get16(trigger_.data(), ZEL_TRIG_KIND1), zel_get16(trigger_.data(), ZEL_TRIG_KIND2)};
-    const uint32_t addresses[2] = {zel_get32(trigger_.data(), ZEL_TRIG_DATA1),
-                                   zel_get32(trigger_.data(), ZEL_TRIG_DATA2)};
-    if (kinds[0] == 0 && kinds[1] == 0) return true;
-    for (int i = 0; i < 2; ++i) {
-        unsigned k = kinds[i];
-        if (k == 0) continue;
-        bool io_kind = k <= ZEL_DT_IA;
-        unsigned rw = io_kind ? k : k >> 2;  // 1 read, 2 write, 3 both
-        if (io_kind != a.io) continue;
-        if (!(rw & (a.write ? 2u : 1u))) continue;
-        if (static_cast<uint32_t>(addresses[i] - a.address) < a.size) return true;
+// Takes the records as they are now into the recorder and the watched
+// addresses; a recording uses the settings it started (or resumed) with.
+void Simulator::applyTraceSettings() {
+    V830TraceRecorder& t = cpu_.trace();
+    const uint8_t* mode = trace_mode_.data();
+    const uint8_t* trig = trigger_.data();
+    t.stopWhenFull = zel_get16(mode, ZEL_TMODE_MODE) == 1;
+    t.delayArmed = zel_get16(mode, ZEL_TMODE_DELAY) != 0;
+    t.delay = zel_get32(mode, ZEL_TMODE_DELAY_COUNT);
+    const unsigned dt_trigger = zel_get16(mode, ZEL_TMODE_DT_TRIGGER);
+    t.conditions[0] = Condition(zel_get16(trig, ZEL_TRIG_KIND1), zel_get32(trig, ZEL_TRIG_DATA1), dt_trigger & 1);
+    t.conditions[1] = Condition(zel_get16(trig, ZEL_TRIG_KIND2), zel_get32(trig, ZEL_TRIG_DATA2), dt_trigger & 2);
+    t.filtering = t.conditions[0].active || t.conditions[1].active;
+
+    cpu_.clearWatches();
+    if (t.armed) {
+        if (waiting_start_) cpu_.addWatch(zel_get32(mode, ZEL_TMODE_START_ADDR));
+        if (zel_get16(trig, ZEL_TRIG_ADDR_ENABLE) != 0) cpu_.addWatch(zel_get32(trig, ZEL_TRIG_ADDRESS));
+        if (endAddressEnabled()) cpu_.addWatch(zel_get32(trig, ZEL_TRIG_END));
     }
+}
+
+bool Simulator::endAddressEnabled() const {
+    // Only the V832 (CPU code 29) has the trace end address.
+    return cpu_code_ == 29 && zel_get16(trigger_.data(), ZEL_TRIG_END_ENABLE) != 0;
+}
+
+bool Simulator::watchedPc(uint32_t pc, uint64_t cycle) {
+    V830TraceRecorder& t = cpu_.trace();
+    if (!t.armed) return false;
+    const uint8_t* trig = trigger_.data();
+    if (waiting_start_ && pc == zel_get32(trace_mode_.data(), ZEL_TMODE_START_ADDR)) {
+        waiting_start_ = false;
+        startRecording(cycle);
+    }
+    if (zel_get16(trig, ZEL_TRIG_ADDR_ENABLE) != 0 && pc == zel_get32(trig, ZEL_TRIG_ADDRESS)) t.trigger();
+    if (endAddressEnabled() && pc == zel_get32(trig, ZEL_TRIG_END)) t.endAfterNextFrame();
     return false;
 }
 
-bool Simulator::dataAccess(const V830Access& a) {
-    bool stop = false;
-    for (unsigned n = 0; n < events_.size(); ++n) {
-        const AccessEvent& e = events_[n];
-        if (e.armed && e.io == a.io && static_cast<uint32_t>(e.address - a.address) < a.size) {
-            if (observer_cause_ == 0) observer_cause_ = ZEL_CAUSE_EVENT0 + n;
-            stop = true;
-            break;
-        }
-    }
-    if (trace_on_ && pending_frame_.access_count < TraceFrame::kMaxAccesses && accessMatchesDataTrace(a)) {
-        TraceAccess& t = pending_frame_.access[pending_frame_.access_count++];
-        t.address = a.address;
-        t.value = a.value;
-        t.size_code = a.size == 1 ? 0 : a.size == 2 ? 1 : 2;
-        t.io = a.io;
-        t.status = a.index == 0 ? (a.write ? ZEL_TS_WR1 : ZEL_TS_RD1) : (a.write ? ZEL_TS_WR2 : ZEL_TS_RD2);
-    }
-    return stop;
-}
-
-bool Simulator::retired(const V830Retired& r) {
-    if (stepping_ && (r.flow == V830Flow::Trap || r.flow == V830Flow::Exception || r.flow == V830Flow::Interrupt))
-        step_entered_handler_ = true;
-    // The frame is built in place of the pending one, which then starts
-    // empty for the next instruction.
-    TraceFrame& f = pending_frame_;
-    struct Restart {
-        TraceFrame& f;
-        ~Restart() {
-            f.access_count = 0;
-            f.flags = 0;
-        }
-    } restart{f};
-    if (!trace_on_) return false;
-
-    const unsigned mask = zel_get16(trace_mode_.data(), ZEL_TMODE_PC_MASK);
-    auto masked = [mask](unsigned status) {
-        unsigned bit = MaskBit(status);
-        return bit != 0 && !(mask & bit) ? static_cast<unsigned>(ZEL_TS_SEQ) : status;
-    };
-
-    if (r.flow == V830Flow::Interrupt) {
-        // The interrupted instruction's frame is already recorded: it becomes
-        // the INT frame, and the handler's first instruction the INTJ frame.
-        if (trace_started_ && !trace_.Empty()) {
-            TraceFrame* last = trace_.Frame(trace_.Newest());
-            if (last->status == ZEL_TS_SEQ) last->status = static_cast<uint8_t>(masked(ZEL_TS_INT));
-        }
-        next_frame_status_ = ZEL_TS_INTJ;
-        return false;
-    }
-
-    if (!trace_started_) {
-        bool pcaddr = zel_get16(trace_mode_.data(), ZEL_TMODE_START_KIND) == 1;
-        if (!pcaddr || r.pc != zel_get32(trace_mode_.data(), ZEL_TMODE_START_ADDR)) return false;
-        trace_started_ = true;
-    }
-
-    f.pc = r.pc;
-    f.halfword[0] = r.halfword1;
-    f.halfword[1] = r.length == 4 ? r.halfword2 : 0;
-    f.length = r.length == 4 ? 4 : 2;
-    f.cycle = r.cycle;
-    unsigned status = masked(FlowStatus(r.flow));
-    if (next_frame_status_ != 0 && status == ZEL_TS_SEQ) status = masked(next_frame_status_);
-    next_frame_status_ = (r.flow == V830Flow::Trap || r.flow == V830Flow::Exception) ? ZEL_TS_EXPJ : 0;
-
-    bool trigger = zel_get16(trigger_.data(), ZEL_TRIG_ADDR_ENABLE) != 0 &&
-                   r.pc == zel_get32(trigger_.data(), ZEL_TRIG_ADDRESS) && delay_left_ < 0;
-    bool delay = zel_get16(trace_mode_.data(), ZEL_TMODE_DELAY) != 0;
-    if (trigger) {
-        status = ZEL_TS_TRIG;
-        f.flags |= TraceFrame::kTrigger;
-        if (delay) delay_left_ = zel_get32(trace_mode_.data(), ZEL_TMODE_DELAY_COUNT);
-    } else if (delay_left_ > 0) {
-        --delay_left_;
-    }
-    if (first_frame_) {
-        if (!trigger) status = ZEL_TS_TRCST;
-        first_frame_ = false;
-    }
-    if (gap_pending_) {
-        f.flags |= TraceFrame::kGap;
-        gap_pending_ = false;
-    }
-    f.status = static_cast<uint8_t>(status);
-
-    const bool ring = zel_get16(trace_mode_.data(), ZEL_TMODE_MODE) == 0;
-    if (!trace_.Add(f, ring)) {
-        trace_full_ = true;
-        trace_on_ = false;
-        return false;
-    }
-    if (ring && trace_.Wrapped()) trace_full_ = true;
-    if (!ring && trace_.Full()) {
-        trace_full_ = true;
-        trace_on_ = false;
-    }
-
-    if (cpu_code_ == 29 && zel_get16(trigger_.data(), ZEL_TRIG_END_ENABLE) != 0 &&
-        r.pc == zel_get32(trigger_.data(), ZEL_TRIG_END))
-        trace_on_ = false;
-
-    if (delay_left_ == 0) {
-        // The delay after the trigger has run out: recording ends and so does the run.
-        delay_left_ = -1;
-        trace_on_ = false;
-        if (observer_cause_ == 0) observer_cause_ = ZEL_CAUSE_TRIGGER;
-        return true;
-    }
-    return false;
-}
-
-void Simulator::startRecording() {
-    trace_.Clear(cpu_.cycles());
-    trace_on_ = true;
-    trace_full_ = false;
-    trace_started_ = zel_get16(trace_mode_.data(), ZEL_TMODE_START_KIND) != 1;
-    first_frame_ = true;
-    gap_pending_ = false;
-    delay_left_ = -1;
-    next_frame_status_ = 0;
-    pending_frame_ = TraceFrame{};
+void Simulator::startRecording(uint64_t cycle) {
+    V830TraceRecorder& t = cpu_.trace();
+    t.start(cycle);
+    trace_.SetPcMask(zel_get16(trace_mode_.data(), ZEL_TMODE_PC_MASK));
+    if (inputs_ != 0) t.mark(v830trace::kMarkInputs, inputs_, 0, 0);
 }
 
 int32_t Simulator::traceSwitch(int32_t on) {
-    if (on) {
-        if (running_) {
-            if (!trace_on_) {
-                if (trace_.Empty() && !trace_started_) {
-                    startRecording();
-                } else {
-                    trace_on_ = true;
-                    gap_pending_ = true;
-                }
-            }
-        } else {
-            startRecording();
-        }
-    } else {
-        trace_on_ = false;
+    V830TraceRecorder& t = cpu_.trace();
+    if (!on) {
+        t.pause(cpu_.cycles());
+        t.armed = false;
+        cpu_.clearWatches();
+        return ZEL_OK;
     }
-    updateObservation();
+    if (running_ && recording_) {
+        // On again during the run that is being recorded: the same
+        // recording goes on after a gap.
+        if (!t.armed) {
+            t.armed = true;
+            applyTraceSettings();
+            if (!waiting_start_) t.resume(cpu_.cycles());
+        }
+        return ZEL_OK;
+    }
+    // A fresh recording, at once or from the start address.
+    t.clear();
+    t.armed = true;
+    recording_ = true;
+    waiting_start_ = zel_get16(trace_mode_.data(), ZEL_TMODE_START_KIND) == 1;
+    applyTraceSettings();
+    if (!waiting_start_) startRecording(cpu_.cycles());
     return ZEL_OK;
+}
+
+void Simulator::setExternalInputs(uint8_t bits) {
+    const uint8_t before = inputs_;
+    inputs_ = bits & 15;
+    V830TraceRecorder& t = cpu_.trace();
+    if (!t.on || inputs_ == before) return;
+    t.mark(v830trace::kMarkInputs, inputs_, 0, 0);
+    // The external trigger watches input 0: a rising (POSI) or a falling
+    // (NEGA) edge is the trigger.
+    const unsigned edge = zel_get16(trace_mode_.data(), ZEL_TMODE_EXT_TRIGGER);
+    const bool rose = !(before & 1) && (inputs_ & 1), fell = (before & 1) && !(inputs_ & 1);
+    if ((edge == 1 && rose) || (edge == 2 && fell)) t.trigger();
 }
 
 int32_t Simulator::openTrace(const uint8_t* pos) {
     if (pos == nullptr) return ZEL_E_BAD_PARAMETER;
-    auto frame = static_cast<int32_t>(zel_get32(pos, ZEL_TPOS_FRAME));
-    return trace_.Open(frame, zel_get16(pos, ZEL_TPOS_TS_MODE), clock_hz_);
+    return trace_.Open(static_cast<int32_t>(zel_get32(pos, ZEL_TPOS_FRAME)), zel_get16(pos, ZEL_TPOS_TS_MODE));
 }
 
 int32_t Simulator::readTrace(uint8_t* rec) {

@@ -1,87 +1,85 @@
-// The probe's trace memory: one frame per executed instruction with the data
-// accesses it made, numbered from 1 for each fresh recording, read back as
-// 80-byte records in the list or the dump form.
+// The probe's trace memory as the debugger reads it: the CPU recorder's
+// entries turned into numbered frames, each an instruction with the data
+// accesses it made (or a marker frame), read back as 80-byte records in the
+// list or the dump form.
+//
+// Frames are numbered by their place in the trace memory, 1 for the oldest
+// frame held, so that every number lies within the range the reader opens
+// at (+-0x3FFFF). The frames are derived from the entries when the trace is
+// opened after it changed; recording itself stays cheap.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "cpu/v830_trace.h"
+
 namespace zelsim {
 
-struct TraceAccess {
-    uint32_t address = 0;
-    uint32_t value = 0;
-    uint8_t size_code = 0;  // 0 8-bit, 1 16-bit, 2 32-bit
-    uint8_t status = 0;     // RD#1, WR#1, RD#2, WR#2
-    bool io = false;
-};
-
-struct TraceFrame {
-    static constexpr uint8_t kTrigger = 1;  // the trigger frame ("*")
-    static constexpr uint8_t kGap = 2;      // first frame after recording was off
-    static constexpr unsigned kMaxAccesses = 2;
-
-    uint32_t number = 0;
-    uint32_t pc = 0;
-    uint16_t halfword[2] = {0, 0};
-    uint8_t length = 2;
-    uint8_t status = 0;
-    uint8_t flags = 0;
-    uint8_t access_count = 0;
-    TraceAccess access[kMaxAccesses];
-    uint64_t cycle = 0;
+// What the probe unit and the trace mode say about the frames.
+struct TraceView {
+    uint16_t pc_mask = 0x1FF;      // PC status bits recorded as such (others read sequential)
+    unsigned time_step = 1;        // time tags in 100 ns units, 0 = the unit has none
+    uint64_t clock_hz = 20000000;  // CPU clock, for the time tags
 };
 
 class TraceStore {
 public:
-    static constexpr uint32_t kDefaultCapacity = 0x40000;
-    static constexpr uint32_t kNumberLimit = 0x10000000;  // the reader's empty-slot marker
+    // The reader's frame numbers must stay inside +-0x3FFFF.
+    static constexpr uint32_t kMaxCapacity = 0x3FFFF;
+    static constexpr uint32_t kDefaultCapacity = kMaxCapacity;
 
-    TraceStore() = default;
+    explicit TraceStore(V830TraceRecorder& recorder) : rec_(recorder) {}
 
+    // Trace memory for `frames` frames (1..kMaxCapacity); empties it.
     void SetCapacity(uint32_t frames);
-    uint32_t Capacity() const { return capacity_; }
+    uint32_t Capacity() const { return rec_.frameCapacity(); }
+    // The PC status mask the recording started with.
+    void SetPcMask(uint16_t mask);
+    // How the unit stamps frames: in steps of `step` 100 ns units (0: no
+    // time tags), counting a CPU clock of `hz`.
+    void SetTiming(unsigned step, uint64_t hz);
 
-    // Starts a fresh recording: empty, numbering from 1, time from `cycle`.
-    void Clear(uint64_t cycle = 0);
-    // Appends a frame and gives it the next number. With `ring` the oldest
-    // frame gives way when the memory is full; without, a full memory keeps
-    // the frame out and the result is false.
-    bool Add(TraceFrame frame, bool ring);
+    // The frames held now.
+    uint32_t Count();
+    bool Empty() { return Count() == 0; }
 
-    bool Empty() const { return count_ == 0; }
-    uint32_t Count() const { return count_; }
-    bool Wrapped() const { return wrapped_; }
-    bool Full() const { return count_ == capacity_; }
-    int32_t Oldest() const { return static_cast<int32_t>(next_number_ - count_); }
-    int32_t Newest() const { return static_cast<int32_t>(next_number_ - 1); }
-    const TraceFrame* Frame(int32_t number) const;
-    TraceFrame* Frame(int32_t number) {
-        return const_cast<TraceFrame*>(static_cast<const TraceStore*>(this)->Frame(number));
-    }
-
-    // Positions the read at the first record of a frame; a frame outside the
-    // recorded ones is clamped (result 95), no data gives 229.
-    int32_t Open(int32_t frame, unsigned ts_mode, uint64_t clock_hz);
+    // Positions the read at the first record of a frame; a frame outside
+    // the recorded ones reads from the nearest one. No data gives 229.
+    int32_t Open(int32_t frame, unsigned ts_mode);
     // Writes the record at the read position and advances; 229 past the end.
     int32_t Read(uint8_t* record);
 
 private:
-    uint64_t TimeUnits(const TraceFrame& f) const;
+    enum class FrameKind : uint8_t { Instruction, Gap, Overflow };
+    struct Frame {
+        uint32_t entry = 0;         // the instruction entry (index from the oldest entry held)
+        uint32_t first_access = 0;  // its accesses in accesses_
+        uint8_t access_count = 0;
+        FrameKind kind = FrameKind::Instruction;
+        uint8_t status = 0;
+        bool trigger = false;
+        uint8_t inputs = 0;
+        uint64_t cycle = 0;
+    };
 
-    std::vector<TraceFrame> ring_;
-    uint32_t capacity_ = kDefaultCapacity;
-    uint32_t head_ = 0;   // index of the oldest frame
-    uint32_t count_ = 0;
-    uint32_t next_number_ = 1;
-    bool wrapped_ = false;
-    uint64_t start_cycle_ = 0;
+    void Index();
+    std::vector<uint64_t> FullCycles() const;
+    uint64_t TimeUnits(uint64_t cycle) const;
+    void WriteInstruction(const Frame& f, uint8_t* rec, bool dump) const;
+    void WriteAccess(const V830TraceEntry& e, uint8_t* rec, bool dump) const;
+    void WriteTime(const Frame& f, size_t index, uint8_t* rec) const;
+
+    V830TraceRecorder& rec_;
+    TraceView view_;
+    std::vector<Frame> frames_;
+    std::vector<uint32_t> accesses_;
+    uint64_t indexed_ = ~0ull;  // the recorder's generation the frames were built from
 
     // read position
-    int32_t read_frame_ = 0;
-    unsigned read_index_ = 0;
+    size_t read_frame_ = 0;  // index into frames_
+    unsigned read_record_ = 0;
     unsigned ts_mode_ = 0;
-    uint64_t clock_hz_ = 20000000;
     bool opened_ = false;
 };
 

@@ -209,6 +209,8 @@ TEST(ZelSettings, EnvironmentIdentificationAndRecordsRoundTrip) {
     ASSERT_EQ(ZelSetEnv(p.h, env), ZEL_OK);
     uint8_t back[ZEL_ENV_SIZE];
     ASSERT_EQ(ZelGetEnv(p.h, id, back), ZEL_OK);
+    EXPECT_EQ(back[ZEL_ENV_UNIT_BITS], 0x80) << "the unit type is the unit's, not the caller's";
+    env[ZEL_ENV_UNIT_BITS] = 0x80;
     EXPECT_EQ(0, std::memcmp(env, back, ZEL_ENV_SIZE));
 
     uint8_t mode[ZEL_TMODE_SIZE];

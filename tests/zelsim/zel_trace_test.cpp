@@ -117,15 +117,18 @@ TEST(ZelTraceRead, PositionsOutsideTheDataClamp) {
     uint8_t rec[ZEL_TREC_SIZE];
     EXPECT_EQ(Open(p, 0, ZEL_TS_PLAIN), ZEL_E_TRACE_END) << "no data";
     RecordLoop(p);
+    // The reader refills its cache from 200 frames before the one it wants
+    // and takes any code but 0 as "cannot be read": a clamped open succeeds.
     struct Case {
         int32_t frame;
         int32_t result;
         int32_t first;
     } cases[] = {
-        {-ZEL_TRACE_CLAMP, ZEL_E_TRACE_ADJUSTED, 1},
-        {0, ZEL_E_TRACE_ADJUSTED, 1},
+        {-ZEL_TRACE_CLAMP, ZEL_OK, 1},
+        {-195, ZEL_OK, 1},
+        {0, ZEL_OK, 1},
         {5, ZEL_OK, 5},
-        {ZEL_TRACE_CLAMP, ZEL_E_TRACE_ADJUSTED, 12},
+        {ZEL_TRACE_CLAMP, ZEL_OK, 12},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Open(p, c.frame, ZEL_TS_PLAIN), c.result) << c.frame;
@@ -145,14 +148,17 @@ TEST(ZelTraceRecord, CapacityRingOrStopAndTheFullBit) {
         ASSERT_EQ(ZelSetTraceModeEx(p.h, tm), ZEL_OK);
         RecordLoop(p);
         EXPECT_TRUE(p.breakStatus() & ZEL_BS_TRACE_FULL);
-        ASSERT_EQ(Open(p, 1, ZEL_TS_ABSOLUTE), mode == 0 ? ZEL_E_TRACE_ADJUSTED : ZEL_OK);
+        ASSERT_EQ(Open(p, 1, ZEL_TS_ABSOLUTE), ZEL_OK);
         auto recs = ReadAll(p);
+        // Frames are numbered by their place in the trace memory, the oldest 1.
+        EXPECT_EQ(recs.front().frame, 1);
+        EXPECT_EQ(recs.back().frame, 8);
         if (mode == 0) {
-            EXPECT_EQ(recs.front().frame, 5) << "REAL keeps the newest frames";
-            EXPECT_EQ(recs.back().frame, 12);
+            EXPECT_EQ(recs.front().address, 0x1002u) << "REAL keeps the newest frames (from the fifth on)";
+            EXPECT_EQ(recs.back().address, 0x100Cu);
         } else {
-            EXPECT_EQ(recs.front().frame, 1) << "!REAL stops when full";
-            EXPECT_EQ(recs.back().frame, 8);
+            EXPECT_EQ(recs.front().address, 0x1000u) << "!REAL stops when full";
+            EXPECT_EQ(recs.back().address, 0x1002u) << "the eighth frame";
         }
         // Switching recording on while stopped starts afresh.
         ASSERT_EQ(ZelTrace(p.h, 1), ZEL_OK);
@@ -222,11 +228,18 @@ TEST(ZelTraceRecord, RecordingOffAndOnWhileRunningMarksTheGap) {
     ASSERT_EQ(ZelBreak(p.h), ZEL_OK);
     ASSERT_EQ(Open(p, 1, ZEL_TS_ABSOLUTE), ZEL_OK);
     auto recs = ReadAll(p);
-    ASSERT_EQ(recs.size(), 8u);
+    // The gap is a frame of its own (no address, count -1), so that no data
+    // record counted into a frame can hide it.
+    ASSERT_EQ(recs.size(), 9u);
+    EXPECT_EQ(recs[3].same, 0);
     EXPECT_EQ(recs[4].frame, 5);
     EXPECT_EQ(recs[4].same, -1);
-    EXPECT_EQ(recs[3].same, 0);
-    EXPECT_EQ(recs[4].time, 4u) << "time keeps counting across the gap (9 cycles)";
+    EXPECT_EQ(recs[4].status, ZEL_TS_TRCST);
+    EXPECT_EQ(recs[4].addr_kind, 0u);
+    EXPECT_EQ(recs[4].time, 4u) << "time keeps counting across the gap (8 cycles)";
+    EXPECT_EQ(recs[5].frame, 6);
+    EXPECT_EQ(recs[5].same, 0);
+    EXPECT_EQ(recs[5].address, 0x1000u);
 }
 
 }  // namespace

@@ -118,7 +118,8 @@ public:
     // The instruction at a watched address (addWatch) is about to run; the
     // board may start, trigger or end the trace recording here. Made in every
     // run and step, observed or not.
-    virtual bool watchedPc(uint32_t) { return false; }
+    // `cycle` is the cycle count at that moment.
+    virtual bool watchedPc(uint32_t /*pc*/, uint64_t /*cycle*/) { return false; }
 };
 
 // Why run() or step() returned.

@@ -170,7 +170,9 @@ V830Cpu::RunResult V830Exec::run(uint64_t budget, bool checkBreaks, bool skipFir
     uint32_t* const r = c.r_;
     const V830Decoded* d = nullptr;
     uint32_t pc = c.pc_, next = pc;
-    V830Flow flow = c.lastFlow_;
+    // A step tells by its flow whether it entered a handler, so it starts
+    // from none.
+    V830Flow flow = singleStep ? V830Flow::Sequential : c.lastFlow_;
     bool skip = skipFirst;
     const uint64_t writtenAtStart = c.trace_.written();
     accessIndex = 0;
@@ -345,7 +347,7 @@ watch:
             stop = V830Stop::Breakpoint;
             goto done;
         }
-        if (in.breaks.watched(pc) && c.observer_ && c.observer_->watchedPc(pc)) {
+        if (in.breaks.watched(pc) && c.observer_ && c.observer_->watchedPc(pc, c.cycles_ + executed)) {
             stop = V830Stop::Observer;
             goto done;
         }

@@ -15,25 +15,36 @@ void V830TraceRecorder::allocate(uint32_t frames) {
     storage_ = ZeroPages(entries * sizeof(V830TraceEntry));
     ring = reinterpret_cast<V830TraceEntry*>(storage_.data());
     mask = static_cast<uint32_t>(entries - 1);
-    on = false;
-    start(0);
-    on = false;
+    clear();
 }
 
-void V830TraceRecorder::start(uint64_t cycle) {
+void V830TraceRecorder::clear() {
     w = 0;
     total_ = 0;
     ++epoch_;
+    on = false;
     full = wrapped = triggered = delayEnded = false;
     framesBase_ = 0;
     countdown_ = framesLeft = kNoLimit;
-    capacityAt_ = frameCapacity_;
     endAt_ = delayEndAt_ = kNoLimit;
+}
+
+void V830TraceRecorder::start(uint64_t cycle) {
+    clear();
+    capacityAt_ = frameCapacity_;
     on = true;
-    lastCycle = cycle;
+    lastCycle = startCycle = cycle;
     mark(kMarkStart, static_cast<uint32_t>(cycle), static_cast<uint32_t>(cycle >> 32),
          static_cast<uint32_t>(cycle));
     rearm();
+}
+
+void V830TraceRecorder::pause(uint64_t cycle) {
+    if (!on) return;
+    mark(kMarkPause, static_cast<uint32_t>(cycle), static_cast<uint32_t>(cycle >> 32),
+         static_cast<uint32_t>(cycle));
+    lastCycle = cycle;
+    on = false;
 }
 
 void V830TraceRecorder::resume(uint64_t cycle) {
@@ -41,6 +52,7 @@ void V830TraceRecorder::resume(uint64_t cycle) {
     // A recording that stopped because it was full stays stopped.
     if (full && stopWhenFull) return;
     on = true;
+    lastCycle = cycle;
     mark(kMarkGap, static_cast<uint32_t>(cycle), static_cast<uint32_t>(cycle >> 32),
          static_cast<uint32_t>(cycle));
 }

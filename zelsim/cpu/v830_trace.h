@@ -48,6 +48,7 @@ constexpr uint32_t kMarkGap = 2;       // recording resumed after a pause: a, b 
 constexpr uint32_t kMarkTrigger = 3;   // the next frame is the trigger frame
 constexpr uint32_t kMarkOverflow = 4;  // the frame made more accesses than a frame keeps
 constexpr uint32_t kMarkInputs = 5;    // the external inputs are now a (bits 0-3)
+constexpr uint32_t kMarkPause = 6;     // recording paused: a, b = the full cycle count
 
 inline uint32_t kindOf(const V830TraceEntry& e) { return e.meta & kKindMask; }
 inline uint32_t markerCode(const V830TraceEntry& e) { return (e.meta >> kCodeShift) & 0xFF; }
@@ -85,11 +86,13 @@ public:
     uint32_t size() const { return mask + 1; }
     uint32_t frameCapacity() const { return frameCapacity_; }
 
+    // Empties the ring (recording off).
+    void clear();
     // Empties the ring and starts recording at `cycle`.
     void start(uint64_t cycle);
-    // Recording on again after a pause in the same recording (a gap).
+    // Recording off for a while, and on again in the same recording (a gap).
+    void pause(uint64_t cycle);
     void resume(uint64_t cycle);
-    void pause() { on = false; }
     void mark(uint32_t code, uint32_t a, uint32_t b, uint32_t cycle);
     // The trigger: the next frame is the trigger frame, and with a delay
     // armed recording ends `delay` frames after it (the run stops then).
@@ -107,8 +110,10 @@ public:
     // Changes whenever an entry is written or the ring is emptied.
     uint64_t generation() const { return written() + (epoch_ << 40); }
     // The full cycle count at the end of the last run that wrote entries,
-    // from which the reader rebuilds the full count of every entry.
+    // from which the reader rebuilds the full count of every entry, and the
+    // count at which the recording started.
     uint64_t lastCycle = 0;
+    uint64_t startCycle = 0;
 
     // Called by the interpreter when an entry wrapped the ring (w became 0)
     // or framesLeft reached 0. true = the run stops (the delay ran out).

@@ -31,7 +31,8 @@ extern "C" {
 #define ZEL_E_WRITE          117   /* memory write failed (unbacked or flash) */
 #define ZEL_E_ROM_AREA       120   /* emulation ROM area number outside 1..8 */
 #define ZEL_E_BP_FULL        130   /* too many software breakpoints */
-#define ZEL_E_BP_ADDRESS     131   /* breakpoint address in no memory */
+#define ZEL_E_BP_ADDRESS     131   /* breakpoint address in no memory, or odd */
+#define ZEL_E_EVENT_UNIT     132   /* access event not available on this probe unit */
 #define ZEL_E_RUNNING        140   /* not allowed while the target runs */
 #define ZEL_E_LOST           141   /* target lost (power down or hang-up) */
 #define ZEL_E_FLASH_ADDRESS  150   /* flash: address not in a flash area */
@@ -74,6 +75,7 @@ extern "C" {
 #define ZEL_TEXT_ROM_AREA        "Invalid ROM area number"
 #define ZEL_TEXT_BP_FULL         "Too many breakpoints"
 #define ZEL_TEXT_BP_ADDRESS      "Breakpoint address invalid"
+#define ZEL_TEXT_EVENT_UNIT      "Access break event not available on this probe unit"
 #define ZEL_TEXT_RUNNING         "Not allowed while the target is running"
 #define ZEL_TEXT_LOST            "Target lost (power down or hang-up)"
 #define ZEL_TEXT_FLASH_ADDRESS   "Flash: address not in a flash area"
@@ -109,13 +111,29 @@ extern "C" {
 #define ZEL_ADDR_UNIT          0   /* u16 access unit 1, 2, 4 (8 for I/O) */
 #define ZEL_ADDR_ADDRESS       4   /* u32 address or port */
 
-/* breakpoint spec, 8 bytes */
+/* breakpoint spec, 8 bytes (20 with the event extension below) */
 #define ZEL_BP_SIZE            8
 #define ZEL_BP_KIND            0   /* u16 0 software, 6 + n access event n */
-#define ZEL_BP_SPACE           2   /* u16 events: 1 I/O space, 0 memory */
+#define ZEL_BP_SPACE           2   /* u16 events: flag bits below (1 I/O space, 0 memory) */
 #define ZEL_BP_ADDRESS         4   /* u32 */
 #define ZEL_BP_KIND_SOFTWARE   0
 #define ZEL_BP_KIND_EVENT0     6
+/* Access events stop the run after the instruction that touched them; the
+ * cause is bit 16 + n.  Flags of an event (the u16 at ZEL_BP_SPACE): with
+ * neither READ nor WRITE any access counts.  RANGE and DATA make the record
+ * 20 bytes long; the library reads the longer fields only when they are
+ * flagged.  What a unit allows: legacy 2 events on an address; the 5100
+ * unit 4 events with READ/WRITE; the 5200 unit also RANGE and DATA (other
+ * requests give ZEL_E_EVENT_UNIT). */
+#define ZEL_BPF_IO          0x01
+#define ZEL_BPF_READ        0x02   /* reads */
+#define ZEL_BPF_WRITE       0x04   /* writes */
+#define ZEL_BPF_RANGE       0x08   /* address .. ZEL_BP_END */
+#define ZEL_BPF_DATA        0x10   /* the accessed value matches ZEL_BP_DATA under ZEL_BP_MASK */
+#define ZEL_BP_EXT_SIZE       20
+#define ZEL_BP_END             8   /* u32 last address of the range */
+#define ZEL_BP_DATA           12   /* u32 value, as the access carries it (zero-extended) */
+#define ZEL_BP_MASK           16   /* u32 1 bits are compared */
 
 /* open record, 44 bytes */
 #define ZEL_OPEN_SIZE         44
@@ -126,6 +144,7 @@ extern "C" {
  * answer with the probe's state; "sim ..." steers the simulated board:
  *   sim status                     run state, PC, causes, cycles, trace
  *   sim irq <level> | sim nmi      raise an interrupt
+ *   sim ext <bits>                 the four external trace inputs (0-15)
  *   sim lose                       the target is lost (run status bit 5)
  *   sim nobreak on|off             ZelBreak is (not) honoured
  *   sim fail <function> <code> [n] the next n calls of the function give code
@@ -136,9 +155,12 @@ extern "C" {
 #define ZEL_CMD_VERSION       13   /* buf[0]: version query, answer from buf[0] */
 #define ZEL_CMD_NATIVE      0xFC   /* buf[0]: native text from buf[1], answer from buf[1] */
 
-/* identification record, 20 bytes */
+/* identification record, 20 bytes; beyond the CPU code the library's own */
 #define ZEL_ID_SIZE           20
 #define ZEL_ID_CPU_CODE        4   /* u16 */
+#define ZEL_ID_EVENTS          6   /* u16 access-break events the unit has */
+#define ZEL_ID_TIME_STEP       8   /* u16 time tag step in 100 ns units, 0 = no time tags */
+#define ZEL_ID_UNIT           10   /* u16 unit type 0 legacy, 1 5100, 2 5200 */
 
 /* environment block, 1088 bytes */
 #define ZEL_ENV_SIZE        1088
