@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "target/v830_asm.h"
+#include "loop_programs.h"
 #include "zelsim/cpu/v830_cpu.h"
 
 namespace {
@@ -26,19 +26,9 @@ public:
         cpu.setPsw(0);
     }
 
-    void assemble(uint32_t address, const std::vector<std::string>& lines) {
-        for (const std::string& line : lines) {
-            const orv::AsmResult res =
-                orv::AssembleInstruction(line, address, orv::NumberEvaluator(16));
-            if (!res.ok) {
-                std::fprintf(stderr, "cannot assemble '%s': %s\n", line.c_str(), res.error.c_str());
-                std::exit(1);
-            }
-            for (uint16_t h : res.halfwords) {
-                std::memcpy(&ram[address], &h, 2);
-                address += 2;
-            }
-        }
+    void load(const std::vector<std::string>& lines) {
+        const std::vector<uint16_t> code = benchloops::assemble(lines);
+        std::memcpy(&ram[benchloops::kStart], code.data(), 2 * code.size());
     }
 
     std::vector<uint8_t> ram;
@@ -54,7 +44,7 @@ struct Figures {
 // Runs the program at 0x1000 until its HALT, the way the probe library
 // does: in slices of a budget.
 Figures runSimulated(BenchBoard& b) {
-    b.cpu.setPc(0x1000);
+    b.cpu.setPc(benchloops::kStart);
     uint64_t total = 0;
     const auto t0 = Clock::now();
     for (;;) {
@@ -66,20 +56,7 @@ Figures runSimulated(BenchBoard& b) {
     return {s, total, b.cpu.reg(10)};
 }
 
-constexpr uint32_t kIterations = 20000000;
-
-// MOVHI/MOVEA lines that load a 32-bit constant into a register.
-std::vector<std::string> loadConstant(uint32_t value, int reg) {
-    // MOVEA adds the sign-extended low half, so the high half rounds up
-    // when bit 15 is set; the evaluator reads hexadecimal.
-    const int16_t low = static_cast<int16_t>(value & 0xFFFF);
-    char hi[48], lo[48];
-    std::snprintf(hi, sizeof hi, "MOVHI %X, r0, r%d", ((value >> 16) + ((value >> 15) & 1)) & 0xFFFF,
-                  reg);
-    std::snprintf(lo, sizeof lo, "MOVEA %s%X, r%d, r%d", low < 0 ? "-" : "",
-                  low < 0 ? -low : low, reg, reg);
-    return {hi, lo};
-}
+using benchloops::kIterations;
 
 // Loop 1, arithmetic and logic only (9 instructions an iteration):
 //   h += n; h ^= h >> 3; h += h << 1; while (--n)
@@ -126,42 +103,13 @@ double timed(F f, uint32_t& result) {
 
 Figures benchAlu() {
     BenchBoard b;
-    std::vector<std::string> prog = loadConstant(0x12345678, 10);
-    for (auto& l : loadConstant(kIterations, 11)) prog.push_back(l);
-    b.assemble(0x1000, prog);  // 0x1000-0x100F
-    b.assemble(0x1010, {
-                           "ADD r11, r10",  // 1010
-                           "MOV r10, r12",  // 1012
-                           "SHR 3, r12",    // 1014
-                           "XOR r12, r10",  // 1016
-                           "MOV r10, r12",  // 1018
-                           "SHL 1, r12",    // 101A
-                           "ADD r12, r10",  // 101C
-                           "ADD -1, r11",   // 101E
-                           "BNZ 1010",      // 1020
-                           "HALT",          // 1022
-                       });
+    b.load(benchloops::aluLoop());
     return runSimulated(b);
 }
 
 Figures benchMemory() {
     BenchBoard b;
-    std::vector<std::string> prog = loadConstant(0x12345678, 10);
-    for (auto& l : loadConstant(kIterations, 11)) prog.push_back(l);
-    for (auto& l : loadConstant(0x10000, 13)) prog.push_back(l);
-    b.assemble(0x1000, prog);  // 0x1000-0x1017
-    b.assemble(0x1018, {
-                           "LD.W 0[r13], r14",  // 1018
-                           "ADD r11, r14",      // 101C
-                           "ST.W r14, 0[r13]",  // 101E
-                           "XOR r14, r10",      // 1022
-                           "MOV r10, r12",      // 1024
-                           "SHL 2, r12",        // 1026
-                           "ADD r12, r10",      // 1028
-                           "ADD -1, r11",       // 102A
-                           "BNZ 1018",          // 102C
-                           "HALT",              // 102E
-                       });
+    b.load(benchloops::memoryLoop());
     return runSimulated(b);
 }
 

@@ -143,11 +143,7 @@ void V830Exec::recordAccess(uint32_t address, uint32_t value, unsigned size, boo
         if (!keep) return;
     }
     if (keptAccesses < V830TraceRecorder::kMaxAccessesPerFrame) {
-        t.put(address, value, 0,
-              v830trace::kAccess | (size >> 1) << v830trace::kSizeShift | (write ? v830trace::kWrite : 0) |
-                  (io ? v830trace::kIo : 0) | uint32_t{keptAccesses} << v830trace::kIndexShift);
-        ++keptAccesses;
-        if (t.w == 0) t.limitReached();
+        keepAccess(address, value, size, write, io);
     } else if (keptAccesses == V830TraceRecorder::kMaxAccessesPerFrame) {
         // A frame keeps a few accesses; the rest are announced, not kept.
         ++keptAccesses;
@@ -181,6 +177,9 @@ V830Cpu::RunResult V830Exec::run(uint64_t budget, bool checkBreaks, bool skipFir
     // and mappings change only between runs; the fetch page changes in
     // fetchSlow, after which the copy is taken again.
     V830Decoded* const decoded = in.decoded.entries();
+    V830TraceEntry* const traceRing = c.trace_.ring;
+    const size_t traceMask = c.trace_.mask;
+    const uint64_t cycleBase = c.cycles_;
 
     // Handler of each operation, indexed by V830Op.
     void* labels[static_cast<size_t>(V830Op::COUNT)];
@@ -235,7 +234,7 @@ V830Cpu::RunResult V830Exec::run(uint64_t budget, bool checkBreaks, bool skipFir
 #define ORV_RECORD_RETIRED(onTrace, onObserver)                                  \
     ++executed;                                                                  \
     if constexpr ((Mode & kRunTrace) != 0) {                                     \
-        if (recordRetired(pc, d, flow, executed)) [[unlikely]] {                 \
+        if (recordRetired(traceRing, traceMask, cycleBase + executed, pc, d, flow)) [[unlikely]] { \
             c.pc_ = next;                                                        \
             stop = (onTrace);                                                    \
             goto done;                                                           \
@@ -633,9 +632,13 @@ op_bitstring: {
     in.stringInProgress = finished == 0;
     if (finished == 0) {
         // Not finished: the registers hold the progress and the same
-        // instruction runs again, so interrupts can come in between.
-        next = pc;
+        // instruction runs again, so interrupts can come in between. A pass
+        // is neither recorded nor shown to the observer: the instruction is,
+        // once, when its last pass completes.
         if (singleStep) budget = executed + 2;  // a step finishes the whole instruction
+        ++executed;
+        c.pc_ = pc;
+        goto head;
     }
     ORV_SEQ();
 }

@@ -10,6 +10,9 @@
 #include "v830_cpu.h"
 #include "v830_internals.h"
 
+// The helpers of the interpreter's hot path are inlined into every handler.
+#define ORV_HOT __attribute__((always_inline)) inline
+
 namespace zelsim {
 
 constexpr unsigned kRunObserve = 1;
@@ -89,7 +92,7 @@ struct V830Exec {
         c.stopPc_ = curPc;
     }
     template <unsigned Mode>
-    void note(uint32_t address, uint32_t value, unsigned size, bool write, bool io) {
+    ORV_HOT void note(uint32_t address, uint32_t value, unsigned size, bool write, bool io) {
         if constexpr ((Mode & kRunObserve) != 0) {
             if (c.observeAccesses_ && c.observer_) {
                 const V830Access a{curPc, address, value, static_cast<uint8_t>(size), write, io,
@@ -99,28 +102,51 @@ struct V830Exec {
             ++accessIndex;
         }
         if constexpr ((Mode & kRunTrace) != 0) {
-            if (c.trace_.on) recordAccess(address, value, size, write, io);
+            V830TraceRecorder& t = c.trace_;
+            if (t.on) {
+                if (!t.filtering && keptAccesses < V830TraceRecorder::kMaxAccessesPerFrame) [[likely]] {
+                    keepAccess(address, value, size, write, io);
+                } else {
+                    recordAccess(address, value, size, write, io);
+                }
+            }
         }
+    }
+    // A data access into the trace: the common case inline, the filter
+    // and the overflow of a frame apart.
+    ORV_HOT void keepAccess(uint32_t address, uint32_t value, unsigned size, bool write, bool io) {
+        V830TraceRecorder& t = c.trace_;
+        t.put(address, value, 0,
+              v830trace::kAccess | (size >> 1) << v830trace::kSizeShift | (write ? v830trace::kWrite : 0) |
+                  (io ? v830trace::kIo : 0) | uint32_t{keptAccesses} << v830trace::kIndexShift);
+        ++keptAccesses;
+        if (t.w == 0) [[unlikely]] t.limitReached();
     }
     void recordAccess(uint32_t address, uint32_t value, unsigned size, bool write, bool io);
 
     // The trace entry of a retired instruction; true = the run stops (the
-    // recorder's delay ran out).
-    bool recordRetired(uint32_t pc, const V830Decoded* d, V830Flow flow, uint64_t executed) {
+    // recorder's delay ran out). The ring and the cycle count at the start of
+    // the run do not change during a run, so the caller passes them.
+    ORV_HOT bool recordRetired(V830TraceEntry* ring, size_t mask, uint64_t cycle, uint32_t pc,
+                               const V830Decoded* d, V830Flow flow) {
         V830TraceRecorder& t = c.trace_;
-        if (!t.on || in.stringInProgress) return false;
+        if (!t.on) return false;
         keptAccesses = 0;
-        t.put(pc, d->raw, static_cast<uint32_t>(c.cycles_ + executed),
-              v830trace::kInstruction | static_cast<uint32_t>(flow) << v830trace::kFlowShift |
-                  (d->length == 4 ? v830trace::kLong : 0));
-        const bool wrapped = t.w == 0;
-        if ((--t.framesLeft == 0) | wrapped) [[unlikely]]
+        const size_t w = t.w;
+        V830TraceEntry& e = ring[w];
+        e.a = pc;
+        e.b = d->raw;
+        e.cycle = static_cast<uint32_t>(cycle);
+        e.meta = v830trace::kInstruction | static_cast<uint32_t>(flow) << v830trace::kFlowShift |
+                 (d->length == 4 ? v830trace::kLong : 0);
+        t.w = (w + 1) & mask;
+        if ((--t.framesLeft == 0) | (t.w == 0)) [[unlikely]]
             return t.limitReached();
         return false;
     }
     // The observer's view of a retired instruction; true = the run stops.
     bool observeRetired(uint32_t pc, const V830Decoded* d, uint32_t next, V830Flow flow, uint64_t executed) {
-        if (c.observeInstructions_ && c.observer_ && !in.stringInProgress) {
+        if (c.observeInstructions_ && c.observer_) {
             const V830Retired rec{pc, static_cast<uint16_t>(d->raw),
                                   d->length == 4 ? static_cast<uint16_t>(d->raw >> 16) : uint16_t{0},
                                   d->length, flow, next, c.cycles_ + executed};
@@ -129,7 +155,7 @@ struct V830Exec {
         return observerStop;
     }
     template <unsigned Mode>
-    bool load(uint32_t address, unsigned size, uint32_t& value) {
+    ORV_HOT bool load(uint32_t address, unsigned size, uint32_t& value) {
         address &= ~(size - 1);
         if (const uint8_t* p = in.pages.readPtr(address)) {
             if (size == 4) {
@@ -163,7 +189,7 @@ struct V830Exec {
         return true;
     }
     template <unsigned Mode>
-    bool store(uint32_t address, unsigned size, uint32_t value) {
+    ORV_HOT bool store(uint32_t address, unsigned size, uint32_t value) {
         address &= ~(size - 1);
         if (uint8_t* p = in.pages.writePtr(address)) {
             if (size == 4) {

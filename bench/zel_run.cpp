@@ -1,0 +1,112 @@
+// A run inside the probe library, the way the debugger's G drives it: the
+// program goes in through ZelWriteMemory, ZelRun starts it and ZelInfo polls
+// until it stops, once with trace recording off and once with it on. Each
+// figure is printed with its ratio to the bare interpreter running the same
+// loop in this process (the goal for a recorded run is at least 0.60).
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "loop_programs.h"
+#include "zel.h"
+#include "zelsim/cpu/v830_cpu.h"
+#include "zelsim/simulator.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Figure {
+    double seconds = 1e30;
+    uint64_t instructions = 0;
+    double rate() const { return static_cast<double>(instructions) / seconds; }
+};
+
+// The loop on a V830Cpu of its own, memory mapped straight in: the reference.
+Figure rawInterpreter(const std::vector<uint16_t>& code) {
+    zelsim::EmptyBus bus;
+    zelsim::V830Cpu cpu;
+    std::vector<uint8_t> ram(1 << 20);
+    std::memcpy(&ram[benchloops::kStart], code.data(), 2 * code.size());
+    cpu.setBus(&bus);
+    cpu.mapMemory(0, static_cast<uint32_t>(ram.size()), ram.data(), true);
+    cpu.setPsw(0);
+    cpu.setPc(benchloops::kStart);
+    Figure f;
+    const auto t0 = Clock::now();
+    for (bool first = true;; first = false) {
+        const auto res = cpu.run(200000, first);
+        f.instructions += res.executed;
+        if (res.stop != zelsim::V830Stop::None) break;
+    }
+    f.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    return f;
+}
+
+// The same loop through the C interface on the default board.
+Figure libraryRun(const std::vector<uint16_t>& code, bool trace) {
+    zelsim::Simulator& sim = zelsim::Simulator::fresh();
+    uint8_t open[ZEL_OPEN_SIZE] = {};
+    zel_put32(open, ZEL_OPEN_FIRST, 1);
+    ZelSetIFNo(0);
+    const uint32_t h = ZelOpen(open);
+    uint8_t address[ZEL_ADDR_SIZE] = {};
+    zel_put16(address, ZEL_ADDR_UNIT, 4);
+    zel_put32(address, ZEL_ADDR_ADDRESS, benchloops::kStart);
+    uint32_t count = static_cast<uint32_t>(2 * code.size());
+    ZelWriteMemory(h, address, &count, code.data());
+    ZelSetReg(h, ZEL_REG_PC, benchloops::kStart);
+    ZelSetReg(h, ZEL_REG_PSW, 0);
+    if (const char* f = std::getenv("BENCH_FRAMES")) sim.setTraceCapacity(std::atoi(f));
+    ZelTrace(h, trace ? 1 : 0);
+
+    Figure f;
+    const uint64_t before = sim.cpu().cycles();
+    const auto t0 = Clock::now();
+    ZelRun(h);
+    uint8_t status[ZEL_RUN_STATUS_SIZE];
+    do {
+        ZelInfo(h, status);
+    } while (status[0] & ZEL_RS_RUNNING);
+    f.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    f.instructions = sim.cpu().cycles() - before;
+    uint32_t cause = 0;
+    ZelGetBreakStatus(h, &cause);
+    if (!(cause & (1u << ZEL_CAUSE_HALT))) std::printf("  (the run did not end at its HALT: %08X)\n", cause);
+    ZelClose(h);
+    return f;
+}
+
+// The best of a few rounds, so that a busy machine disturbs it less.
+template <typename Run>
+Figure best(Run run) {
+    Figure b;
+    for (int i = 0; i < 3; ++i) {
+        const Figure f = run();
+        if (f.seconds < b.seconds) b = f;
+    }
+    return b;
+}
+
+void measure(const char* name, const std::vector<uint16_t>& code) {
+    const Figure raw = best([&] { return rawInterpreter(code); });
+    const Figure off = best([&] { return libraryRun(code, false); });
+    const Figure on = best([&] { return libraryRun(code, true); });
+    std::printf("%-7s bare interpreter %.1f M instructions/s\n", name, raw.rate() / 1e6);
+    std::printf("%-7s ZelRun, trace off %.1f M instructions/s: %.2f of the interpreter\n", name, off.rate() / 1e6,
+                off.rate() / raw.rate());
+    std::printf("%-7s ZelRun, trace on  %.1f M instructions/s: %.2f of the interpreter (goal 0.60)\n", name,
+                on.rate() / 1e6, on.rate() / raw.rate());
+}
+
+}  // namespace
+
+int main() {
+    measure("alu", benchloops::assemble(benchloops::aluLoop()));
+    measure("memory", benchloops::assemble(benchloops::memoryLoop()));
+    return 0;
+}
