@@ -16,7 +16,7 @@ void CopyOverlap(const Region* from, Region& to) {
     uint64_t lo = std::max<uint64_t>(from->start, to.start);
     uint64_t hi = std::min(from->End(), to.End());
     if (lo >= hi) return;
-    std::memcpy(to.bytes.data() + (lo - to.start), from->bytes.data() + (lo - from->start), hi - lo);
+    to.bytes.CopyFrom(from->bytes, lo - from->start, lo - to.start, hi - lo);
 }
 
 uint16_t RomSizeIndex(uint32_t length) {
@@ -46,7 +46,7 @@ void BoardMemory::AddRam(uint32_t start, uint32_t end_inclusive) {
     r->kind = RegionKind::Ram;
     r->start = start;
     r->size = static_cast<uint64_t>(end_inclusive) - start + 1;
-    r->bytes.assign(r->size, 0);
+    r->bytes = RegionBytes(r->size, 0);
     r->cpu_writable = true;
     ram_.push_back(std::move(r));
     Rebuild();
@@ -68,7 +68,7 @@ void BoardMemory::SetRomArea(int area, const RomRecord& record) {
         r->kind = RegionKind::Rom;
         r->start = start;
         r->size = std::min<uint64_t>(length, 0x100000000ull - start);
-        r->bytes.assign(r->size, 0xFF);
+        r->bytes = RegionBytes(r->size, 0xFF);
         r->cpu_writable = write_enable;
         r->index = area;
         CopyOverlap(slot.get(), *r);
@@ -95,7 +95,7 @@ void BoardMemory::SetFlashAreas(std::vector<FlashArea> areas) {
         r->kind = RegionKind::Flash;
         r->start = areas[i].start;
         r->size = areas[i].size;
-        r->bytes.assign(r->size, 0xFF);
+        r->bytes = RegionBytes(r->size, 0xFF);
         r->cpu_writable = false;
         r->index = static_cast<int>(i);
         for (const auto& old : flash_regions_) CopyOverlap(old.get(), *r);
@@ -139,6 +139,12 @@ Region* BoardMemory::FindSlow(uint32_t address) {
     return nullptr;
 }
 
+uint64_t BoardMemory::Layout() const {
+    uint64_t filled = 0;
+    for (const Region* r : order_) filled += r->bytes.MaterialisedCount();
+    return layout_ + (filled << 20);
+}
+
 void BoardMemory::Rebuild() {
     order_.clear();
     for (auto& r : rom_)
@@ -162,7 +168,7 @@ bool BoardMemory::ProbeRead(uint32_t address, uint32_t count, uint8_t* out) {
         }
         uint64_t room = r->End() - a;
         uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(room, count - done));
-        std::memcpy(out + done, r->bytes.data() + (a - r->start), n);
+        r->bytes.Read(a - r->start, n, out + done);
         done += n;
     }
     return ok;
@@ -177,7 +183,7 @@ bool BoardMemory::ProbeWrite(uint32_t address, uint32_t count, const uint8_t* da
             ok = false;
             continue;
         }
-        r->bytes[a - r->start] = data[i];
+        r->bytes.Set(a - r->start, data[i]);
     }
     return ok;
 }
@@ -191,25 +197,32 @@ bool BoardMemory::LoadBytes(uint32_t address, uint32_t count, const uint8_t* dat
             ok = false;
             continue;
         }
-        r->bytes[a - r->start] = data[i];
+        r->bytes.Set(a - r->start, data[i]);
     }
     return ok;
 }
 
-bool BoardMemory::CpuRead(uint32_t address, unsigned size, uint32_t& value) {
-    Region* r = Find(address);
-    if (r != nullptr && static_cast<uint64_t>(address - r->start) + size <= r->size) {
-        const uint8_t* p = r->bytes.data() + (address - r->start);
-        value = p[0];
-        if (size >= 2) value |= static_cast<uint32_t>(p[1]) << 8;
-        if (size == 4) value |= static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-        return true;
+void BoardMemory::FillBytes(uint32_t address, uint32_t count, uint8_t value) {
+    uint64_t done = 0;
+    while (done < count) {
+        const uint32_t a = static_cast<uint32_t>(address + done);
+        Region* r = Find(a);
+        if (r == nullptr) {
+            ++done;
+            continue;
+        }
+        const uint64_t n = std::min<uint64_t>(r->End() - a, count - done);
+        std::memset(r->bytes.Materialise(a - r->start, n), value, n);
+        done += n;
     }
+}
+
+bool BoardMemory::CpuRead(uint32_t address, unsigned size, uint32_t& value) {
     value = 0;
     for (unsigned i = 0; i < size; ++i) {
         Region* b = Find(address + i);
         if (b == nullptr) return false;
-        value |= static_cast<uint32_t>(b->bytes[address + i - b->start]) << (8 * i);
+        value |= static_cast<uint32_t>(b->bytes.Get(address + i - b->start)) << (8 * i);
     }
     return true;
 }
@@ -219,7 +232,7 @@ bool BoardMemory::CpuWrite(uint32_t address, unsigned size, uint32_t value) {
         if (Find(address + i) == nullptr) return false;
     for (unsigned i = 0; i < size; ++i) {
         Region* b = Find(address + i);
-        if (b->cpu_writable) b->bytes[address + i - b->start] = static_cast<uint8_t>(value >> (8 * i));
+        if (b->cpu_writable) b->bytes.Set(address + i - b->start, static_cast<uint8_t>(value >> (8 * i)));
     }
     return true;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "flash_geometry.h"
+#include "region_bytes.h"
 
 namespace zelsim {
 
@@ -22,7 +23,7 @@ struct Region {
     RegionKind kind = RegionKind::Ram;
     uint32_t start = 0;
     uint64_t size = 0;
-    std::vector<uint8_t> bytes;
+    RegionBytes bytes;
     bool cpu_writable = true;
     int index = 0;  // ROM area number 1..8 or flash area index
 
@@ -72,8 +73,9 @@ public:
 
     // Every region, the highest priority first (ROM areas, flash, RAM).
     const std::vector<Region*>& Regions() const { return order_; }
-    // Changes whenever regions come or go or change their CPU write access.
-    uint64_t Layout() const { return layout_; }
+    // Changes whenever regions come or go, change their CPU write access or
+    // fill a page (which the CPU may then map).
+    uint64_t Layout() const;
 
     // Probe-side access. Reads fill unbacked bytes with 0xFF and report false.
     bool ProbeRead(uint32_t address, uint32_t count, uint8_t* out);
@@ -81,6 +83,8 @@ public:
     bool ProbeWrite(uint32_t address, uint32_t count, const uint8_t* data);
     // Writes into any backed byte, flash included (board loading).
     bool LoadBytes(uint32_t address, uint32_t count, const uint8_t* data);
+    // Sets every backed byte of a range to value, flash included (erase).
+    void FillBytes(uint32_t address, uint32_t count, uint8_t value);
 
     // CPU-side access, little-endian; false = bus fault (unbacked).
     bool CpuRead(uint32_t address, unsigned size, uint32_t& value);

@@ -263,6 +263,16 @@ void Simulator::loseTarget() {
 // ---------------------------------------------------------------------------
 // Execution
 
+namespace {
+
+// The address where the next page of a region's bytes begins.
+uint64_t NextPage(uint64_t address, uint64_t region_start) {
+    const uint64_t offset = address - region_start;
+    return region_start + ((offset >> RegionBytes::kPageBits) + 1) * RegionBytes::kPageSize;
+}
+
+}  // namespace
+
 void Simulator::remapCpuMemory() {
     if (mem_.Layout() == mapped_layout_) return;
     cpu_.unmapAllMemory();
@@ -285,9 +295,22 @@ void Simulator::remapCpuMemory() {
             parts = std::move(next);
         }
         for (auto [s, e] : parts) {
-            uint64_t size = std::min<uint64_t>(e - s, 0xFFFFF000ull);
-            cpu_.mapMemory(static_cast<uint32_t>(s), static_cast<uint32_t>(size),
-                           r->bytes.data() + (s - r->start), r->cpu_writable);
+            // Erased pages never written read through the bus as 0xFF: only
+            // runs of filled pages go into the CPU's map.
+            uint64_t run = s;
+            const bool zeros = r->bytes.fill() == 0;
+            while (run < e) {
+                while (run < e && !r->bytes.Materialised(run - r->start)) run = NextPage(run, r->start);
+                uint64_t end = zeros ? e : run;
+                while (end < e && r->bytes.Materialised(end - r->start)) end = NextPage(end, r->start);
+                end = std::min(end, e);
+                if (end > run) {
+                    const uint64_t size = std::min<uint64_t>(end - run, 0xFFFFF000ull);
+                    cpu_.mapMemory(static_cast<uint32_t>(run), static_cast<uint32_t>(size),
+                                   r->bytes.Host(run - r->start), r->cpu_writable);
+                }
+                run = end;
+            }
         }
     }
     mapped_layout_ = mem_.Layout();

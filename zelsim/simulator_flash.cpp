@@ -52,7 +52,7 @@ int32_t Simulator::setFlashTable(const uint8_t* block, uint32_t length) {
         for (const auto& choice : flash_devices_) {
             if (choice.start != areas[i].start || choice.image.empty()) continue;
             Region* r = mem_.FlashRegion(i);
-            std::memcpy(r->bytes.data(), choice.image.data(), std::min<size_t>(choice.image.size(), r->bytes.size()));
+            r->bytes.Write(0, std::min<uint64_t>(choice.image.size(), r->bytes.size()), choice.image.data());
         }
     }
     return ZEL_OK;
@@ -70,10 +70,11 @@ int32_t Simulator::flashProgram(const uint8_t* block, uint32_t length) {
     const uint8_t* data = block + 12;
     bool failed = false;
     for (uint32_t i = 0; i < count; ++i) {
-        uint8_t& cell = r->bytes[address + i - r->start];
+        const uint64_t offset = address + i - r->start;
+        const uint8_t cell = r->bytes.Get(offset);
         // Programming only clears bits; a bit the data wants set stays clear.
         if ((cell & data[i]) != data[i]) failed = true;
-        cell &= data[i];
+        r->bytes.Set(offset, cell & data[i]);
     }
     return failed ? ZEL_E_FLASH_PROGRAM : ZEL_OK;
 }
@@ -97,8 +98,7 @@ int32_t Simulator::flashErase(const uint8_t* block) {
 }
 
 void Simulator::finishErase() {
-    std::vector<uint8_t> ones(erase_size_, 0xFF);
-    mem_.LoadBytes(erase_start_, erase_size_, ones.data());
+    mem_.FillBytes(erase_start_, erase_size_, 0xFF);
     erase_active_ = false;
 }
 
@@ -120,8 +120,7 @@ int32_t Simulator::flashStatus() {
 int32_t Simulator::flashAbort(const uint8_t*) {
     if (erase_active_) {
         // An erase cut short leaves its range half erased.
-        std::vector<uint8_t> ones(erase_size_ / 2, 0xFF);
-        mem_.LoadBytes(erase_start_, erase_size_ / 2, ones.data());
+        mem_.FillBytes(erase_start_, erase_size_ / 2, 0xFF);
         erase_active_ = false;
     }
     return ZEL_OK;
