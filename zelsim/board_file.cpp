@@ -3,7 +3,15 @@
 // comment, numbers in C notation (0x... hexadecimal):
 //
 //   cpu <code>                      CPU code of the identification record
-//   unit <0|1|2>                    probe unit type
+//   unit <0|1|2>                    probe unit type: 0 an older unit (2 access
+//                                   events on an address, no time tags, CPU 16,
+//                                   no emulation memory), 1 the 5100 unit (4
+//                                   events reading or writing, time tags in
+//                                   1 us steps, CPU 19, one 8 MB EMEM unit), 2
+//                                   the 5200 unit (4 events with ranges and
+//                                   data, 100 ns time tags, CPU 29, two 16 MB
+//                                   EMEM units); the cpu and emem lines, where
+//                                   given, override the unit's own
 //   ram <start> <end>               RAM (the first ram line drops the default RAM)
 //   rom <area> <start> <end> [we]   emulation ROM area 1..8 (the first rom
 //                                   line drops the default ROM area)
@@ -14,10 +22,12 @@
 //   load <address> <file>           raw bytes into backed memory
 //   port <port> counter|echo        a test device in the I/O space
 //   emem <code>:<flags> ...         emulation memory units
-//   trace-frames <n>                trace memory capacity in frames
+//   trace-frames <n>                trace memory capacity in frames (at most
+//                                   262143: a larger number gives that)
 //   clock <hz>                      CPU clock for trace time stamps
 //   budget <instructions> [<ms>]    work per poll of a running target
 //   erase-polls <k>                 status polls before an erase completes
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -85,6 +95,7 @@ bool Simulator::loadBoardText(const std::string& text, const std::string& base_d
     bool ram_seen = false, rom_seen = false;
     std::vector<std::pair<uint16_t, uint8_t>> emem;
     bool emem_seen = false;
+    int cpu_code = -1, unit = -1;
     auto fail = [&](const std::string& why) {
         error = "line " + std::to_string(number) + ": " + why;
         return false;
@@ -98,10 +109,10 @@ bool Simulator::loadBoardText(const std::string& text, const std::string& base_d
         if (w.empty()) continue;
         const std::string& key = w[0];
         uint64_t a = 0, b = 0, c = 0;
-        if (key == "cpu" && w.size() == 2 && Number(w[1], a)) {
-            setCpuCode(static_cast<uint16_t>(a));
+        if (key == "cpu" && w.size() == 2 && Number(w[1], a) && a <= 0xFFFF) {
+            cpu_code = static_cast<int>(a);
         } else if (key == "unit" && w.size() == 2 && Number(w[1], a) && a <= 2) {
-            setUnitType(static_cast<int>(a));
+            unit = static_cast<int>(a);
         } else if (key == "ram" && w.size() == 3 && Number(w[1], a) && Number(w[2], b) && a <= b &&
                    b <= 0xFFFFFFFFull) {
             if (b - a + 1 > kMaxRam) return fail("RAM larger than 512 MB");
@@ -138,8 +149,8 @@ bool Simulator::loadBoardText(const std::string& text, const std::string& base_d
                 emem.push_back({static_cast<uint16_t>(a), static_cast<uint8_t>(b)});
             }
             if (emem.size() > 8) return fail("more than 8 emem units");
-        } else if (key == "trace-frames" && w.size() == 2 && Number(w[1], a) && a >= 1 && a < 0x10000000) {
-            setTraceCapacity(static_cast<uint32_t>(a));
+        } else if (key == "trace-frames" && w.size() == 2 && Number(w[1], a) && a >= 1) {
+            setTraceCapacity(static_cast<uint32_t>(std::min<uint64_t>(a, TraceStore::kMaxCapacity)));
         } else if (key == "clock" && w.size() == 2 && Number(w[1], a) && a > 0) {
             setClockHz(a);
         } else if (key == "budget" && (w.size() == 2 || w.size() == 3) && Number(w[1], a) && a > 0 &&
@@ -151,6 +162,13 @@ bool Simulator::loadBoardText(const std::string& text, const std::string& base_d
             return fail("cannot read \"" + line + "\"");
         }
     }
+    // The unit brings its CPU and emulation memory unless the file names them.
+    if (unit >= 0) {
+        setUnitType(unit);
+        if (cpu_code < 0) cpu_code = unit_.cpu_code;
+        if (!emem_seen) setEmem(unit_.emem);
+    }
+    if (cpu_code >= 0) setCpuCode(static_cast<uint16_t>(cpu_code));
     if (emem_seen) setEmem(emem);
     return true;
 }
