@@ -6,44 +6,6 @@
 namespace zelsim::test {
 namespace {
 
-struct Record {
-    int32_t frame;
-    uint32_t address, data;
-    unsigned status, addr_kind, data_kind, access, flags;
-    int16_t same;
-    std::vector<uint8_t> raw;
-    uint64_t time;
-};
-
-int32_t Open(Probe& p, int32_t frame, uint16_t ts_mode) {
-    uint8_t pos[ZEL_TPOS_SIZE] = {};
-    zel_put32(pos, ZEL_TPOS_FRAME, static_cast<uint32_t>(frame));
-    zel_put16(pos, ZEL_TPOS_TS_MODE, ts_mode);
-    zel_put16(pos, ZEL_TPOS_128, 128);
-    return ZelOpenTraceEx2(p.h, pos);
-}
-
-std::vector<Record> ReadAll(Probe& p) {
-    std::vector<Record> out;
-    uint8_t rec[ZEL_TREC_SIZE];
-    while (ZelReadTraceEx2(p.h, rec) == ZEL_OK) {
-        Record r;
-        r.frame = static_cast<int32_t>(zel_get32(rec, ZEL_TREC_FRAME));
-        r.address = zel_get32(rec, ZEL_TREC_ADDRESS);
-        r.data = zel_get32(rec, ZEL_TREC_DATA);
-        r.status = zel_get16(rec, ZEL_TREC_STATUS);
-        r.addr_kind = zel_get16(rec, ZEL_TREC_ADDR_KIND);
-        r.data_kind = zel_get16(rec, ZEL_TREC_DATA_KIND);
-        r.access = zel_get16(rec, ZEL_TREC_ACCESS);
-        r.flags = zel_get16(rec, ZEL_TREC_FLAGS);
-        r.same = static_cast<int16_t>(zel_get16(rec, ZEL_TREC_SAME));
-        r.raw.assign(rec + ZEL_TREC_RAW, rec + ZEL_TREC_RAW + 16);
-        r.time = zel_get32(rec, ZEL_TREC_TIME_LO) | static_cast<uint64_t>(rec[ZEL_TREC_TIME_HI]) << 32;
-        out.push_back(r);
-    }
-    return out;
-}
-
 // MOV; three rounds of ADD/CMP/BNZ; ST.W; HALT: 12 frames.
 void RecordLoop(Probe& p) {
     Assemble(p.sim, 0x1000, {"MOV 0,r10", "ADD 1,r10", "CMP 3,r10", "BNZ 1002", "ST.W r10,100[r0]", "HALT"});
@@ -240,6 +202,86 @@ TEST(ZelTraceRecord, RecordingOffAndOnWhileRunningMarksTheGap) {
     EXPECT_EQ(recs[5].frame, 6);
     EXPECT_EQ(recs[5].same, 0);
     EXPECT_EQ(recs[5].address, 0x1000u);
+}
+
+}  // namespace
+}  // namespace zelsim::test
+
+namespace zelsim::test {
+namespace {
+
+bool SameRecord(const Record& a, const Record& b) {
+    return a.frame == b.frame && a.address == b.address && a.data == b.data && a.status == b.status &&
+           a.addr_kind == b.addr_kind && a.data_kind == b.data_kind && a.access == b.access && a.time == b.time;
+}
+
+// About a thousand frames in which stores, loads, CAXI (a read and a write)
+// and a bit-string move (more accesses than a frame keeps) make frames of
+// one to five records, read the way the debugger's reader does: positioned
+// 200 frames before the frame it wants and then 400 records in a row.
+TEST(ZelTraceRead, AThousandFramesWithSeveralRecordsReadFromAnyPosition) {
+    Probe p;
+    Assemble(p.sim, 0x1000,
+             {"MOVEA 2000,r0,r6", "MOV 0,r7", "MOVEA 64,r0,r11",
+              // loop at 100A
+              "ST.W r7,0[r6]", "LD.H 2[r6],r8", "CAXI 4[r6],r9", "MOVEA 2000,r0,r30", "MOV 0,r27",
+              "MOVEA 2100,r0,r29", "MOV 0,r26", "MOVEA 40,r0,r28", "MOVBSU", "ADD 1,r7", "CMP r11,r7",
+              "BNZ 100A", "HALT"});
+    p.sim.setReg(ZEL_REG_PC, 0x1000);
+    ASSERT_EQ(ZelTrace(p.h, 1), ZEL_OK);
+    ASSERT_EQ(p.sim.runUntilStop(100000), ZEL_E_CAUSE_BASE + ZEL_CAUSE_HALT);
+    ASSERT_EQ(ZelTrace(p.h, 0), ZEL_OK);
+
+    ASSERT_EQ(Open(p, 1, ZEL_TS_ABSOLUTE), ZEL_OK);
+    const std::vector<Record> all = ReadAll(p);
+    std::map<int32_t, size_t> first;  // frame number -> index of its first record
+    std::map<int32_t, std::vector<unsigned>> statuses;
+    for (size_t i = 0; i < all.size(); ++i) {
+        first.emplace(all[i].frame, i);
+        statuses[all[i].frame].push_back(all[i].status);
+        if (i > 0) {
+            ASSERT_GE(all[i].frame, all[i - 1].frame) << i;
+            ASSERT_LE(all[i].frame, all[i - 1].frame + 1) << "no frame number is skipped";
+            ASSERT_GE(all[i].time, all[i - 1].time) << i;
+        }
+    }
+    const int32_t newest = all.back().frame;
+    EXPECT_EQ(newest, 3 + 100 * 12 + 1 + 100) << "instructions, and an overflow frame per bit-string move";
+    EXPECT_EQ(static_cast<int32_t>(first.size()), newest);
+    unsigned caxi = 0, moves = 0, overflows = 0;
+    for (const auto& [frame, s] : statuses) {
+        if (s.size() == 3 && s[1] == ZEL_TS_RD1 && s[2] == ZEL_TS_WR2) ++caxi;
+        if (s.size() == 5 && s[1] == ZEL_TS_RD1 && s[4] == ZEL_TS_RD2) ++moves;
+        if (s.size() == 1 && s[0] == ZEL_TS_OVRFLW) {
+            ++overflows;
+            EXPECT_EQ(statuses[frame - 1].size(), 5u) << "the frame before it kept four accesses";
+        }
+    }
+    EXPECT_EQ(caxi, 100u);
+    EXPECT_EQ(moves, 100u);
+    EXPECT_EQ(overflows, 100u);
+
+    // The reader's cache positions: refill from 200 before the wanted frame.
+    for (int32_t wanted : {1, 199, 200, 201, 399, 400, 401, 600, 1000, newest, newest + 300}) {
+        const int32_t start = wanted - 200;
+        ASSERT_EQ(Open(p, start, ZEL_TS_ABSOLUTE), ZEL_OK) << "open at " << start;
+        const size_t from = first.at(std::clamp(start, 1, newest));
+        uint8_t rec[ZEL_TREC_SIZE];
+        for (size_t i = from; i < std::min(all.size(), from + 400); ++i) {
+            ASSERT_EQ(ZelReadTraceEx2(p.h, rec), ZEL_OK) << start << " record " << i;
+            ASSERT_TRUE(SameRecord(ParseRecord(rec), all[i])) << "open at " << start << ", record " << i;
+        }
+        if (from + 400 >= all.size()) EXPECT_EQ(ZelReadTraceEx2(p.h, rec), ZEL_E_TRACE_END);
+    }
+
+    // The range as the reader finds it: one record at each end.
+    uint8_t rec[ZEL_TREC_SIZE];
+    ASSERT_EQ(Open(p, -ZEL_TRACE_CLAMP, ZEL_TS_ABSOLUTE), ZEL_OK);
+    ASSERT_EQ(ZelReadTraceEx2(p.h, rec), ZEL_OK);
+    EXPECT_EQ(static_cast<int32_t>(zel_get32(rec, ZEL_TREC_FRAME)), 1);
+    ASSERT_EQ(Open(p, ZEL_TRACE_CLAMP, ZEL_TS_PLAIN), ZEL_OK);
+    ASSERT_EQ(ZelReadTraceEx2(p.h, rec), ZEL_OK);
+    EXPECT_EQ(static_cast<int32_t>(zel_get32(rec, ZEL_TREC_FRAME)), newest);
 }
 
 }  // namespace

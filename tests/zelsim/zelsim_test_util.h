@@ -92,4 +92,65 @@ inline uint32_t Assemble(Simulator& sim, uint32_t address, std::initializer_list
 
 inline uint32_t CauseBit(unsigned bit) { return 1u << bit; }
 
+// One trace record as ZelReadTraceEx2 returns it.
+struct Record {
+    int32_t frame;
+    uint32_t address, data;
+    unsigned status, addr_kind, data_kind, access, flags, inputs;
+    int16_t same;
+    std::vector<uint8_t> raw;
+    uint64_t time;
+};
+
+inline int32_t Open(Probe& p, int32_t frame, uint16_t ts_mode) {
+    uint8_t pos[ZEL_TPOS_SIZE] = {};
+    zel_put32(pos, ZEL_TPOS_FRAME, static_cast<uint32_t>(frame));
+    zel_put16(pos, ZEL_TPOS_TS_MODE, ts_mode);
+    zel_put16(pos, ZEL_TPOS_128, 128);
+    return ZelOpenTraceEx2(p.h, pos);
+}
+
+inline Record ParseRecord(const uint8_t* rec) {
+    Record r;
+    r.frame = static_cast<int32_t>(zel_get32(rec, ZEL_TREC_FRAME));
+    r.address = zel_get32(rec, ZEL_TREC_ADDRESS);
+    r.data = zel_get32(rec, ZEL_TREC_DATA);
+    r.status = zel_get16(rec, ZEL_TREC_STATUS);
+    r.addr_kind = zel_get16(rec, ZEL_TREC_ADDR_KIND);
+    r.data_kind = zel_get16(rec, ZEL_TREC_DATA_KIND);
+    r.access = zel_get16(rec, ZEL_TREC_ACCESS);
+    r.flags = zel_get16(rec, ZEL_TREC_FLAGS);
+    r.inputs = zel_get16(rec, ZEL_TREC_EXT);
+    r.same = static_cast<int16_t>(zel_get16(rec, ZEL_TREC_SAME));
+    r.raw.assign(rec + ZEL_TREC_RAW, rec + ZEL_TREC_RAW + 16);
+    r.time = zel_get32(rec, ZEL_TREC_TIME_LO) | static_cast<uint64_t>(rec[ZEL_TREC_TIME_HI]) << 32;
+    return r;
+}
+
+inline std::vector<Record> ReadAll(Probe& p) {
+    std::vector<Record> out;
+    uint8_t rec[ZEL_TREC_SIZE];
+    while (ZelReadTraceEx2(p.h, rec) == ZEL_OK) out.push_back(ParseRecord(rec));
+    return out;
+}
+
+// The trace mode record with some fields changed from what the probe has.
+struct TraceModeEdit {
+    uint16_t mode = 0, start_kind = 0, pc_mask = ZEL_PCS_ALL, ext = 0, delay = 0, dt_trigger = 0;
+    uint32_t start = 0, delay_count = 0;
+};
+inline void SetTraceMode(Probe& p, const TraceModeEdit& e) {
+    uint8_t tm[ZEL_TMODE_SIZE];
+    ASSERT_EQ(ZelGetTraceModeEx(p.h, tm), ZEL_OK);
+    zel_put16(tm, ZEL_TMODE_MODE, e.mode);
+    zel_put16(tm, ZEL_TMODE_START_KIND, e.start_kind);
+    zel_put32(tm, ZEL_TMODE_START_ADDR, e.start);
+    zel_put16(tm, ZEL_TMODE_PC_MASK, e.pc_mask);
+    zel_put16(tm, ZEL_TMODE_EXT_TRIGGER, e.ext);
+    zel_put16(tm, ZEL_TMODE_DELAY, e.delay);
+    zel_put32(tm, ZEL_TMODE_DELAY_COUNT, e.delay_count);
+    zel_put16(tm, ZEL_TMODE_DT_TRIGGER, e.dt_trigger);
+    ASSERT_EQ(ZelSetTraceModeEx(p.h, tm), ZEL_OK);
+}
+
 }  // namespace zelsim::test
