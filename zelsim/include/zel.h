@@ -25,7 +25,7 @@ extern "C" {
 #define ZEL_E_BAD_HANDLE       2   /* call with a handle that is not open */
 #define ZEL_E_BAD_PARAMETER    3   /* unit, kind, register number, length */
 #define ZEL_E_STEP_EXCEPTION  22   /* ZelStep entered an exception handler */
-#define ZEL_E_TRACE_ADJUSTED  95   /* trace open clamped to the oldest/newest frame */
+#define ZEL_E_TRACE_ADJUSTED  95   /* trace position adjusted (not returned by the simulator) */
 #define ZEL_E_READ           101   /* memory read hit unbacked memory */
 #define ZEL_E_WARNING        116   /* warning only */
 #define ZEL_E_WRITE          117   /* memory write failed (unbacked or flash) */
@@ -195,6 +195,34 @@ extern "C" {
 #define ZEL_DT_MW              8
 #define ZEL_DT_MA             12
 
+/* The trace.  ZelTrace(1) while the target is stopped starts a fresh
+ * recording; while it runs after ZelTrace(0) the same recording goes on
+ * after a gap.  What the records choose:
+ *   start kind FORCE records from the start, PCADDR from the first
+ *   execution of the start address;
+ *   the trigger (the trigger address, a data-trace condition whose DTTRG
+ *   bit is set, or an edge of external input 0: POSI rising, NEGA falling)
+ *   marks its frame TRIG with flag bit 2, once per recording; with the
+ *   delay flag recording ends delay-count frames after it and the run stops
+ *   with cause 22;
+ *   the end address (CPU code 29 only) ends recording after its frame;
+ *   mode REAL keeps the newest frames, !REAL stops recording when full;
+ *   the break status bit 3 is set once the frame capacity was reached;
+ *   PC status bits that are clear record those frames as sequential (17);
+ *   while a data-trace condition is set only the accesses it matches are
+ *   recorded (IR IW IA MR MW MA at the exact address an access covers).
+ * Frames are numbered 1 (the oldest held) to at most 0x3FFFF.  An
+ * instruction frame (address kind 4) may have up to four data records
+ * (RD#1/WR#1 for an instruction's first access, RD#2/WR#2 for the others;
+ * memory address kind 6, I/O ports kind 1, 2 or 3 by their width, 6
+ * beyond), then an OVRFLW frame says that more accesses were made.  JMP
+ * [lp] shows JREG2, other JMPs JREG1, BRKRET RETI2, RETI RETI1; the first
+ * frame of a recording shows TRCST, a gap a TRCST frame of its own without
+ * an address and with count -1.  Time tags count from the start of the
+ * recording in the unit's steps (ZEL_ID_TIME_STEP); without time tags and
+ * in the dump form they are all ones.  An open outside the frames reads
+ * from the nearest frame and succeeds; 229 means no trace data. */
+
 /* trace mode record: callers pass 64 bytes (the fields end at 44) */
 #define ZEL_TMODE_SIZE        64
 #define ZEL_TMODE_DELAY_COUNT  0   /* u32 */
@@ -238,8 +266,8 @@ extern "C" {
 #define ZEL_TREC_DATA_KIND    20   /* u16 list: 1 byte/2 half/3 word; dump: nibble count */
 #define ZEL_TREC_ACCESS       22   /* u16 bits 0-3 size 0/1/2, bit 8 I/O */
 #define ZEL_TREC_FLAGS        24   /* u16 bit 2 trigger frame */
-#define ZEL_TREC_EXT          26   /* u16 */
-#define ZEL_TREC_SAME         28   /* i16 0, or -1 first frame after a gap */
+#define ZEL_TREC_EXT          26   /* u16 the four external inputs */
+#define ZEL_TREC_SAME         28   /* i16 0, or -1 for the frame that marks a gap */
 #define ZEL_TREC_SPARE        30   /* u16 */
 #define ZEL_TREC_RAW          32   /* 16 bytes */
 #define ZEL_TREC_TIME_LO      48   /* u32 */
