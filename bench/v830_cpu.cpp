@@ -1,6 +1,7 @@
 // Speed of the V830 interpreter: integer loops run on the simulated CPU and
 // the same loops compiled for the host, with instructions per second and the
-// slowdown factor between the two.
+// slowdown factor between the two. The goal on this machine's class is 300 M
+// instructions a second (about 25x native for the arithmetic loop).
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -87,7 +88,7 @@ __attribute__((noinline)) uint32_t nativeMemory(const volatile uint32_t* count,
 
 void report(const char* name, const Figures& sim, double nativeSeconds, uint32_t nativeResult) {
     const double ips = static_cast<double>(sim.instructions) / sim.seconds;
-    std::printf("%-7s %llu instructions in %.3f s: %.1f M instructions/s; "
+    std::printf("%-7s %llu instructions in %.3f s: %.1f M instructions/s (goal 300); "
                 "native loop %.4f s; interpreter %.1fx slower than native%s\n",
                 name, static_cast<unsigned long long>(sim.instructions), sim.seconds, ips / 1e6,
                 nativeSeconds, sim.seconds / nativeSeconds,
