@@ -2,7 +2,8 @@
 // program goes in through ZelWriteMemory, ZelRun starts it and ZelInfo polls
 // until it stops, once with trace recording off and once with it on. Each
 // figure is printed with its ratio to the bare interpreter running the same
-// loop in this process (the goal for a recorded run is at least 0.60).
+// loop in this process (the goal for a recorded run is at least 0.60). Then
+// the probe's part of a pass-count hit.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -103,10 +104,51 @@ void measure(const char* name, const std::vector<uint16_t>& code) {
                 on.rate() / 1e6, on.rate() / raw.rate());
 }
 
+// The probe's share of a pass-count hit: the calls the debugger makes when
+// the target stops at a breakpoint and when it sends it on again (trigger,
+// recording, run, status polls, break status, registers), on a loop that
+// reaches the breakpoint every nine instructions.
+void passCountHits() {
+    zelsim::Simulator& sim = zelsim::Simulator::fresh();
+    uint8_t open[ZEL_OPEN_SIZE] = {};
+    zel_put32(open, ZEL_OPEN_FIRST, 1);
+    ZelSetIFNo(0);
+    const uint32_t h = ZelOpen(open);
+    const std::vector<uint16_t> code = benchloops::assemble(benchloops::aluLoop(0xFFFFFFFF));
+    sim.loadHalfwords(benchloops::kStart, code);
+    ZelSetReg(h, ZEL_REG_PC, benchloops::kStart);
+    uint8_t spec[ZEL_BP_SIZE] = {};
+    zel_put32(spec, ZEL_BP_ADDRESS, benchloops::kStart + 0x10);
+    ZelSetBreakpoint(h, spec);
+    uint8_t trigger[ZEL_TRIG_SIZE] = {};
+    zel_put16(trigger, ZEL_TRIG_ONE, 1);
+    uint32_t registers[ZEL_ALL_REGS];
+    constexpr int kHits = 100000;
+    const auto t0 = Clock::now();
+    for (int i = 0; i < kHits; ++i) {
+        ZelSetTrigPoint(h, trigger);
+        ZelTrace(h, 1);
+        ZelRun(h);
+        uint8_t status[ZEL_RUN_STATUS_SIZE];
+        do {
+            ZelInfo(h, status);
+        } while (status[0] & ZEL_RS_RUNNING);
+        uint32_t cause = 0;
+        ZelGetBreakStatus(h, &cause);
+        ZelReadAllReg(h, registers);
+        ZelTrace(h, 0);
+    }
+    const double us = std::chrono::duration<double>(Clock::now() - t0).count() * 1e6 / kHits;
+    std::printf("pass-count hit, the probe's calls: %.2f us a hit (%.0f %% of the 2 us goal for a whole hit)\n", us,
+                us / 2 * 100);
+    ZelClose(h);
+}
+
 }  // namespace
 
 int main() {
     measure("alu", benchloops::assemble(benchloops::aluLoop()));
     measure("memory", benchloops::assemble(benchloops::memoryLoop()));
+    passCountHits();
     return 0;
 }

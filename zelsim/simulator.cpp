@@ -118,7 +118,7 @@ void Simulator::resetProbeRecords() {
     zel_put16(trace_mode_.data(), ZEL_TMODE_PC_MASK, ZEL_PCS_ALL);
     cpu_.trace().clear();
     cpu_.trace().armed = false;
-    cpu_.clearWatches();
+    cpu_.setWatches({});
     recording_ = false;
     waiting_start_ = false;
     erase_active_ = false;

@@ -38,12 +38,13 @@ void Simulator::applyTraceSettings() {
     t.conditions[1] = Condition(zel_get16(trig, ZEL_TRIG_KIND2), zel_get32(trig, ZEL_TRIG_DATA2), dt_trigger & 2);
     t.filtering = t.conditions[0].active || t.conditions[1].active;
 
-    cpu_.clearWatches();
+    std::vector<uint32_t> watches;
     if (t.armed) {
-        if (waiting_start_) cpu_.addWatch(zel_get32(mode, ZEL_TMODE_START_ADDR));
-        if (zel_get16(trig, ZEL_TRIG_ADDR_ENABLE) != 0) cpu_.addWatch(zel_get32(trig, ZEL_TRIG_ADDRESS));
-        if (endAddressEnabled()) cpu_.addWatch(zel_get32(trig, ZEL_TRIG_END));
+        if (waiting_start_) watches.push_back(zel_get32(mode, ZEL_TMODE_START_ADDR));
+        if (zel_get16(trig, ZEL_TRIG_ADDR_ENABLE) != 0) watches.push_back(zel_get32(trig, ZEL_TRIG_ADDRESS));
+        if (endAddressEnabled()) watches.push_back(zel_get32(trig, ZEL_TRIG_END));
     }
+    cpu_.setWatches(std::move(watches));
 }
 
 bool Simulator::endAddressEnabled() const {
@@ -76,7 +77,7 @@ int32_t Simulator::traceSwitch(int32_t on) {
     if (!on) {
         t.pause(cpu_.cycles());
         t.armed = false;
-        cpu_.clearWatches();
+        cpu_.setWatches({});
         return ZEL_OK;
     }
     if (running_ && recording_) {

@@ -1,5 +1,7 @@
 #include "v830_cpu.h"
 
+#include <algorithm>
+
 #include "v830_exec.h"
 #include "v830_internals.h"
 
@@ -113,17 +115,17 @@ void V830Cpu::removeBreakpoint(uint32_t address) {
     in_->decoded.forget(address);
 }
 void V830Cpu::clearBreakpoints() {
+    for (uint32_t address : in_->breaks.breaks()) in_->decoded.forget(address);
     in_->breaks.clear();
-    in_->decodedStale = true;
 }
 bool V830Cpu::hasBreakpoint(uint32_t address) const { return in_->breaks.contains(address); }
-void V830Cpu::addWatch(uint32_t address) {
-    in_->breaks.addWatch(address);
-    in_->decoded.forget(address);
-}
-void V830Cpu::clearWatches() {
-    in_->breaks.clearWatches();
-    in_->decodedStale = true;
+void V830Cpu::setWatches(std::vector<uint32_t> addresses) {
+    std::sort(addresses.begin(), addresses.end());
+    addresses.erase(std::unique(addresses.begin(), addresses.end()), addresses.end());
+    if (addresses == in_->breaks.watches()) return;
+    for (uint32_t address : in_->breaks.watches()) in_->decoded.forget(address);
+    for (uint32_t address : addresses) in_->decoded.forget(address);
+    in_->breaks.setWatches(std::move(addresses));
 }
 
 // One interpreter loop per combination of observing and recording, so that

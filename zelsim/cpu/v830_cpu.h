@@ -115,7 +115,7 @@ public:
     virtual ~V830Observer() = default;
     virtual bool dataAccess(const V830Access&) { return false; }
     virtual bool retired(const V830Retired&) { return false; }
-    // The instruction at a watched address (addWatch) is about to run; the
+    // The instruction at a watched address (setWatches) is about to run; the
     // board may start, trigger or end the trace recording here. Made in every
     // run and step, observed or not.
     // `cycle` is the cycle count at that moment.
@@ -258,9 +258,9 @@ public:
     void removeBreakpoint(uint32_t address);
     void clearBreakpoints();
     bool hasBreakpoint(uint32_t address) const;
-    // Addresses at which the observer's watchedPc runs.
-    void addWatch(uint32_t address);
-    void clearWatches();
+    // Addresses at which the observer's watchedPc runs (replacing the
+    // previous ones); setting the same set again costs nothing.
+    void setWatches(std::vector<uint32_t> addresses);
 
     // --- trace recording -----------------------------------------------------
     V830TraceRecorder& trace() { return trace_; }

@@ -115,9 +115,11 @@ public:
         breaks_.clear();
         rebuild();
     }
-    void addWatch(uint32_t pc) { insert(watches_, pc); }
-    void clearWatches() {
-        watches_.clear();
+    const std::vector<uint32_t>& breaks() const { return breaks_; }
+    const std::vector<uint32_t>& watches() const { return watches_; }
+    // A sorted set without repeats.
+    void setWatches(std::vector<uint32_t> sorted) {
+        watches_ = std::move(sorted);
         rebuild();
     }
 
