@@ -1,8 +1,16 @@
 // The I/O register view's only ties to the rest of the core.
 #include "ioview/io_core.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "engine/coroutine.h"
+#include "engine/errors.h"
 #include "engine/host_env.h"
 #include "engine/host_files.h"
+#include "engine/interp_state.h"
+#include "engine/scanner.h"
 #include "engine/session_state.h"
 #include "engine/string_table.h"
 #include "ioview/io_reader_state.h"
@@ -10,6 +18,7 @@
 #include "ioview/io_store.h"
 #include "program/symbol_store.h"
 #include "target/config_state.h"
+#include "target/register_table.h"
 
 namespace orv {
 
@@ -63,6 +72,124 @@ bool IoChargePage() {
     if (!ChargeBlockSpace(kIOPageBytes)) return false;
     ++st.ChargedPages;
     return true;
+}
+
+std::string_view IoStringEntry(int n) { return StringTableEntry(n); }
+
+namespace {
+
+// The guard's bracket: the engine's error flag saved and cleared, a trap
+// armed; both undone on the way out, also when op throws something that is
+// not an abort (the engine's shutdown unwinding).
+class GuardScope {
+public:
+    GuardScope() : savedFlag_(ErrorFlag()) {
+        ErrorFlag() = 0;
+        ErrorTrapSave();
+    }
+    ~GuardScope() {
+        ErrorTrapRestore();
+        ErrorFlag() = savedFlag_;
+    }
+    GuardScope(const GuardScope&) = delete;
+    GuardScope& operator=(const GuardScope&) = delete;
+
+private:
+    uint16_t savedFlag_;
+};
+
+// The engine's scanner as a command handler left it.
+class ScannerScope {
+public:
+    ScannerScope()
+        : ip_(Interp()),
+          buffer_(ip_.CommandBuffer),
+          scan_(ip_.ScanPointer),
+          radix_(ip_.Radix),
+          sizeLetter_(ip_.SizeLetter),
+          depth_(ip_.TokenDepth),
+          quote_(ip_.TokenQuote) {}
+    ~ScannerScope() {
+        ip_.CommandBuffer = buffer_;
+        ip_.ScanPointer = scan_;
+        ip_.Radix = radix_;
+        ip_.SizeLetter = sizeLetter_;
+        ip_.TokenDepth = depth_;
+        ip_.TokenQuote = quote_;
+    }
+    ScannerScope(const ScannerScope&) = delete;
+    ScannerScope& operator=(const ScannerScope&) = delete;
+
+private:
+    InterpState& ip_;
+    std::array<char, 1024> buffer_;
+    const char* scan_;
+    uint16_t radix_;
+    uint16_t sizeLetter_;
+    uint16_t depth_;
+    uint16_t quote_;
+};
+
+}  // namespace
+
+IoGuardOutcome IoRunGuarded(bool portEntry, const std::function<void()>& op) {
+    GuardScope guard;
+    IoGuardOutcome outcome;
+    if (!(portEntry && PendingMessage() != 0)) {
+        try {
+            op();
+            outcome.Completed = true;
+        } catch (const EngineAbort&) {
+            // Landed here: the abort's message is pending for the window side.
+        }
+    }
+    outcome.Flag = ErrorFlag();
+    return outcome;
+}
+
+bool IoMessagePending() { return PendingMessage() != 0; }
+
+int IoScanValueText(std::string_view text, int radix, uint32_t& value) {
+    ScannerScope keep;
+    InterpState& ip = Interp();
+    const size_t n = std::min(text.size(), ip.CommandBuffer.size() - 1);
+    std::memcpy(ip.CommandBuffer.data(), text.data(), n);
+    ip.CommandBuffer[n] = 0;
+    ip.ScanPointer = ip.CommandBuffer.data();
+    ErrorFlag() = 0;
+    uint32_t v = 0;
+    if (radix == 10) {
+        v = ScanDecimal();
+    } else {
+        // The dialogs say which base they show; the command radix (N) must
+        // not change how a shown value reads back.
+        ip.Radix = static_cast<uint16_t>(radix == 8 ? 8 : 16);
+        v = ScanArgument();
+    }
+    if (ErrorFlag()) {
+        ErrorFlag() = 0;
+        return 1;
+    }
+    value = v;
+    return 0;
+}
+
+uint32_t IoPortRead(uint32_t address, uint16_t size) {
+    switch (size) {
+    case 1: return PortRead8(address);
+    case 2: return PortRead16(address);
+    case 4: return PortRead32(address);
+    default: return 0;
+    }
+}
+
+void IoPortWrite(uint32_t address, uint32_t value, uint16_t size) {
+    switch (size) {
+    case 1: PortWrite8(address, static_cast<uint8_t>(value)); break;
+    case 2: PortWrite16(address, static_cast<uint16_t>(value)); break;
+    case 4: PortWrite32(address, value); break;
+    default: break;
+    }
 }
 
 }  // namespace orv

@@ -1,9 +1,11 @@
 // What the I/O register view needs of the rest of the debugger core, in one
 // place: the definition file's name and folder, the target's I/O base, the
-// error texts, and the symbol store's page budget and reset.
+// error texts, the symbol store's page budget and reset, the engine's error
+// trap, the command language's value reader and the target's I/O ports.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -31,5 +33,40 @@ std::string_view IoErrorText(uint16_t code);
 // false when the budget is spent. The first call also makes the store count
 // its pages again after every clear of the symbol store.
 bool IoChargePage();
+
+// The text of string-table entry n (cp932), "" when the table has none.
+std::string_view IoStringEntry(int n);
+
+// --- the window side's calls into engine code ------------------------------
+
+// How a guarded call ended: whether op ran to its end (no abort, not
+// skipped), and the error flag that op left, which the guard then replaces
+// with the engine's own.
+struct IoGuardOutcome {
+    bool Completed = false;
+    uint16_t Flag = 0;
+};
+
+// Runs op under an error trap of its own, with the engine's error flag saved,
+// cleared and put back afterwards, so that neither an abort nor an error of
+// op reaches the engine's current command. Traps nest: a guard inside a
+// guard leaves the outer trap armed. A port entry (portEntry) skips op while
+// a message from an earlier failure is still waiting to be shown.
+IoGuardOutcome IoRunGuarded(bool portEntry, const std::function<void()>& op);
+
+// A message left for the window side (a probe failure outside the engine).
+bool IoMessagePending();
+
+// The command language's value reader on a text of its own: radix 16 reads
+// an expression in hexadecimal, 10 in decimal unless the text carries a base
+// prefix, 8 in octal. The engine's command buffer, scan position, radix and
+// error flag are put back afterwards, whatever happens. 0 ok, 1 error.
+int IoScanValueText(std::string_view text, int radix, uint32_t& value);
+
+// Sized accesses of the target's I/O ports in host order (1, 2 or 4 bytes;
+// any other size gives 0 and does not touch the target). Errors go through
+// the probe status check, which sets the error flag.
+uint32_t IoPortRead(uint32_t address, uint16_t size);
+void IoPortWrite(uint32_t address, uint32_t value, uint16_t size);
 
 }  // namespace orv

@@ -77,6 +77,33 @@ std::string Convert(char c, const Conversion& cv, uint32_t value) {
     return std::string(pad, ' ') + sign + digits;
 }
 
+// Reads the flags, width and precision of a conversion from just behind its
+// '%'; i ends on the conversion character. Widths are clipped, so a format
+// cannot ask for more than the text can hold.
+char ParseConversion(std::string_view format, size_t& i, Conversion& cv) {
+    size_t* number = &cv.Width;
+    for (; i < format.size(); ++i) {
+        const char f = format[i];
+        if (f == '-') cv.Left = true;
+        else if (f == '+') cv.Plus = true;
+        else if (f == ' ') cv.Space = true;
+        else if (f == '#') cv.Alternate = true;
+        else if (f == '0' && *number == 0 && number == &cv.Width) cv.Zero = true;
+        else if (f >= '0' && f <= '9') *number = std::min(*number * 10 + static_cast<size_t>(f - '0'), kIOPutTextMax);
+        else if (f == '.') {
+            cv.HasPrecision = true;
+            number = &cv.Precision;
+        } else if (f == 'l' || f == 'h') {
+            continue;
+        } else {
+            break;
+        }
+    }
+    return i < format.size() ? format[i] : '\0';
+}
+
+bool IsIntegerConversion(char c) { return c != '\0' && std::string_view("diuoxX").find(c) != std::string_view::npos; }
+
 }  // namespace
 
 std::string IOFormatPut(std::string_view format, uint32_t value) {
@@ -94,29 +121,11 @@ std::string IOFormatPut(std::string_view format, uint32_t value) {
         }
         const size_t start = i++;
         Conversion cv;
-        size_t* number = &cv.Width;
-        for (; i < format.size(); ++i) {
-            const char f = format[i];
-            if (f == '-') cv.Left = true;
-            else if (f == '+') cv.Plus = true;
-            else if (f == ' ') cv.Space = true;
-            else if (f == '#') cv.Alternate = true;
-            else if (f == '0' && *number == 0 && number == &cv.Width) cv.Zero = true;
-            else if (f >= '0' && f <= '9') *number = std::min(*number * 10 + static_cast<size_t>(f - '0'), kIOPutTextMax);
-            else if (f == '.') {
-                cv.HasPrecision = true;
-                number = &cv.Precision;
-            } else if (f == 'l' || f == 'h') {
-                continue;
-            } else {
-                break;
-            }
-        }
-        const char c = i < format.size() ? format[i] : '\0';
+        const char c = ParseConversion(format, i, cv);
         if (c == '%') {
             out.push_back('%');
             ++i;
-        } else if (!converted && c != '\0' && std::string_view("diuoxX").find(c) != std::string_view::npos) {
+        } else if (!converted && IsIntegerConversion(c)) {
             out += Convert(c, cv, value);
             converted = true;
             ++i;
@@ -128,6 +137,22 @@ std::string IOFormatPut(std::string_view format, uint32_t value) {
         }
     }
     return std::string(Cp932Prefix(out, kIOPutTextMax));
+}
+
+int IOPutFormatRadix(std::string_view format) {
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (IsCp932LeadByte(static_cast<unsigned char>(format[i]))) {
+            ++i;
+            continue;
+        }
+        if (format[i] != '%') continue;
+        ++i;
+        Conversion cv;
+        const char c = ParseConversion(format, i, cv);
+        if (!IsIntegerConversion(c)) continue;
+        return c == 'o' ? 8 : (c == 'x' || c == 'X') ? 16 : 10;
+    }
+    return 0;
 }
 
 }  // namespace orv

@@ -23,4 +23,8 @@ std::string IOPutFormatStored(std::string_view written);
 // copied as text. At most kIOPutTextMax characters.
 std::string IOFormatPut(std::string_view format, uint32_t value);
 
+// The base in which a put format shows the value: 10 (d i u), 8 (o) or 16
+// (x X); 0 when it makes no conversion.
+int IOPutFormatRadix(std::string_view format);
+
 }  // namespace orv
