@@ -37,7 +37,9 @@ bool PortGuarded(const std::function<void()>& op) {
 }  // namespace
 
 uint16_t GuardedIODefLoad() {
+    // The node indices of the old file mean nothing in the new one.
     Access().SelectedIndex = 0;
+    IoView().pane.Selection = kIOSelectNone;
     return Guarded<uint16_t>(0, [] { return IODefLoad(); });
 }
 
