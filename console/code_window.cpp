@@ -1,8 +1,8 @@
 #include "console/code_window.h"
 
-#include "engine/code_area.h"
-#include "engine/host_text.h"
-#include "engine/screen.h"
+#include "engine/console/code_area.h"
+#include "engine/host/host_text.h"
+#include "engine/console/screen.h"
 #include "engine/session_state.h"
 
 namespace orv::console {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "console/terminal.h"
-#include "engine/host_driver.h"
-#include "engine/host_services.h"
+#include "engine/host/host_driver.h"
+#include "engine/host/host_services.h"
 
 namespace orv::console {
 

@@ -14,7 +14,7 @@
 #include "console/console_host.h"
 #include "console/program_args.h"
 #include "console/terminal.h"
-#include "engine/host_text.h"
+#include "engine/host/host_text.h"
 #include "engine/session.h"
 
 int main(int argc, char** argv) {

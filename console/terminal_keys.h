@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/host_text.h"
+#include "engine/host/host_text.h"
 
 namespace orv::console {
 

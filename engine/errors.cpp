@@ -3,13 +3,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/console_output.h"
-#include "engine/coroutine.h"
-#include "engine/host_services.h"
-#include "engine/host_text.h"
-#include "engine/input_poll.h"
+#include "engine/console/console_output.h"
+#include "engine/host/coroutine.h"
+#include "engine/host/host_services.h"
+#include "engine/host/host_text.h"
+#include "engine/console/input_poll.h"
 #include "engine/pending_links.h"
-#include "engine/screen.h"
+#include "engine/console/screen.h"
 #include "engine/session_state.h"
 #include "engine/string_table.h"
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "engine/error_state.h"
-#include "engine/runtime_state.h"
+#include "engine/host/runtime_state.h"
 
 namespace orv {
 

@@ -2,10 +2,10 @@
 // the work. The module plugs itself in by replacing the body of its function.
 #include "engine/pending_links.h"
 
-#include "engine/code_area.h"
-#include "engine/console_output.h"
-#include "engine/interpreter.h"
-#include "engine/screen_state.h"
+#include "engine/console/code_area.h"
+#include "engine/console/console_output.h"
+#include "engine/interp/interpreter.h"
+#include "engine/console/screen_state.h"
 #include "engine/session_state.h"
 #include "program/page_break.h"
 #include "program/source_files.h"

@@ -4,14 +4,14 @@
 
 #include "engine/session.h"
 #include "engine/error_state.h"
-#include "engine/format_state.h"
-#include "engine/host_state.h"
-#include "engine/runtime_state.h"
-#include "engine/interp_state.h"
-#include "engine/screen_state.h"
+#include "engine/console/format_state.h"
+#include "engine/host/host_state.h"
+#include "engine/host/runtime_state.h"
+#include "engine/interp/interp_state.h"
+#include "engine/console/screen_state.h"
 #include "program/expr_state.h"
-#include "engine/input_state.h"
-#include "engine/command_line_state.h"
+#include "engine/console/input_state.h"
+#include "engine/interp/command_line_state.h"
 #include "program/symbol_state.h"
 #include "program/loader_state.h"
 #include "target/v830_disasm.h"
@@ -21,7 +21,7 @@
 #include "target/register_state.h"
 #include "target/breakpoint_state.h"
 #include "target/run_state.h"
-#include "engine/code_area_state.h"
+#include "engine/console/code_area_state.h"
 #include "program/value_display_state.h"
 #include "target/stack_state.h"
 #include "ioview/io_state.h"
@@ -30,7 +30,7 @@ namespace orv {
 
 struct Session {
     // Module states are added here as the modules are built, e.g.
-    //   RuntimeState runtime;   (engine/runtime_state.h)
+    //   RuntimeState runtime;   (engine/host/runtime_state.h)
     int placeholder_ = 0;
     InterpState interp;
     ScreenState screen;

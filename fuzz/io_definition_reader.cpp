@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/host_env.h"
+#include "engine/host/host_env.h"
 #include "engine/session.h"
 #include "engine/session_state.h"
 #include "ioview/io_put_format.h"

@@ -5,12 +5,12 @@
 #include <array>
 #include <cstring>
 
-#include "engine/coroutine.h"
+#include "engine/host/coroutine.h"
 #include "engine/errors.h"
-#include "engine/host_env.h"
-#include "engine/host_files.h"
-#include "engine/interp_state.h"
-#include "engine/scanner.h"
+#include "engine/host/host_env.h"
+#include "engine/host/host_files.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/scanner.h"
 #include "engine/session_state.h"
 #include "engine/string_table.h"
 #include "ioview/io_reader_state.h"

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "engine/command_line_state.h"
+#include "engine/interp/command_line_state.h"
 #include "engine/errors.h"
-#include "engine/interp_state.h"
+#include "engine/interp/interp_state.h"
 #include "engine/pending_links.h"
 #include "engine/session_state.h"
 #include "program/expr_internal.h"

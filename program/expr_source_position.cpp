@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/input_state.h"
+#include "engine/console/input_state.h"
 #include "engine/session_state.h"
 #include "program/expr_target.h"
 #include "program/line_numbers.h"

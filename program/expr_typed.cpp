@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/interp_state.h"
-#include "engine/scanner.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/scanner.h"
 #include "engine/session_state.h"
 #include "program/expr_cursor.h"
 #include "program/expr_defines.h"

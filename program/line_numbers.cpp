@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/command_line.h"
+#include "engine/interp/command_line.h"
 #include "program/globals.h"
 #include "program/modules.h"
 #include "program/name_pool.h"

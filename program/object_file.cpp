@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "engine/console_input.h"
-#include "engine/format.h"
-#include "engine/host_files.h"
+#include "engine/console/console_input.h"
+#include "engine/console/format.h"
+#include "engine/host/host_files.h"
 #include "engine/session_state.h"
 
 namespace orv {

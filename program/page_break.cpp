@@ -1,8 +1,8 @@
 #include "program/page_break.h"
 
-#include "engine/console_output.h"
-#include "engine/key_input.h"
-#include "engine/screen.h"
+#include "engine/console/console_output.h"
+#include "engine/console/key_input.h"
+#include "engine/console/screen.h"
 #include "engine/session_state.h"
 
 namespace orv {

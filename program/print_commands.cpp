@@ -5,12 +5,12 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/coroutine.h"
-#include "engine/console_output.h"
+#include "engine/host/coroutine.h"
+#include "engine/console/console_output.h"
 #include "engine/errors.h"
-#include "engine/format.h"
-#include "engine/gui_request.h"
-#include "engine/scanner.h"
+#include "engine/console/format.h"
+#include "engine/host/gui_request.h"
+#include "engine/interp/scanner.h"
 #include "engine/session_state.h"
 #include "program/expr_numeric.h"
 #include "program/expr_typed.h"

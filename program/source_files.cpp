@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/console_output.h"
-#include "engine/format.h"
-#include "engine/host_env.h"
-#include "engine/host_files.h"
+#include "engine/console/console_output.h"
+#include "engine/console/format.h"
+#include "engine/host/host_env.h"
+#include "engine/host/host_files.h"
 #include "engine/session_state.h"
-#include "engine/state_file.h"
+#include "engine/console/state_file.h"
 #include "program/line_numbers.h"
 #include "program/loader_state.h"
 #include "program/symbol_lookup.h"

@@ -2,10 +2,10 @@
 
 #include <span>
 
-#include "engine/console_output.h"
+#include "engine/console/console_output.h"
 #include "engine/errors.h"
-#include "engine/format.h"
-#include "engine/command_line.h"
+#include "engine/console/format.h"
+#include "engine/interp/command_line.h"
 #include "program/type_records.h"
 
 namespace orv {

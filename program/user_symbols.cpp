@@ -1,6 +1,6 @@
 #include "program/user_symbols.h"
 
-#include "engine/command_line.h"
+#include "engine/interp/command_line.h"
 #include "engine/session_state.h"
 #include "program/globals.h"
 #include "program/source_files.h"

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <span>
 
-#include "engine/command_line.h"
-#include "engine/console_output.h"
+#include "engine/interp/command_line.h"
+#include "engine/console/console_output.h"
 #include "engine/errors.h"
-#include "engine/format.h"
+#include "engine/console/format.h"
 #include "engine/session_state.h"
 #include "program/expr_target.h"
 #include "program/expr_values.h"

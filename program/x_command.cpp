@@ -3,10 +3,10 @@
 #include <span>
 #include <string>
 
-#include "engine/command_table.h"
+#include "engine/interp/command_table.h"
 #include "engine/errors.h"
-#include "engine/format.h"
-#include "engine/scanner.h"
+#include "engine/console/format.h"
+#include "engine/interp/scanner.h"
 #include "engine/session_state.h"
 #include "program/globals.h"
 #include "program/modules.h"

@@ -5,15 +5,15 @@
 #include <cstring>
 #include <optional>
 
-#include "engine/command_line.h"
-#include "engine/console_output.h"
-#include "engine/coroutine.h"
+#include "engine/interp/command_line.h"
+#include "engine/console/console_output.h"
+#include "engine/host/coroutine.h"
 #include "engine/errors.h"
-#include "engine/format.h"
-#include "engine/gui_request.h"
-#include "engine/interpreter.h"
+#include "engine/console/format.h"
+#include "engine/host/gui_request.h"
+#include "engine/interp/interpreter.h"
 #include "engine/pending_links.h"
-#include "engine/scanner.h"
+#include "engine/interp/scanner.h"
 #include "engine/session_state.h"
 #include "program/globals.h"
 #include "program/line_numbers.h"

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/console_output.h"
+#include "engine/console/console_output.h"
 #include "engine/errors.h"
-#include "engine/format.h"
-#include "engine/host_text.h"
-#include "engine/interp_state.h"
-#include "engine/runtime_state.h"
-#include "engine/screen_state.h"
+#include "engine/console/format.h"
+#include "engine/host/host_text.h"
+#include "engine/interp/interp_state.h"
+#include "engine/host/runtime_state.h"
+#include "engine/console/screen_state.h"
 #include "engine/session_state.h"
 #include "program/globals.h"
 #include "program/symbol_lookup.h"

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/console_output.h"
+#include "engine/console/console_output.h"
 #include "engine/errors.h"
-#include "engine/format.h"
-#include "engine/host_services.h"
-#include "engine/interp_state.h"
-#include "engine/line_editor.h"
-#include "engine/screen_state.h"
+#include "engine/console/format.h"
+#include "engine/host/host_services.h"
+#include "engine/interp/interp_state.h"
+#include "engine/console/line_editor.h"
+#include "engine/console/screen_state.h"
 #include "engine/session_state.h"
 #include "target/probe_links.h"
 #include "target/probe_state.h"

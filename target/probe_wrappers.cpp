@@ -1,6 +1,6 @@
 #include "target/probe_wrappers.h"
 
-#include "engine/coroutine.h"
+#include "engine/host/coroutine.h"
 #include "target/probe_state.h"
 
 namespace orv {

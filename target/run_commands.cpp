@@ -2,14 +2,14 @@
 #include <cctype>
 #include <cstring>
 
-#include "engine/console_output.h"
-#include "engine/coroutine.h"
+#include "engine/console/console_output.h"
+#include "engine/host/coroutine.h"
 #include "engine/errors.h"
-#include "engine/host_clock.h"
-#include "engine/interpreter.h"
-#include "engine/key_input.h"
+#include "engine/host/host_clock.h"
+#include "engine/interp/interpreter.h"
+#include "engine/console/key_input.h"
 #include "engine/pending_links.h"
-#include "engine/scanner.h"
+#include "engine/interp/scanner.h"
 #include "engine/session_state.h"
 #include "program/line_numbers.h"
 #include "program/loader_state.h"

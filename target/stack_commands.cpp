@@ -1,6 +1,6 @@
 // K: the call chain on the console, outermost caller first.
-#include "engine/console_output.h"
-#include "engine/key_input.h"
+#include "engine/console/console_output.h"
+#include "engine/console/key_input.h"
 #include "engine/session_state.h"
 #include "target/stack_walk.h"
 

@@ -4,10 +4,10 @@
 #include <cctype>
 #include <cstring>
 
-#include "engine/coroutine.h"
-#include "engine/console_output.h"
+#include "engine/host/coroutine.h"
+#include "engine/console/console_output.h"
 #include "engine/errors.h"
-#include "engine/format.h"
+#include "engine/console/format.h"
 #include "engine/session_state.h"
 #include "program/expr_target.h"
 #include "program/globals.h"

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "engine/errors.h"
-#include "engine/console_output.h"
+#include "engine/console/console_output.h"
 #include "engine/pending_links.h"
-#include "engine/screen.h"
+#include "engine/console/screen.h"
 #include "engine/session_state.h"
 #include "engine/string_table.h"
 #include "target/breakpoints.h"

@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/console_output.h"
+#include "engine/console/console_output.h"
 #include "engine/errors.h"
-#include "engine/format.h"
-#include "engine/input_poll.h"
-#include "engine/scanner.h"
+#include "engine/console/format.h"
+#include "engine/console/input_poll.h"
+#include "engine/interp/scanner.h"
 #include "engine/session_state.h"
 #include "target/breakpoints.h"
 #include "target/probe_break_set.h"

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "engine/errors.h"
-#include "engine/host_files.h"
-#include "engine/host_text.h"
-#include "engine/interp_state.h"
-#include "engine/scanner.h"
+#include "engine/host/host_files.h"
+#include "engine/host/host_text.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/scanner.h"
 #include "engine/session_state.h"
 #include "program/symbol_store.h"
 #include "target/memory_links.h"

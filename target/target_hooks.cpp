@@ -2,9 +2,9 @@
 // of command lines, the per-command reset of the dump continuation, the
 // disassembler's and the A command's memory access, and the PRINTF
 // command's target strings.
-#include "engine/command_line.h"
+#include "engine/interp/command_line.h"
 #include "engine/errors.h"
-#include "engine/format.h"
+#include "engine/console/format.h"
 #include "engine/session_state.h"
 #include "target/memory_commands.h"
 #include "target/memory_map.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/errors.h"
-#include "engine/runtime_state.h"
+#include "engine/host/runtime_state.h"
 #include "engine/session_state.h"
 #include "target/memory_links.h"
 #include "target/memory_map.h"

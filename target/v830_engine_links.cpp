@@ -3,12 +3,12 @@
 // expression evaluator and the console.
 #include <cstring>
 
-#include "engine/command_line.h"
-#include "engine/console_output.h"
-#include "engine/interp_hooks.h"
-#include "engine/interp_state.h"
-#include "engine/line_editor.h"
-#include "engine/scanner.h"
+#include "engine/interp/command_line.h"
+#include "engine/console/console_output.h"
+#include "engine/interp/interp_hooks.h"
+#include "engine/interp/interp_state.h"
+#include "engine/console/line_editor.h"
+#include "engine/interp/scanner.h"
 #include "engine/errors.h"
 #include "engine/pending_links.h"
 #include "engine/session_state.h"

@@ -2,13 +2,13 @@
 #include <cstring>
 #include <string>
 
-#include "engine/command_line.h"
-#include "engine/console_output.h"
+#include "engine/interp/command_line.h"
+#include "engine/console/console_output.h"
 #include "engine/errors.h"
-#include "engine/interp_hooks.h"
-#include "engine/interp_state.h"
-#include "engine/scanner.h"
-#include "engine/screen.h"
+#include "engine/interp/interp_hooks.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/scanner.h"
+#include "engine/console/screen.h"
 #include "engine/session_state.h"
 #include "target/memory_commands.h"
 #include "target/target_memory.h"

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "engine/coroutine.h"
+#include "engine/host/coroutine.h"
 #include "engine/errors.h"
-#include "engine/host_text.h"
+#include "engine/host/host_text.h"
 #include "engine/session_state.h"
 #include "engine/string_table.h"
 #include "support/headless_host.h"

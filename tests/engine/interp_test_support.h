@@ -12,10 +12,10 @@
 #include <string>
 
 #include "engine/errors.h"
-#include "engine/input_state.h"
-#include "engine/interp_state.h"
-#include "engine/interpreter.h"
-#include "engine/screen.h"
+#include "engine/console/input_state.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/interpreter.h"
+#include "engine/console/screen.h"
 #include "engine/session.h"
 #include "tests/engine/keys_test_dir.h"
 #include "tests/support/headless_host.h"

@@ -2,10 +2,10 @@
 // against the simulated board with the engine waiting at its prompt.
 #include <gtest/gtest.h>
 
-#include "engine/coroutine.h"
+#include "engine/host/coroutine.h"
 #include "engine/errors.h"
-#include "engine/interp_state.h"
-#include "engine/runtime_state.h"
+#include "engine/interp/interp_state.h"
+#include "engine/host/runtime_state.h"
 #include "io_pane_test_support.h"
 #include "ioview/io_core.h"
 

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "engine/interp_state.h"
+#include "engine/interp/interp_state.h"
 #include "io_pane_test_support.h"
 
 namespace orv {

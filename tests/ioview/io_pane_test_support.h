@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/host_env.h"
-#include "engine/host_text.h"
+#include "engine/host/host_env.h"
+#include "engine/host/host_text.h"
 #include "ioview/io_access.h"
 #include "ioview/io_reader.h"
 #include "ioview/io_store.h"

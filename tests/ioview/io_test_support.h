@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/host_env.h"
-#include "engine/host_text.h"
+#include "engine/host/host_env.h"
+#include "engine/host/host_text.h"
 #include "engine/session.h"
 #include "engine/session_state.h"
 #include "ioview/io_reader.h"

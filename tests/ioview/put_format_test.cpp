@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/host_text.h"
+#include "engine/host/host_text.h"
 #include "ioview/io_put_format.h"
 
 namespace orv {

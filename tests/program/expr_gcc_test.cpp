@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/errors.h"
-#include "engine/interp_state.h"
-#include "load_test_support.h"
+#include "engine/interp/interp_state.h"
+#include "program/load_test_support.h"
 #include "program/expr_numeric.h"
 #include "program/globals.h"
 #include "program/symbol_lookup.h"

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "engine/command_line_state.h"
+#include "engine/interp/command_line_state.h"
 #include "engine/errors.h"
-#include "engine/interp_state.h"
+#include "engine/interp/interp_state.h"
 #include "engine/session.h"
 #include "program/expr_numeric.h"
 #include "program/symbol_store.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/errors.h"
-#include "engine/interp_state.h"
+#include "engine/interp/interp_state.h"
 #include "engine/session.h"
 #include "engine/session_state.h"
 #include "program/expr_defines.h"

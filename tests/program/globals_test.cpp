@@ -5,7 +5,7 @@
 
 #include "program/globals.h"
 #include "program/symbol_lookup.h"
-#include "symbol_test_support.h"
+#include "program/symbol_test_support.h"
 
 namespace orv {
 namespace {

@@ -10,7 +10,7 @@
 #include "program/scopes.h"
 #include "program/symbol_lookup.h"
 #include "program/type_records.h"
-#include "symbol_test_support.h"
+#include "program/symbol_test_support.h"
 
 namespace orv {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "load_test_support.h"
+#include "program/load_test_support.h"
 #include "program/globals.h"
 #include "program/symbol_lookup.h"
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <map>
 
-#include "load_test_support.h"
+#include "program/load_test_support.h"
 #include "program/globals.h"
 #include "program/line_numbers.h"
 #include "program/modules.h"

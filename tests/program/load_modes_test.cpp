@@ -4,7 +4,7 @@
 // into a precompiled table that is not there.
 #include <gtest/gtest.h>
 
-#include "load_test_support.h"
+#include "program/load_test_support.h"
 #include "program/globals.h"
 #include "program/scopes.h"
 #include "program/name_pool.h"

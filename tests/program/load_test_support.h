@@ -14,8 +14,8 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/command_line.h"
-#include "engine/command_line_state.h"
+#include "engine/interp/command_line.h"
+#include "engine/interp/command_line_state.h"
 #include "engine/errors.h"
 #include "engine/session.h"
 #include "engine/session_state.h"

@@ -5,7 +5,7 @@
 
 #include "program/name_pool.h"
 #include "program/symbol_store.h"
-#include "symbol_test_support.h"
+#include "program/symbol_test_support.h"
 
 namespace orv {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "engine/errors.h"
-#include "engine/gui_request.h"
-#include "engine/interp_state.h"
-#include "load_test_support.h"
+#include "engine/host/gui_request.h"
+#include "engine/interp/interp_state.h"
+#include "program/load_test_support.h"
 #include "program/print_commands.h"
 #include "program/symbol_lookup.h"
 #include "program/wildcard.h"

@@ -18,7 +18,7 @@
 #include "program/symbol_lookup.h"
 #include "program/symbol_store.h"
 #include "support/headless_host.h"
-#include "symbol_test_support.h"
+#include "program/symbol_test_support.h"
 
 namespace orv {
 namespace {

@@ -7,7 +7,7 @@
 #include "program/globals.h"
 #include "program/name_pool.h"
 #include "program/type_records.h"
-#include "symbol_test_support.h"
+#include "program/symbol_test_support.h"
 
 namespace orv {
 namespace {

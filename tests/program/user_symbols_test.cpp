@@ -5,10 +5,10 @@
 #include "engine/errors.h"
 #include "program/globals.h"
 #include "program/symbol_lookup.h"
-#include "engine/command_line.h"
+#include "engine/interp/command_line.h"
 #include "program/user_symbols.h"
 #include "support/headless_host.h"
-#include "symbol_test_support.h"
+#include "program/symbol_test_support.h"
 
 namespace orv {
 namespace {

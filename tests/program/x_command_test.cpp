@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/errors.h"
-#include "engine/command_line.h"
-#include "engine/key_input.h"
+#include "engine/interp/command_line.h"
+#include "engine/console/key_input.h"
 #include "program/globals.h"
 #include "program/line_numbers.h"
 #include "program/modules.h"
@@ -17,7 +17,7 @@
 #include "program/user_symbols.h"
 #include "program/x_command.h"
 #include "support/headless_host.h"
-#include "symbol_test_support.h"
+#include "program/symbol_test_support.h"
 
 namespace orv {
 namespace {

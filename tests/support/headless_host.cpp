@@ -1,9 +1,9 @@
 #include "support/headless_host.h"
 
-#include "engine/coroutine.h"
+#include "engine/host/coroutine.h"
 #include "engine/error_state.h"
 #include "engine/errors.h"
-#include "engine/runtime_state.h"
+#include "engine/host/runtime_state.h"
 #include "engine/session_state.h"
 
 namespace orv {

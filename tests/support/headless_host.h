@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/gui_request.h"
-#include "engine/host_driver.h"
-#include "engine/host_services.h"
+#include "engine/host/gui_request.h"
+#include "engine/host/host_driver.h"
+#include "engine/host/host_services.h"
 
 namespace orv {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/errors.h"
-#include "engine/host_text.h"
-#include "engine/interp_state.h"
+#include "engine/host/host_text.h"
+#include "engine/interp/interp_state.h"
 #include "engine/session_state.h"
 #include "target/memory_map.h"
 #include "target/register_table.h"

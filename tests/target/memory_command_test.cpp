@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/errors.h"
-#include "engine/host_text.h"
+#include "engine/host/host_text.h"
 #include "engine/session_state.h"
 #include "target/memory_commands.h"
 #include "target/memory_map.h"

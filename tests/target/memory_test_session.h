@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/input_state.h"
-#include "engine/interpreter.h"
+#include "engine/console/input_state.h"
+#include "engine/interp/interpreter.h"
 #include "engine/session_state.h"
 #include "target/probe_layer.h"
 #include "tests/engine/interp_test_support.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/coroutine.h"
+#include "engine/host/coroutine.h"
 #include "engine/errors.h"
-#include "engine/interp_state.h"
+#include "engine/interp/interp_state.h"
 #include "engine/session_state.h"
 #include "support/headless_host.h"
 #include "target/probe_layer.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/errors.h"
-#include "engine/key_input.h"
+#include "engine/console/key_input.h"
 #include "engine/session_state.h"
 #include "engine/string_table.h"
 #include "target/breakpoints.h"

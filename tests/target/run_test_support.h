@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/host_text.h"
-#include "engine/interp_state.h"
+#include "engine/host/host_text.h"
+#include "engine/interp/interp_state.h"
 #include "target/v830_asm.h"
 #include "zelsim/simulator.h"
 

@@ -3,7 +3,7 @@
 
 #include <map>
 
-#include "engine/command_table.h"
+#include "engine/interp/command_table.h"
 #include "engine/session_state.h"
 #include "target/v830_asm_command.h"
 #include "target/v830_unassemble.h"

@@ -1,0 +1,189 @@
+// Page and line scrolling of the code area while the input is in the code
+// window.
+#include <algorithm>
+
+#include "engine/console/code_area.h"
+#include "engine/errors.h"
+#include "engine/console/screen.h"
+#include "engine/session_state.h"
+#include "program/source_files.h"
+#include "target/memory_links.h"
+#include "target/memory_map.h"
+
+namespace orv {
+
+namespace {
+
+constexpr int kMsgRefusedWhileRunning = 125;
+
+// Disassembly scrolls need the target stopped.
+bool RefusedWhileRunning() {
+    if (!LinkTargetRunning()) return false;
+    ReportErrorClass(kMsgRefusedWhileRunning, ErrClassStatusMessage);
+    return true;
+}
+
+bool Mapped(uint32_t address) { return IsMapped(address) != 0; }
+
+int Previous() {
+    auto& s = Screen();
+    const int previous = s.CurrentRegion;
+    if (previous != kRegionCode) SwitchScreenRegion(previous, kRegionCode);
+    return previous;
+}
+
+void Back(int previous) {
+    auto& s = Screen();
+    if (s.CurrentRegion != previous) SwitchScreenRegion(s.CurrentRegion, previous);
+}
+
+// Learns the file's last line when it is not known yet.
+int16_t EndLine() {
+    auto& c = CodeArea();
+    LoaderState& ld = Loader();
+    if (ld.SourceEofLine == kSourceEofUnknown || ld.SourceFileName != c.CodeAreaFile) {
+        SourceLineTextOf(c.CodeAreaFile, 0x7FFF);
+    }
+    return ld.SourceEofLine;
+}
+
+}  // namespace
+
+void CodeScrollPage(bool up, bool toEnd) {
+    auto& c = CodeArea();
+    auto& s = Screen();
+    const int first = CodeFirstRow(), end = CodeEndRow();
+    const int h = end - first;
+    if (c.CodeAreaMode == kCodeModeDisassembly) {
+        if (RefusedWhileRunning()) return;
+        s.PcRow = 0;
+        if (up) {
+            const uint32_t old = c.CodeAreaAddress;
+            const int state = DisassemblyRowsBack(h);
+            if (!Mapped(c.CodeAreaAddress)) {
+                c.CodeAreaAddress = old;
+                return;
+            }
+            ShowDisassembly(state);
+        } else {
+            c.CodeAreaAddress = c.CodeRowTable[end];
+            if (!Mapped(c.CodeAreaAddress)) return;
+            ShowDisassembly(c.RowKinds[end]);
+        }
+        return;
+    }
+    if (c.CodeAreaMode != kCodeModeSource) return;
+    const uint32_t firstLine = c.CodeRowTable[first] & 0xFFFF;
+    uint32_t line;
+    if (up) {
+        if (firstLine <= 1) return;
+        line = firstLine > static_cast<uint32_t>(h) ? firstLine - static_cast<uint32_t>(h) : 1;
+        if (toEnd) {
+            line = 1;
+            s.CodeCursorRow = static_cast<uint16_t>(first);
+        }
+    } else if (toEnd) {
+        const int16_t eof = EndLine();
+        // A file shorter than the window starts at line 1.
+        line = static_cast<uint32_t>(std::max(1, eof - h + 2));
+        s.CodeCursorRow = static_cast<uint16_t>(end - 1);
+    } else {
+        line = c.CodeRowTable[end] & 0xFFFF;
+    }
+    s.PcRow = 0;
+    const int16_t eof = Loader().SourceEofLine;
+    if (eof != kSourceEofUnknown && Loader().SourceFileName == c.CodeAreaFile && line > static_cast<uint32_t>(eof) &&
+        line != 1)
+        return;
+    ShowSourceAt(c.CodeAreaFile, line);
+}
+
+void CodeScrollLine(bool up) {
+    auto& c = CodeArea();
+    auto& s = Screen();
+    const int first = CodeFirstRow(), end = CodeEndRow();
+    if (end - first < 1) return;
+    HideCodeCursor();
+    const bool disassembly = c.CodeAreaMode == kCodeModeDisassembly;
+    if (up) {
+        if (s.CodeCursorRow > first && s.CodeCursorRow < end) {
+            --s.CodeCursorRow;
+            ShowCodeCursor();
+            return;
+        }
+        uint32_t newFirst = 0;
+        int state = 0;
+        if (disassembly) {
+            if (RefusedWhileRunning()) return;
+            const uint32_t old = c.CodeAreaAddress;
+            if (c.CodeRowTable[first] == 0 && c.RowKinds[first] == 0 && c.RowKinds[first + 1] == 0) return;
+            state = DisassemblyRowsBack(1);
+            if (!Mapped(c.CodeAreaAddress)) {
+                c.CodeAreaAddress = old;
+                return;
+            }
+            newFirst = c.CodeAreaAddress;
+        } else {
+            const uint32_t line = c.CodeRowTable[first] & 0xFFFF;
+            if (line <= 1) return;
+            newFirst = line - 1;
+        }
+        const int previous = Previous();
+        ScrollRegionLine(1);
+        for (int row = end; row > first; --row) {
+            c.CodeRowTable[row] = c.CodeRowTable[row - 1];
+            c.RowKinds[row] = c.RowKinds[row - 1];
+        }
+        if (s.PcRow != 0) s.PcRow = s.PcRow + 1 < end ? static_cast<uint16_t>(s.PcRow + 1) : 0;
+        c.CodeRowTable[first] = newFirst;
+        c.RowKinds[first] = static_cast<uint8_t>(state);
+        if (disassembly) {
+            const uint32_t keep = c.CodeRowTable[first + 1];
+            const uint8_t keepKind = c.RowKinds[first + 1];
+            DrawDisassemblyRow(first);
+            c.CodeRowTable[first + 1] = keep;
+            c.RowKinds[first + 1] = keepKind;
+            c.CodeAreaAddress = c.CodeRowTable[end];
+        } else {
+            DrawSourceRow(first);
+            c.CodeRowTable[first + 1] = newFirst + 1;
+        }
+        s.CodeScrollFlags |= 1;
+        Back(previous);
+    } else {
+        if (s.CodeCursorRow + 1 < end && s.CodeCursorRow >= first) {
+            ++s.CodeCursorRow;
+            ShowCodeCursor();
+            return;
+        }
+        if (disassembly) {
+            if (RefusedWhileRunning()) return;
+            if (!Mapped(c.CodeRowTable[end])) return;
+        } else {
+            const uint32_t next = c.CodeRowTable[end] & 0xFFFF;
+            const int16_t eof = Loader().SourceEofLine;
+            if (eof != kSourceEofUnknown && Loader().SourceFileName == c.CodeAreaFile && next > static_cast<uint32_t>(eof))
+                return;
+            if (!SourceLineTextOf(c.CodeAreaFile, next)) return;
+        }
+        const int previous = Previous();
+        ScrollRegionLine(0);
+        for (int row = first; row < end; ++row) {
+            c.CodeRowTable[row] = c.CodeRowTable[row + 1];
+            c.RowKinds[row] = c.RowKinds[row + 1];
+        }
+        if (s.PcRow != 0) s.PcRow = s.PcRow > first ? static_cast<uint16_t>(s.PcRow - 1) : 0;
+        if (s.PcRow == first) s.PcRow = 0;
+        if (disassembly) {
+            DrawDisassemblyRow(end - 1);
+        } else {
+            DrawSourceRow(end - 1);
+        }
+        s.CodeScrollFlags |= 1;
+        Back(previous);
+    }
+    if (disassembly) UpdateCodeTitle();
+    ShowCodeCursor();
+}
+
+}  // namespace orv

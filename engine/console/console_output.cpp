@@ -1,0 +1,101 @@
+#include "engine/console/console_output.h"
+
+#include <cstring>
+
+#include "engine/interp/command_line.h"
+#include "engine/console/console_input.h"
+#include "engine/errors.h"
+#include "engine/console/format.h"
+#include "engine/interp/interp_state.h"
+#include "engine/console/key_input.h"
+#include "engine/host/runtime_state.h"
+#include "engine/console/screen.h"
+
+namespace orv {
+
+void ConsolePutChar(int ch) {
+    auto& in = Interp();
+    const int c = ch & 0xFF;
+    if (in.ConsoleToWindow) {
+        if (in.WindowCaptureSink) in.WindowCaptureSink(c);
+        return;
+    }
+    if (in.OutputCapture) {
+        const bool attributeByte = c == 0xFE || c == 0xFF;
+        if (attributeByte && !Runtime().InInterpreter) return;
+        if (in.OutputCaptureCount < Screen().ScreenColumns - 1) {
+            in.OutputCapture[in.OutputCaptureCount++] = static_cast<char>(c);
+            in.OutputCapture[in.OutputCaptureCount] = 0;
+        }
+        return;
+    }
+    if (Screen().CurrentRegion != kRegionConsole) {
+        ScreenPutChar(c);
+        return;
+    }
+    if (!in.OutputOn) return;
+    ConsoleOutChar(c);
+    if (c >= 8 && c <= 0xFD && CmdLine().LogFile != 0) LogFilePutChar(c);
+    in.LastOutputChar = static_cast<uint8_t>(c);
+}
+
+void ConsolePutString(const char* text) {
+    if (!text) return;
+    for (const char* p = text; *p; ++p) ConsolePutChar(static_cast<uint8_t>(*p));
+}
+
+void ConsolePutString(std::string_view text) {
+    for (char c : text) ConsolePutChar(static_cast<uint8_t>(c));
+}
+
+void ConsolePutFromColumn(const char* text, int n) {
+    if (!text) return;
+    const int len = static_cast<int>(std::strlen(text));
+    int i = 0;
+    while (i < n && i < len) i += IsLeadByte(static_cast<uint8_t>(text[i])) && i + 1 < len ? 2 : 1;
+    if (i > len) return;
+    if (i > n) ConsolePutChar(' ');  // the cut fell inside a two-byte character
+    ConsolePutString(text + i);
+}
+
+void ConsolePutSignedField(const char* text) {
+    ConsolePutString("    ");
+    if (!text || text[0] != '-') ConsolePutChar(' ');
+    ConsolePutString(text);
+}
+
+void PrintAddress(uint32_t v) { ConsolePrintf("%08lx ", v); }
+
+void PrintAddressLine(uint32_t v) {
+    ConsolePutChar('\n');
+    PrintAddress(v);
+}
+
+int PauseForKey() {
+    int key = GetKey();
+    if (key == 0) {
+        // The message is a line feed, a blank and 17 two-byte characters:
+        // 35 bytes to take back after the line feed.
+        ConsolePutString(MessageString(25));
+        key = WaitKey();
+        for (int i = 0; i < 35; ++i) ConsolePutString("\b \b");
+    } else {
+        ConsolePutChar('\n');
+    }
+    return key == 3 || key == 27 ? 1 : 0;
+}
+
+void BeginOutputCapture(char* buffer) {
+    auto& in = Interp();
+    in.OutputCapture = buffer;
+    in.OutputCaptureCount = 0;
+    if (buffer) buffer[0] = 0;
+}
+
+void EndOutputCapture() {
+    auto& in = Interp();
+    in.OutputCapture = nullptr;
+    in.OutputCaptureCount = 0;
+}
+
+}  // namespace orv

@@ -1,0 +1,538 @@
+// Keys reach the engine only through TranslateKeyEvent. It picks the source
+// (typed-ahead text, the playback file, or the mailbox with recording), types
+// the start-up macro and the Ctrl+Shift+Fn texts, and turns cursor, editing
+// and function keys into key commands through the key maps.
+//
+// ReadNavigationKey: waits for a key; a key without character gives its
+// function-key index, ^C ^R ^E ^S ^D ^X give 1 2 5 6 7 8 (PgDn PgUp Up Left
+// Right Down), any other character is stored in out and 0 is given.
+#include "engine/console/key_input.h"
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/host/coroutine.h"
+#include "engine/errors.h"
+#include "engine/host/gui_request.h"
+#include "engine/host/host_clock.h"
+#include "engine/host/host_files.h"
+#include "engine/console/input_poll.h"
+#include "engine/console/input_state.h"
+#include "engine/interp/interp_state.h"
+#include "engine/pending_links.h"
+#include "engine/host/runtime_state.h"
+#include "engine/console/screen.h"
+
+namespace orv {
+
+static std::array<KeyHandler, 72>& KeyHandlerTable() {
+    static std::array<KeyHandler, 72> handlers{};
+    return handlers;
+}
+
+namespace {
+
+constexpr uint8_t kCtrlMod = kModCtrl;
+
+// Key maps: handler numbers indexed by FunctionKeyIndex (1..20).
+constexpr std::array<uint8_t, 21> kPlainMap = {0,  17, 16, 1,  2,  18, 23, 24, 25, 29, 34,
+                                               38, 13, 40, 41, 42, 11, 43, 44, 45, 46};
+constexpr std::array<uint8_t, 21> kShiftMap = {0,  68, 69, 70, 2,  3,  7,  6,  4,  30, 34,
+                                               63, 64, 9,  8,  5,  67, 65, 66, 48, 47};
+constexpr std::array<uint8_t, 21> kCtrlMap = {0,  0,  0,  71, 2,  35, 36, 37, 58, 30, 34,
+                                              59, 21, 31, 32, 60, 11, 27, 26, 22, 33};
+// Ctrl-letter map, indexed by the control character 0..26.
+constexpr std::array<uint8_t, 27> kCtrlLetterMap = {
+    0,  10, 21, 17, 24, 18, 19, 22, 0,  11, 12, 0,  20, 0,   // ^@ .. ^M
+    0,  13, 14, 15, 16, 23, 0,  65, 26, 27, 25, 0,  28};     // ^N .. ^Z
+// Ctrl-digit map: only Ctrl+0 does something.
+constexpr std::array<uint8_t, 10> kCtrlDigitMap = {50, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+constexpr const char kStartupMacroText[] = "<init.mcr\r";
+
+bool TargetRunning() { return (LinkRunState() & 1) != 0; }
+
+bool CodeWindowFocus() { return Screen().CodeWindowFocus; }
+
+bool AfterPrefix() { return Input().PrefixState == 3; }
+
+void AdvancePrefix() {
+    InputState& in = Input();
+    if (in.PrefixState != 0) in.PrefixState = static_cast<int16_t>((in.PrefixState + 1) % 4);
+}
+
+int LineEditLetter(char letter) {
+    Input().EditLetter = static_cast<uint8_t>(letter);
+    return 27;
+}
+
+void SendRequest(uint16_t code) {
+    Runtime().GuiRequest = code;
+    YieldToGui();
+}
+
+void SendSmallRequest(uint16_t code, uint16_t value) {
+    Runtime().Args.Clear();
+    PutSmallArgument(Runtime().Args, value);
+    SendRequest(code);
+}
+
+void Refused() { ReportErrorClass(StatusTargetRunning, ErrClassStatusText); }
+
+// Handlers whose work belongs to this module (the command window's line
+// editing, requests to the window side, output scrolling). Code-window forms
+// go to the handler a code-area module installs under the same number.
+int Delegate(int number) {
+    KeyHandler h = KeyHandlerTable()[number];
+    return h ? h() : 0;
+}
+
+int BuiltinHandler(int number) {
+    static constexpr char kLetters[] = {0, 'i', 'd', 'u', 'n', 'f', 'r', 'l', 'a', 'c'};
+    if (number >= 1 && number <= 9) return LineEditLetter(kLetters[number]);
+    const bool code = CodeWindowFocus();
+    const bool ch = Input().KeyChar != 0;
+    switch (number) {
+    case 63: return LineEditLetter('1');
+    case 64: return LineEditLetter('h');
+    case 65: return LineEditLetter('C');
+    case 66: return LineEditLetter('A');
+    case 67: return LineEditLetter('H');
+    case 10: return code ? Delegate(number) : LineEditLetter('a');
+    case 12:
+        if (AfterPrefix()) SendRequest(GuiReqRestoreLayout);
+        return 0;
+    case 13: SendSmallRequest(GuiReqNextWindow, 0); return 0;
+    case 14:
+        if (AfterPrefix()) SendRequest(GuiReqShowPc);
+        return 0;
+    case 15: Input().PrefixState = 2; return 0;
+    case 16:
+        if (code) return Delegate(number);
+        ScrollPageUp(AfterPrefix());
+        return 0;
+    case 17:
+        if (code) return Delegate(number);
+        ScrollPageDown(AfterPrefix());
+        return 0;
+    case 18:
+        if (code) return Delegate(number);
+        ScrollLineUp();
+        return 0;
+    case 25:
+        if (code) return Delegate(number);
+        ScrollLineDown();
+        return 0;
+    case 19:
+        if (AfterPrefix() || code) return Delegate(number);
+        return LineEditLetter('f');
+    case 21: SendSmallRequest(GuiReqNextWindow, 1); return 0;
+    case 22:
+        if (code) return Delegate(number);
+        if (ch) return LineEditLetter('d');
+        ErrorBeep();
+        return 0;
+    case 23: return code ? Delegate(number) : LineEditLetter('l');
+    case 24: return code ? Delegate(number) : LineEditLetter('r');
+    case 26:
+        if (code) return Delegate(number);
+        if (ch) {
+            if (TargetRunning()) {
+                Refused();
+                return 0;
+            }
+            return LineEditLetter('i');
+        }
+        ErrorBeep();
+        return 0;
+    case 27:
+        if (!AfterPrefix() && code) return Delegate(number);
+        if (ch) return AfterPrefix() ? 0 : LineEditLetter('u');
+        ErrorBeep();
+        return 0;
+    case 34:
+        if (TargetRunning()) {
+            Refused();
+            return 0;
+        }
+        SendSmallRequest(GuiReqHelp, Interp().HelpTopic);
+        return 0;
+    case 47: SendRequest(GuiReqOptionsDialog); return 0;
+    case 59: SendRequest(GuiReqMaximize); return 0;
+    case 61: return code ? BuiltinHandler(25) : LineEditLetter('n');
+    case 62: return code ? BuiltinHandler(18) : LineEditLetter('u');
+    case 70: SendRequest(GuiReqPaste); return 0;
+    case 71: SendRequest(GuiReqPageCopy); return 0;
+    default: return Delegate(number);
+    }
+}
+
+// The start-up macro is typed once, at the first key translation after the
+// window side reported its windows ready.
+void StartupMacroCheck() {
+    InputState& in = Input();
+    if (in.StartupMacroDone || !in.WindowsReady) return;
+    in.StartupMacroDone = true;
+    const int h = FileOpen("init.mcr", kFileModeRead);
+    if (h < 0) return;
+    FileClose(h);
+    SetTypeAhead(kStartupMacroText);
+}
+
+// Parses a decimal number after skipping blanks; -1 when none.
+long ParseNumber(const char* p, int base, const char** end) {
+    while (*p == ' ' || *p == '\t') ++p;
+    char* e = nullptr;
+    long v = std::strtol(p, &e, base);
+    if (e == p) {
+        *end = p;
+        return -1;
+    }
+    *end = e;
+    return v;
+}
+
+bool StartsWithUpper(const std::string& line, const char* word) {
+    const size_t n = std::strlen(word);
+    if (line.size() < n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::toupper(static_cast<unsigned char>(line[i])) != word[i]) return false;
+    return true;
+}
+
+void AdvancePacing() {
+    InputState& in = Input();
+    const uint32_t tick = TickCount() / 55;
+    if (tick != in.PacingTick) {
+        in.PacingTick = tick;
+        ++in.PacingCounter;
+    }
+}
+
+// Reads the next playback line: bytes up to CR, line feeds skipped, at most
+// 129 characters (the rest of a longer line is dropped). False at the end.
+bool ReadPlaybackLine(std::string& line) {
+    InputState& in = Input();
+    line.clear();
+    bool any = false;
+    for (;;) {
+        uint8_t b = 0;
+        if (FileRead(in.KeyPlaybackFile, &b, 1) != 1) return any;
+        any = true;
+        if (b == '\r') return true;
+        if (b == '\n') continue;
+        if (line.size() < static_cast<size_t>(kPlaybackLineMax)) line.push_back(static_cast<char>(b));
+    }
+}
+
+// One step of playback; gives 1 when a key was delivered, 0 when none, -1
+// when playback ended (input continues from the mailbox).
+int PlaybackStep() {
+    InputState& in = Input();
+    if (in.PacingCounter < in.TmMax) {
+        const uint16_t wait = Runtime().InterpreterWait;
+        Runtime().InterpreterWait = kPollBusy;
+        YieldToGui();
+        Runtime().InterpreterWait = wait;
+        AdvancePacing();
+        return 0;
+    }
+    if (in.PlaybackLineActive) {
+        in.KeyCode = 0;
+        in.KeyModifiers = 0;
+        if (in.PlaybackPos < in.PlaybackLine.size()) {
+            in.KeyChar = static_cast<uint8_t>(in.PlaybackLine[in.PlaybackPos++]);
+            in.PacingCounter = static_cast<int16_t>(in.PacingCounter - in.TmKey);
+        } else {
+            in.KeyChar = 13;
+            in.PlaybackLineActive = false;
+            in.PacingCounter = 0;
+        }
+        return 1;
+    }
+    std::string line;
+    if (!ReadPlaybackLine(line)) {
+        FileClose(in.KeyPlaybackFile);
+        in.KeyPlaybackFile = 0;
+        return -1;
+    }
+    const char* end = nullptr;
+    if (StartsWithUpper(line, "*TM_MAX")) {
+        long v = ParseNumber(line.c_str() + 7, 10, &end);
+        if (v >= 0) in.TmMax = static_cast<int16_t>(v);
+        return 0;
+    }
+    if (StartsWithUpper(line, "*TM_KEY")) {
+        long v = ParseNumber(line.c_str() + 7, 10, &end);
+        if (v >= 0) in.TmKey = static_cast<int16_t>(v);
+        return 0;
+    }
+    if (StartsWithUpper(line, "*CODE ")) {
+        const int base = Interp().Radix == 10 ? 10 : 16;
+        const char* p = line.c_str() + 6;
+        long mods = ParseNumber(p, base, &p);
+        long code = ParseNumber(p, base, &p);
+        long ch = ParseNumber(p, base, &p);
+        if (mods < 0 || code < 0 || ch < 0) return 0;
+        in.KeyModifiers = static_cast<uint8_t>(mods);
+        in.KeyCode = static_cast<uint8_t>(code);
+        in.KeyChar = static_cast<uint8_t>(ch);
+        return 1;
+    }
+    in.PlaybackLine = line;
+    in.PlaybackPos = 0;
+    in.PlaybackLineActive = true;
+    in.PacingCounter = in.TmMax;
+    return PlaybackStep();
+}
+
+}  // namespace
+
+void SetKeyHandler(int number, KeyHandler handler) {
+    if (number > 0 && number < 72) KeyHandlerTable()[number] = handler;
+}
+
+int RunKeyHandler(int number) {
+    if (number <= 0 || number >= 72) return 0;
+    return BuiltinHandler(number);
+}
+
+int FunctionKeyIndex(int keyCode) {
+    if (keyCode >= 54 && keyCode <= 63) return keyCode - 53;
+    if (keyCode >= 98 && keyCode <= 107) return keyCode - 87;
+    if (keyCode >= 130 && keyCode <= 139) return keyCode - 119;
+    if (keyCode >= 146 && keyCode <= 155) return keyCode - 135;
+    return 0;
+}
+
+void DropTypeAhead() {
+    InputState& in = Input();
+    in.TypeAheadActive = false;
+    in.TypeAheadText.clear();
+    in.TypeAheadPos = 0;
+}
+
+void SetTypeAhead(const std::string& text) {
+    InputState& in = Input();
+    in.TypeAheadText = text;
+    in.TypeAheadPos = 0;
+    in.TypeAheadActive = !text.empty();
+    in.TypeAheadFirst = true;
+}
+
+bool TypeAheadPending() { return Input().TypeAheadActive; }
+
+void SetWindowsReady() { Input().WindowsReady = true; }
+
+int KeyRecorder() {
+    InputState& in = Input();
+    if (in.KeyPlaybackFile > 1) {
+        // At the end of the file playback ends; the next key comes from the mailbox.
+        const int r = PlaybackStep();
+        return r > 0 ? 1 : 0;
+    }
+    if (!InputPoll(kPollWaitKey)) return 0;
+    // Only keys are recorded; window-side commands are not keys.
+    if (in.KeyRecordFile > 1 && !(Runtime().InputKey & 0x8000)) {
+        const uint8_t rec[3] = {in.KeyModifiers, in.KeyCode, in.KeyChar};
+        if (FileWrite(in.KeyRecordFile, rec, 3) != 3) {
+            FileClose(in.KeyRecordFile);
+            in.KeyRecordFile = 0;
+            ReportError(40);
+        }
+    }
+    return 1;
+}
+
+int TranslateKeyEvent() {
+    InputState& in = Input();
+    RuntimeState& rt = Runtime();
+    StartupMacroCheck();
+
+    int c = 0;
+    bool typed = false;
+    while (in.TypeAheadActive) {
+        if (in.TypeAheadPos >= in.TypeAheadText.size()) {
+            DropTypeAhead();
+            break;
+        }
+        const uint8_t b = static_cast<uint8_t>(in.TypeAheadText[in.TypeAheadPos++]);
+        if (b == '\n') continue;
+        if (in.TypeAheadFirst) {
+            in.PrefixState = 0;
+            in.TypeAheadFirst = false;
+        }
+        // Let the window side repaint between typed lines.
+        if (in.LastTypedChar == 13) KeyRecorder();
+        in.LastTypedChar = b;
+        if (in.TypeAheadPos >= in.TypeAheadText.size()) DropTypeAhead();
+        AdvancePrefix();
+        in.KeyModifiers = (b >= 1 && b <= 26) ? kCtrlMod : 0;
+        in.KeyChar = b;
+        in.KeyCode = 0;
+        c = b;
+        typed = true;
+        break;
+    }
+
+    if (!typed) {
+        in.LastTypedChar = 0;
+        if (!KeyRecorder()) {
+            if (in.LineEditing) {
+                const int mods = rt.InputModifiers;
+                int16_t mode = 0;
+                if ((mods & kModShift) && (mods & kModCtrl)) mode = static_cast<int16_t>(0x8000);
+                else if (mods & kModShift) mode = 20;
+                else if (mods & kModCtrl) mode = 10;
+                if (mode != in.HintMode) {
+                    in.HintMode = mode;
+                    if (mode <= 20) {
+                        rt.Args.Clear();
+                        PutSmallArgument(rt.Args, static_cast<uint16_t>(mode / 10));
+                        rt.GuiRequest = GuiReqKeyHints;
+                    }
+                }
+            }
+            return 0;
+        }
+        in.EditLetter = 0;
+        AdvancePrefix();
+        if (!in.KeyChar) {
+            const bool outermost = in.KeyPollDepth == 1 && in.LineEditing;
+            if (rt.InputKey & 0x8000) {
+                if (!outermost) {
+                    rt.InputKey = 0;
+                    return 0;
+                }
+                ConsoleEvent();
+                return 0;
+            }
+            if (!outermost) return 0;
+            const int code = in.KeyCode;
+            const int mods = in.KeyModifiers;
+            if ((mods & kModShift) && (mods & kModCtrl) && code >= kKeyF1 && code <= kKeyF1 + 9) {
+                const std::string& text = in.FunctionKeyText[code - kKeyF1];
+                if (!text.empty()) {
+                    in.ScratchText = text.substr(0, kScratchTextSize - 1);
+                    SetTypeAhead(in.ScratchText);
+                }
+                return 0;
+            }
+            const int index = FunctionKeyIndex(code);
+            if (index == 0) return 0;
+            int handler;
+            if (mods & kModCtrl) handler = kCtrlMap[index];
+            else if (mods & kModShift) handler = kShiftMap[index];
+            else handler = kPlainMap[index];
+            return RunKeyHandler(handler);
+        }
+        c = in.KeyChar;
+    }
+
+    // A character.
+    if (TargetRunning() && c == 27 && in.EditLetter == 0) {
+        if (EscRequestHook()) EscRequestHook()(2);
+        return 0;
+    }
+    if (!in.LineEditing) return c;
+    if ((in.KeyModifiers & kModCtrl) && in.KeyPollDepth == 1) {
+        int handler = 0;
+        if (c >= 1 && c <= 26) {
+            handler = kCtrlLetterMap[c];
+            if (in.TmiroKeys && c == 5) handler = 62;
+            if (in.TmiroKeys && c == 24) handler = 61;
+        } else if (c >= '0' && c <= '9') {
+            handler = kCtrlDigitMap[c - '0'];
+        }
+        if (handler != 0) return RunKeyHandler(handler);
+    }
+    return c;
+}
+
+int PollKey() {
+    InputState& in = Input();
+    ++in.KeyPollDepth;
+    KeyPollThrottleStart();
+    const int c = TranslateKeyEvent();
+    --in.KeyPollDepth;
+    return c;
+}
+
+int GetKey() {
+    InputState& in = Input();
+    if (in.KeyPlaybackFile > 1) {
+        const uint16_t wait = Runtime().InterpreterWait;
+        Runtime().InterpreterWait = kPollBusy;
+        YieldToGui();
+        Runtime().InterpreterWait = wait;
+        AdvancePacing();
+        if (in.PacingCounter < 15) return 0;
+        in.PacingCounter = 0;
+        return 13;
+    }
+    const uint32_t before = in.PollLastTick;
+    const int r = KeyPollThrottled();
+    if (in.PollLastTick == before || !r) return 0;
+    return in.KeyChar;
+}
+
+int ReadNavigationKey(int& out) {
+    InputState& in = Input();
+    out = 0;
+    while (!KeyRecorder() || (!in.KeyChar && !in.KeyCode)) {
+        if (Runtime().InputKey & 0x8000) Runtime().InputKey = 0;
+    }
+    if (!in.KeyChar) return FunctionKeyIndex(in.KeyCode);
+    switch (in.KeyChar) {
+    case 3: return 1;
+    case 18: return 2;
+    case 5: return 5;
+    case 19: return 6;
+    case 4: return 7;
+    case 24: return 8;
+    default: out = in.KeyChar; return 0;
+    }
+}
+
+void RefreshScreen() {
+    if (RefreshScreenHook()) RefreshScreenHook()();
+}
+
+EscRequestFn& EscRequestHook() {
+    static EscRequestFn hook = nullptr;
+    return hook;
+}
+
+RefreshScreenFn& RefreshScreenHook() {
+    static RefreshScreenFn hook = nullptr;
+    return hook;
+}
+
+void OpenKeyFiles() {
+    InputState& in = Input();
+    if (!Runtime().ShutdownCommand) Runtime().ShutdownCommand = [] { ShutdownCommand(); };
+    if (in.KeyRecordFile == 1) {
+        in.KeyRecordFile = 0;
+        if (!in.KeyFileName.empty()) {
+            const int h = FileCreate(in.KeyFileName);
+            // Start-up runs with console output off: the box makes it seen.
+            if (h < 0) FatalErrorBox(39);
+            else in.KeyRecordFile = h;
+        }
+    }
+    if (in.KeyPlaybackFile == 1) {
+        in.KeyPlaybackFile = 0;
+        const int h = in.KeyFileName.empty() ? -1 : FileOpen(in.KeyFileName, kFileModeRead);
+        if (h < 0) FatalErrorBox(35);
+        else in.KeyPlaybackFile = h;
+    }
+}
+
+void CloseKeyRecordFile() {
+    InputState& in = Input();
+    if (in.KeyRecordFile > 1) FileClose(in.KeyRecordFile);
+    in.KeyRecordFile = 0;
+}
+
+}  // namespace orv

@@ -1,0 +1,150 @@
+#include "engine/host/host_driver.h"
+
+#include "engine/host/coroutine.h"
+#include "engine/errors.h"
+#include "engine/host/runtime_state.h"
+#include "engine/session_state.h"
+
+namespace orv {
+
+namespace {
+
+constexpr int kShutdownResumes = 10;
+
+// Marks the driver as serving for one scope: the engine is never resumed
+// from inside a request service.
+class ServingScope {
+public:
+    explicit ServingScope(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+    ~ServingScope() { flag_ = was_; }
+
+private:
+    bool& flag_;
+    bool was_;
+};
+
+}  // namespace
+
+HostDriver::HostDriver(HostServices* services) {
+    if (services != nullptr) SetHostServices(services);
+}
+
+HostDriver::~HostDriver() {
+    if (g_session != nullptr) FreeInterpreter();
+}
+
+void HostDriver::ResumeAndServe() {
+    ResumeInterpreter();
+    ServePending();
+}
+
+void HostDriver::ServePending() {
+    auto& r = Runtime();
+    uint16_t code = r.GuiRequest;
+    ServingScope scope(serving_);
+    FlushScreen();
+    if (code != 0) {
+        ServeRequest(code);
+        // Request 22 keeps its word while it is served; every request is
+        // done once its service returns.
+        r.GuiRequest = 0;
+    }
+}
+
+bool HostDriver::Start(std::function<void()> entry, int maxResumes) {
+    StartInterpreter(std::move(entry));
+    auto& r = Runtime();
+    for (int i = 0; i < maxResumes && InterpreterAlive(); ++i) {
+        ResumeAndServe();
+        if (r.PendingMessage != 0) {
+            ServingScope scope(serving_);
+            ShowPendingMessage();
+        }
+        if (Errors().QuitState == 1 || frameClosed_) return false;
+        if (r.InterpreterWait == kWaitInput) return true;
+        if (r.InterpreterWait == kWaitParked) return false;
+    }
+    return false;
+}
+
+void HostDriver::ProcessInput() {
+    auto& r = Runtime();
+    if (serving_ || r.PendingMessage != 0 || r.GuiRequest != 0) return;
+    if (!InterpreterAlive() || frameClosed_) return;
+    do {
+        ResumeAndServe();
+        if (Errors().QuitState == 1 || frameClosed_) break;
+    } while ((r.InterpreterWait & kWaitStopBit) == 0 && r.PendingMessage == 0);
+    AfterProcessInput();
+}
+
+void HostDriver::SendChar(int c, int modifiers) {
+    auto& r = Runtime();
+    r.InputChar = static_cast<uint16_t>(c);
+    r.InputModifiers = static_cast<uint16_t>(modifiers);
+    ProcessInput();
+}
+
+void HostDriver::SendKey(int code, int modifiers) {
+    auto& r = Runtime();
+    r.InputKey = static_cast<uint16_t>(code);
+    r.InputModifiers = static_cast<uint16_t>(modifiers);
+    ProcessInput();
+}
+
+void HostDriver::SendCommand(uint16_t code) {
+    Runtime().InputKey = code;
+    ProcessInput();
+}
+
+bool HostDriver::Shutdown() {
+    auto& r = Runtime();
+    bool acknowledged = false;
+    if (r.PendingMessage == 0 && Errors().QuitState == 0 && !serving_) {
+        for (int i = 0; i < kShutdownResumes && InterpreterAlive(); ++i) {
+            r.InputKey = kShutdownKey;
+            ResumeInterpreter();
+            if (r.GuiRequest == GuiReqCloseFrame) {
+                acknowledged = true;
+                r.GuiRequest = 0;
+                break;
+            }
+            // Whatever else the engine asks on its way out is served, so
+            // that waits for answers end.
+            uint16_t code = r.GuiRequest;
+            if (code != 0) {
+                ServingScope scope(serving_);
+                ServeRequest(code);
+                r.GuiRequest = 0;
+            }
+        }
+    }
+    FreeInterpreter();
+    return acknowledged;
+}
+
+void HostDriver::ServeRequest(uint16_t code) {
+    switch (code) {
+    case GuiReqMessageBox:
+        ShowMessageTextBox();
+        if (Errors().QuitState == 1) CloseFrame();
+        break;
+    case GuiReqCopyMessage:
+        Host().SetClipboardText(MessageText());
+        break;
+    case GuiReqCloseFrame:
+        CloseFrame();
+        break;
+    default:
+        break;
+    }
+}
+
+void HostDriver::ShowPendingMessage() {
+    auto& r = Runtime();
+    int n = PendingMessageNumber();
+    r.PendingMessage = 0;
+    if (n >= 0) FatalErrorBox(n);
+}
+
+}  // namespace orv

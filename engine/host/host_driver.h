@@ -1,0 +1,74 @@
+// The host's side of the conversation with the engine, free of any window
+// library: start-up, the resume/serve loop and shutdown. The window side, the
+// terminal host and the headless test host derive from it and serve the
+// requests they can.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "engine/host/host_services.h"
+
+namespace orv {
+
+class HostDriver {
+public:
+    // services: null keeps the session's current ones.
+    explicit HostDriver(HostServices* services = nullptr);
+    virtual ~HostDriver();
+    HostDriver(const HostDriver&) = delete;
+    HostDriver& operator=(const HostDriver&) = delete;
+
+    // Allocates the engine's stack, points it at entry and resumes it until
+    // it waits for the first key (or parks, or asks to quit). After every
+    // resume the pending request is served, and a pending message is shown
+    // in the error box. Gives false when the engine did not reach its first
+    // key wait (it parked, or the user chose to quit).
+    bool Start(std::function<void()> entry, int maxResumes = 100000);
+
+    // Gives the engine time: nothing while a message is pending or a request
+    // is still unserved, and never from inside a request service. Otherwise
+    // resume, serve, repeat until the engine waits (wait word bit 0) or the
+    // user chose to quit.
+    void ProcessInput();
+
+    // Mailbox helpers: put a character, a key code (with modifiers) or a
+    // window-side command into the key mailbox and give the engine time.
+    void SendChar(int c, int modifiers = 0);
+    void SendKey(int code, int modifiers = 0);
+    void SendCommand(uint16_t code);
+
+    // Shutdown: unless a message is pending or the user chose to quit, put the
+    // shutdown key into the mailbox and resume up to 10 times until the engine
+    // answers with request 100; then unwind and free the engine. Gives true
+    // when the engine acknowledged.
+    bool Shutdown();
+
+    bool Serving() const { return serving_; }
+    bool FrameClosed() const { return frameClosed_; }
+
+protected:
+    // Paints what the engine drew, before each request is served.
+    virtual void FlushScreen() {}
+    // Serves one request (GuiRequest; arguments in Runtime().Args). The
+    // default serves the message box (11), the clipboard copy (19) and the
+    // frame close (100); the word is cleared afterwards by the caller.
+    virtual void ServeRequest(uint16_t code);
+    // Shows a message left pending outside a request (start-up, heartbeat).
+    virtual void ShowPendingMessage();
+    // After ProcessInput's loop (the window side places its caret).
+    virtual void AfterProcessInput() {}
+    // Called when request 100 asks to close the frame.
+    virtual void CloseFrame() { frameClosed_ = true; }
+
+    // One resume and the service of what the engine left behind.
+    void ResumeAndServe();
+    // The service of the request word (screen flush first), then cleared.
+    void ServePending();
+
+private:
+    bool serving_ = false;
+    bool frameClosed_ = false;
+};
+
+}  // namespace orv

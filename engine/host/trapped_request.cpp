@@ -1,0 +1,169 @@
+// A trapped request runs engine code on the window side's stack while the
+// engine is suspended. Everything it touches of the engine's command state
+// (scan position, error flag, radix, pending request) is put back afterwards,
+// so the command line the engine is editing is never disturbed.
+#include "engine/host/trapped_request.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "engine/host/coroutine.h"
+#include "engine/errors.h"
+#include "engine/console/input_state.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/interpreter.h"
+#include "engine/console/key_input.h"
+#include "engine/host/runtime_state.h"
+#include "engine/interp/scanner.h"
+#include "engine/console/screen.h"
+
+namespace orv {
+
+namespace {
+
+std::array<TrappedAction, 15>& Actions() {
+    static std::array<TrappedAction, 15> actions{};
+    return actions;
+}
+
+void ParseAddress() {
+    InterpState& ip = Interp();
+    GuiRequestArgs& a = Runtime().Args;
+    ip.Radix = 16;
+    const uint32_t address = ScanAddress();
+    if (ErrorFlag()) {
+        if (!PendingMessage()) ReportError(kMsgBadAddress);
+        return;
+    }
+    a.SetWord(0, address);
+    SkipBlanks();
+    if (*ip.ScanPointer == ',') {
+        ++ip.ScanPointer;
+        ip.Radix = 10;
+        const uint32_t n = ScanValue();
+        if (ErrorFlag()) {
+            if (!PendingMessage()) ReportError(kMsgBadAddress);
+            return;
+        }
+        a.SetWord(1, n);
+    }
+}
+
+// Runs a built-in command's handler on the request's text, as if the text
+// were the rest of its command line. The engine's command buffer (the line it
+// ran last) is put back afterwards.
+void RunCommandOnText(int code, bool scanBehindTwo) {
+    InterpState& ip = Interp();
+    const auto saved = ip.CommandBuffer;
+    const std::string text = ip.ScanPointer ? ip.ScanPointer : "";
+    const size_t n = std::min(text.size(), ip.CommandBuffer.size() - 1);
+    std::memcpy(ip.CommandBuffer.data(), text.data(), n);
+    ip.CommandBuffer[n] = 0;
+    ip.ScanPointer = ip.CommandBuffer.data() + (scanBehindTwo ? std::min<size_t>(2, n) : 0);
+    if (n == 0) {
+        // An empty buffer would make the dispatch do nothing at all.
+        ip.CommandBuffer[0] = ' ';
+        ip.CommandBuffer[1] = 0;
+        ip.ScanPointer = ip.CommandBuffer.data() + 1;
+    }
+    try {
+        CommandDispatch(code);
+    } catch (...) {
+        ip.CommandBuffer = saved;
+        throw;
+    }
+    ip.CommandBuffer = saved;
+}
+
+void RunKind(int kind) {
+    switch (kind) {
+    case 1:
+    case 6:
+    case 12:
+    case 14:
+        return;
+    case TrappedParseAddress:
+        ParseAddress();
+        return;
+    case TrappedRelayout:
+        RelayoutScreen();
+        return;
+    default:
+        break;
+    }
+    if (kind >= 0 && kind < static_cast<int>(Actions().size()) && Actions()[kind]) {
+        Actions()[kind]();
+        return;
+    }
+    switch (kind) {
+    case TrappedSetBreakpoint:
+        RunCommandOnText(0xA1, false);  // BP
+        return;
+    case TrappedLoad:
+        RunCommandOnText(0xAF, true);  // L, the text being its whole command line
+        return;
+    case TrappedDeleteWatch:
+        RunCommandOnText(0xD7, false);  // Y
+        return;
+    default:
+        break;
+    }
+    // The command behind this kind does not exist in this build.
+    ReportError(kMsgCommandError);
+}
+
+}  // namespace
+
+void SetTrappedAction(int kind, TrappedAction action) {
+    if (kind >= 0 && kind < static_cast<int>(Actions().size())) Actions()[kind] = action;
+}
+
+int RunTrappedRequest(const std::string& text, int kind) {
+    InterpState& ip = Interp();
+    RuntimeState& rt = Runtime();
+    InputState& in = Input();
+    const std::string argument = text;  // the caller's text may not outlive the action
+
+    const char* savedScan = ip.ScanPointer;
+    const uint16_t savedFlag = ErrorFlag();
+    const uint16_t savedRadix = ip.Radix;
+    const uint16_t savedRequest = rt.GuiRequest;
+    rt.GuiRequest = 0;
+    in.InGuiRequest = 1;
+    ip.ScanPointer = argument.c_str();
+    ErrorFlag() = 0;
+
+    DetailTextStart();
+    RunUnderErrorTrap([&] {
+        ErrorCode() = 0;
+        RunKind(kind);
+    });
+
+    in.InGuiRequest = 0;
+    ip.Radix = savedRadix;
+    const uint16_t flag = ErrorFlag();
+    ErrorFlag() = savedFlag;
+    ip.ScanPointer = savedScan;
+
+    if (flag || PendingMessage()) {
+        if (PendingMessage()) ReportErrorClass(PendingMessage() - 1, ErrClassMessage);
+        else if (ErrorCode() == 0) ReportErrorClass(1, ErrClassMessage);
+        PendingMessage() = 0;
+        DetailTextReset();
+        rt.GuiRequest = savedRequest;
+        return 1;
+    }
+    if (rt.GuiRequest != 0) ReportErrorClass(StatusRequestLeftBehind, ErrClassStatusText);
+    rt.GuiRequest = savedRequest;
+    DetailTextReset();
+    return 0;
+}
+
+void SubmitCommandText(const std::string& text, int flag) {
+    InputState& in = Input();
+    in.ScratchText = text.substr(0, kScratchTextSize - 1);
+    if (flag) SetTypeAhead(in.ScratchText);
+}
+
+}  // namespace orv

@@ -1,9 +1,0 @@
-#include "engine/input_state.h"
-
-#include "engine/session_state.h"
-
-namespace orv {
-
-InputState& Input() { return S().input; }
-
-}  // namespace orv

@@ -1,0 +1,137 @@
+#include "engine/interp/command_table.h"
+
+#include <array>
+
+#include "engine/interp/interpreter.h"
+#include "program/expr_defines.h"
+#include "program/load_commands.h"
+#include "program/x_command.h"
+#include "program/print_commands.h"
+#include "target/memory_commands.h"
+#include "target/register_table.h"
+#include "target/breakpoints.h"
+#include "target/run_control.h"
+#include "target/stack_walk.h"
+#include "target/syscalls.h"
+#include "target/v830_asm_command.h"
+
+namespace orv {
+
+namespace {
+
+// One line per command code. Handlers of modules that are built separately
+// name the command error until their module replaces it on this line.
+std::array<CommandHandler, kCommandTableSize> g_table = {
+    /* 0xA0 A      line assembler          */ AssembleCommand,
+    /* 0xA1 BP     breakpoints             */ BreakpointCommand,
+    /* 0xA2 PRMPT                          */ PrmptCommand,
+    /* 0xA3 D      memory dump             */ DumpHandler,
+    /* 0xA4 X      symbol listing          */ CmdX,
+    /* 0xA5 S      memory set              */ SearchCommand,
+    /* 0xA6 F      memory fill             */ FillCommand,
+    /* 0xA7 G      go                      */ GoCommandHandler,
+    /* 0xA8 H      hexadecimal arithmetic  */ HexCommand,
+    /* 0xA9 K      call stack              */ StackCommand,
+    /* 0xAA U      code area / listing     */ UCommand,
+    /* 0xAB M      memory move             */ MoveCommand,
+    /* 0xAC PI     port input              */ PortInCommand,
+    /* 0xAD PO     port output             */ PortOutCommand,
+    /* 0xAE EXIT                           */ ExitCommand,
+    /* 0xAF L      load                    */ LoadCommand,
+    /* 0xB0 E      memory enter            */ EnterCommand,
+    /* 0xB1 T      trace step              */ TraceCommandHandler,
+    /* 0xB2 C      compare                 */ CompareCommand,
+    /* 0xB3 R      register change         */ RegisterChangeCommand,
+    /* 0xB4 OPTION settings                */ CommandError,
+    /* 0xB5 HELP                           */ HelpCommand,
+    /* 0xB6 !                              */ CommandError,
+    /* 0xB7 (none)                         */ CommandError,
+    /* 0xB8 (none)                         */ CommandError,
+    /* 0xB9 ? VAL  print expression        */ PrintExprCommand,
+    /* 0xBA INS    inspect                 */ InspectCommand,
+    /* 0xBB VER                            */ VerCommand,
+    /* 0xBC (none)                         */ CommandError,
+    /* 0xBD PROF   profile                 */ CommandError,
+    /* 0xBE (none)                         */ CommandError,
+    /* 0xBF RESET  target reset            */ CommandError,
+    /* 0xC0 BH     hardware break          */ CommandError,
+    /* 0xC1 RTM    real-time monitor       */ CommandError,
+    /* 0xC2 TD     trace display           */ CommandError,
+    /* 0xC3 INIT   target initialise       */ CommandError,
+    /* 0xC4 FS                             */ CommandError,
+    /* 0xC5 %WQR   probe request           */ CommandError,
+    /* 0xC6 RTC    run-time clock          */ CommandError,
+    /* 0xC7 NDP    no data path            */ NdpCommand,
+    /* 0xC8 UPUSH                          */ UpushCommand,
+    /* 0xC9 UPOP                           */ UpopCommand,
+    /* 0xCA UEND                           */ UendCommand,
+    /* 0xCB DEF    #define table           */ DefineCommand,
+    /* 0xCC N                              */ NCommand,
+    /* 0xCD BE BD BS BL BC breakpoint edit */ BreakpointEditCommand,
+    /* 0xCE WR     memory file write       */ CommandError,
+    /* 0xCF RD     memory file read        */ CommandError,
+    /* 0xD0 MEM                            */ MemCommand,
+    /* 0xD1 TASK                           */ CommandError,
+    /* 0xD2 TIME                           */ TimeCommand,
+    /* 0xD3 V      source view             */ VCommand,
+    /* 0xD4 (none)                         */ CommandError,
+    /* 0xD5 P      step over               */ StepOverCommandHandler,
+    /* 0xD6 W      watch                   */ CommandError,
+    /* 0xD7 Y      symbols                 */ CommandError,
+    /* 0xD8 STAT   status                  */ StatCommand,
+    /* 0xD9 (none)                         */ CommandError,
+    /* 0xDA        register commands       */ CommandError,
+    /* 0xDB TS     trace stop              */ CommandError,
+    /* 0xDC TG     trace go                */ CommandError,
+    /* 0xDD CPR    probe command           */ CprCommand,
+    /* 0xDE (none)                         */ CommandError,
+    /* 0xDF ESC    break                   */ CommandError,
+    /* 0xE0 (none)                         */ CommandError,
+    /* 0xE1 MAP    memory map              */ CommandError,
+    /* 0xE2 PATH   source path             */ CommandError,
+    /* 0xE3 (none)                         */ CommandError,
+    /* 0xE4 (none)                         */ CommandError,
+    /* 0xE5 TRC    trace settings          */ CommandError,
+    /* 0xE6 TRG    trigger settings        */ CommandError,
+    /* 0xE7 SYSC   system-call hook        */ SyscCommand,
+    /* 0xE8 ROM    emulation ROM           */ CommandError,
+    /* 0xE9 ENV    CPU environment         */ CommandError,
+    /* 0xEA NC     probe command           */ CommandError,
+    /* 0xEB (none)                         */ CommandError,
+    /* 0xEC (none)                         */ CommandError,
+    /* 0xED (none)                         */ CommandError,
+    /* 0xEE (none)                         */ CommandError,
+    /* 0xEF Z      flash                   */ CommandError,
+    /* 0xF0 NROM                           */ CommandError,
+    /* 0xF1 NROMD                          */ CommandError,
+    /* 0xF2 NSBP                           */ CommandError,
+    /* 0xF3 NSBPD                          */ CommandError,
+    /* 0xF4 (none)                         */ CommandError,
+    /* 0xF5 (none)                         */ CommandError,
+    /* 0xF6 (none)                         */ CommandError,
+    /* 0xF7 (none)                         */ CommandError,
+    /* 0xF8 (none)                         */ CommandError,
+    /* 0xF9 (none)                         */ CommandError,
+    /* 0xFA (none)                         */ CommandError,
+    /* 0xFB (none)                         */ CommandError,
+    /* 0xFC (none)                         */ CommandError,
+    /* 0xFD (none)                         */ CommandError,
+    /* 0xFE (none)                         */ CommandError,
+    /* 0xFF unknown word                   */ CommandError,
+};
+
+}  // namespace
+
+CommandHandler CommandHandlerFor(int code) {
+    if (code < 0xA0 || code > 0xFF) return CommandError;
+    return g_table[code - 0xA0];
+}
+
+CommandHandler SetCommandHandler(int code, CommandHandler handler) {
+    if (code < 0xA0 || code > 0xFF || !handler) return nullptr;
+    CommandHandler old = g_table[code - 0xA0];
+    g_table[code - 0xA0] = handler;
+    return old;
+}
+
+}  // namespace orv

@@ -1,0 +1,116 @@
+// State of the command interpreter: start-up settings, the scan position and
+// number base every command handler uses, console output switches, the
+// keyword and macro table, and the small commands' state.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace orv {
+
+// The keyword and macro table. Entries are NAME NUL body NUL in one text
+// area; the slot array holds their offsets in descending unsigned order of
+// the names, so a longer name sorts before its own prefix and the first
+// prefix hit of a front-to-back scan is the longest match.
+struct KeywordTableState {
+    std::vector<uint8_t> Text;        // the text area (total size less the slot array)
+    std::vector<uint32_t> Slots;      // entry offsets into Text, in descending name order
+    uint32_t SlotCount = 0;           // capacity of Slots (total / 64 + 100)
+    uint32_t FreePointer = 0;         // end of the used text
+    uint16_t EntryCount = 0;
+    bool Allocated = false;
+
+    // Undo state of a definition in progress: put back when an abort lands
+    // in the main loop while the definition was still reading its body.
+    bool DefinitionInProgress = false;
+    uint16_t UndoEntryCount = 0;
+    uint32_t UndoSlot = 0;
+    uint32_t UndoSlotRef = 0;
+    bool UndoSlotInserted = false;    // the slot was inserted (not a replacement)
+    uint32_t UndoFreePointer = 0;
+
+    // Built-in definitions pending since the last reset: index of the
+    // definition being read and the position inside its text.
+    bool BuiltinPending = false;
+    uint16_t BuiltinIndex = 0;
+    uint16_t BuiltinOffset = 0;
+};
+
+struct MacroFrame;  // engine/interp/macro_flow.cpp; lives on the engine's stack during a call
+
+// State of macro calls and blocks.
+struct MacroState {
+    MacroFrame* Frame = nullptr;      // current call frame, null at keyboard level
+    uint8_t MacroDepth = 0;
+    uint8_t LoopBreak = 0;            // 1 BREAK, 2 Esc (kept up to the keyboard level)
+    std::vector<bool> IfDecided;      // open IF blocks, innermost last: a branch has finished
+};
+
+struct InterpState {
+    // --- start-up options -------------------------------------------------
+    // The option text arrives in Input().SharedTextBuffer; the key file
+    // options write Input().KeyRecordFile, KeyPlaybackFile and KeyFileName.
+    std::string ScratchBuffer;        // the copy that the option parser scans
+    uint32_t SizeFactor = 65536;
+    uint32_t MacroAreaSize = 2048;    // units of 16 bytes
+    uint16_t ToolChainMode = 16;
+    uint16_t FramePointerRegister = 0;
+    std::array<uint16_t, 2> FrameRegisterOption{0, 0};
+    uint16_t KeepSourceDirs = 0;
+    uint16_t TabSize = 8;
+    uint32_t ProbeInterface = 0;
+    uint16_t JapaneseText = 1;
+    uint16_t StartupOptionQ = 0;
+    bool HasSourcePathOverride = false;
+    std::string SourcePathOverride;
+    std::string ProgramFileName;
+    uint16_t LoadWithoutAsking = 0;
+    std::string DefaultSourceExtension = ".C";
+    std::string FailedOptionText;     // text of the option that failed ("" none)
+
+    // Banner texts from the program's version resource (set by the host).
+    std::string BannerProduct = "ORVANTE V831/V832";
+    std::string BannerVersion = "Version 0.1";
+    std::string BannerCopyright;
+    uint16_t SidePanelColumn = 180;
+
+    // --- main loop and dispatch --------------------------------------------
+    uint16_t CommandState = 0;
+    uint16_t PromptChar = '>';
+    uint16_t HelpTopic = 0;
+    std::array<uint32_t, 8> ViewStack{};   // UPUSH addresses, oldest first
+    uint16_t ViewStackCount = 0;
+
+    // --- scanner -------------------------------------------------------------
+    // The text a built-in command's handler scans; ScanPointer points into it.
+    std::array<char, 1024> CommandBuffer{};
+    const char* ScanPointer = nullptr;
+    uint16_t SizeLetter = 'B';
+    uint16_t Radix = 16;
+    uint16_t TokenDepth = 0;          // bracket depth of the token being scanned
+    uint16_t TokenQuote = 0;          // bit 15: inside single quotes
+    bool ReadingConfigFile = false;   // ':' ends a value token while set
+
+    // --- console output switches -------------------------------------------
+    uint8_t OutputOn = 1;
+    uint8_t MacroEcho = 1;
+    uint8_t LastOutputChar = 0;
+    uint16_t ConsoleToWindow = 0;
+    void (*WindowCaptureSink)(int c) = nullptr;  // receives output while ConsoleToWindow is set
+    char* OutputCapture = nullptr;    // capture buffer (kept NUL-terminated), null = off
+    uint16_t OutputCaptureCount = 0;
+
+    // --- input ------------------------------------------------------------
+    uint16_t StopRequest = 0;
+    uint32_t InputFileAlternation = 0;
+
+    KeywordTableState Keywords;
+    MacroState Macro;
+};
+
+InterpState& Interp();
+
+
+}  // namespace orv

@@ -1,0 +1,122 @@
+// The small commands that live beside the main loop.
+#include <algorithm>
+
+#include "engine/interp/command_table.h"
+#include "engine/host/coroutine.h"
+#include "engine/errors.h"
+#include "engine/host/host_clock.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/interpreter.h"
+#include "engine/interp/keyword_table.h"
+#include "engine/pending_links.h"
+#include "engine/host/runtime_state.h"
+#include "engine/interp/scanner.h"
+#include "engine/console/screen.h"
+
+namespace orv {
+
+void PrmptCommand() {
+    SkipBlanks();
+    const auto c = static_cast<unsigned char>(*Interp().ScanPointer);
+    if (c > 32) Interp().PromptChar = c;
+}
+
+void NCommand() {
+    auto& in = Interp();
+    const uint32_t base = ScanDecimal();
+    if (ErrorFlag() || (base != 10 && base != 16)) {
+        ErrorFlag() = 0;
+        ReportError(1);
+        return;
+    }
+    in.Radix = static_cast<uint16_t>(base);
+    RefreshAllWindows();
+    LinkShowKeyHints();
+}
+
+void VerCommand() { VersionBanner(); }
+
+void ExitCommand() {
+    LinkFlashWriteBack(2);
+    Runtime().GuiRequest = GuiReqCloseFrame;
+    YieldToGui();
+}
+
+void TimeCommand() {
+    SkipBlanks();
+    TimeStamp(MatchKeyword("CLR") == 0 ? 1 : 0);
+}
+
+void HelpCommand() {
+    int topic = 0;
+    SkipBlanks();
+    const char* text = Interp().ScanPointer;
+    if (*text) {
+        for (int i = 0; i < KeywordEntryCount(); ++i) {
+            const KeywordHit h = KeywordEntryAt(i);
+            if (KeywordPrefixLength(h.name, text) > 0) {
+                topic = h.code >= 0x80 ? h.code - 0x80 : 0;
+                break;
+            }
+        }
+    }
+    auto& rt = Runtime();
+    rt.GuiRequest = GuiReqHelp;
+    PutSmallArgument(rt.Args, static_cast<uint16_t>(topic));
+    YieldToGui();
+}
+
+void UCommand() {
+    if (MatchKeyword("X") == 0) {
+        LinkDisassemblyListing();
+        return;
+    }
+    LinkCommandU();
+}
+
+void VCommand() { LinkCommandV(); }
+
+void MemCommand() {}
+
+void UpushCommand() {
+    auto& in = Interp();
+    if (!Screen().CodeShowsDisassembly) {
+        CommandError();
+        return;
+    }
+    if (in.ViewStackCount == in.ViewStack.size()) {
+        std::copy(in.ViewStack.begin() + 1, in.ViewStack.end(), in.ViewStack.begin());
+        --in.ViewStackCount;
+    }
+    in.ViewStack[in.ViewStackCount++] = LinkCodeAreaFirstAddress();
+    SkipBlanks();
+    if (*in.ScanPointer) {
+        const uint32_t address = ScanAddress();
+        if (ErrorFlag()) {
+            ErrorFlag() = 0;
+            ReportError(0);
+            return;
+        }
+        LinkShowCodeAt(address);
+    }
+}
+
+namespace {
+
+// UEND and UPOP: code at the newest pushed address; pop it when asked.
+void ShowPushedView(bool pop) {
+    auto& in = Interp();
+    if (!Screen().CodeShowsDisassembly || in.ViewStackCount == 0) {
+        CommandError();
+        return;
+    }
+    LinkShowCodeAt(in.ViewStack[in.ViewStackCount - 1]);
+    if (pop) --in.ViewStackCount;
+}
+
+}  // namespace
+
+void UendCommand() { ShowPushedView(false); }
+void UpopCommand() { ShowPushedView(true); }
+
+}  // namespace orv
