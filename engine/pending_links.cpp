@@ -7,7 +7,7 @@
 #include "engine/interp/interpreter.h"
 #include "engine/console/screen_state.h"
 #include "engine/session_state.h"
-#include "program/page_break.h"
+#include "program/values/page_break.h"
 #include "program/source_files.h"
 #include "target/breakpoints.h"
 #include "target/memory_commands.h"

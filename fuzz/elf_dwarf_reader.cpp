@@ -9,9 +9,9 @@
 
 #include "engine/session.h"
 #include "engine/session_state.h"
-#include "program/elf_reader.h"
+#include "program/readers/elf_reader.h"
 #include "program/loader_state.h"
-#include "program/symbol_store.h"
+#include "program/symbols/symbol_store.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "ioview/io_reader_state.h"
 #include "ioview/io_state.h"
 #include "ioview/io_store.h"
-#include "program/symbol_store.h"
+#include "program/symbols/symbol_store.h"
 #include "target/config_state.h"
 #include "target/register_table.h"
 

@@ -11,9 +11,9 @@
 #include "engine/host/host_files.h"
 #include "engine/session_state.h"
 #include "engine/console/state_file.h"
-#include "program/line_numbers.h"
+#include "program/symbols/line_numbers.h"
 #include "program/loader_state.h"
-#include "program/symbol_lookup.h"
+#include "program/symbols/symbol_lookup.h"
 #include "program/text_bytes.h"
 
 namespace orv {

@@ -1,6 +1,6 @@
 #include "program/wildcard.h"
 
-#include "program/symbol_state.h"
+#include "program/symbols/symbol_state.h"
 #include "program/text_bytes.h"
 
 namespace orv {

@@ -19,7 +19,7 @@
 #include "engine/console/screen.h"
 #include "engine/console/screen_state.h"
 #include "engine/session_state.h"
-#include "program/page_break.h"
+#include "program/values/page_break.h"
 #include "target/memory_commands.h"
 #include "target/memory_links.h"
 #include "target/memory_map.h"

@@ -15,7 +15,7 @@
 #include "engine/interp/scanner.h"
 #include "engine/console/screen.h"
 #include "engine/session_state.h"
-#include "program/symbol_lookup.h"
+#include "program/symbols/symbol_lookup.h"
 #include "target/memory_links.h"
 #include "target/probe_layer.h"
 #include "target/probe_state.h"

@@ -1,8 +1,8 @@
 // One source line by machine steps: the first step after a load runs to
 // main, later ones step until the PC reaches the start of a line.
 #include "engine/session_state.h"
-#include "program/globals.h"
-#include "program/symbol_lookup.h"
+#include "program/symbols/globals.h"
+#include "program/symbols/symbol_lookup.h"
 #include "target/breakpoints.h"
 #include "target/probe_layer.h"
 #include "target/register_table.h"

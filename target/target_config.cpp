@@ -10,7 +10,7 @@
 #include "engine/interp/interp_state.h"
 #include "engine/interp/scanner.h"
 #include "engine/session_state.h"
-#include "program/symbol_store.h"
+#include "program/symbols/symbol_store.h"
 #include "target/memory_links.h"
 #include "target/memory_map.h"
 #include "target/probe_layer.h"

@@ -5,9 +5,9 @@
 #include "engine/console/code_area.h"
 #include "engine/console/screen.h"
 #include "engine/session_state.h"
-#include "program/modules.h"
-#include "program/name_pool.h"
-#include "program/symbol_store.h"
+#include "program/symbols/modules.h"
+#include "program/symbols/name_pool.h"
+#include "program/symbols/symbol_store.h"
 
 namespace orv {
 

@@ -18,8 +18,8 @@
 #include "engine/console/key_input.h"
 #include "engine/host/runtime_state.h"
 #include "engine/console/screen.h"
-#include "program/globals.h"
-#include "program/symbol_state.h"
+#include "program/symbols/globals.h"
+#include "program/symbols/symbol_state.h"
 #include "program/wildcard.h"
 
 namespace orv {

@@ -17,7 +17,7 @@
 #include "engine/interp/keyword_table.h"
 #include "engine/pending_links.h"
 #include "engine/session_state.h"
-#include "program/expr_state.h"
+#include "program/expr/expr_state.h"
 #include "program/loader_state.h"
 #include "target/probe_layer.h"
 

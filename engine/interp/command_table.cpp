@@ -3,10 +3,10 @@
 #include <array>
 
 #include "engine/interp/interpreter.h"
-#include "program/expr_defines.h"
+#include "program/expr/expr_defines.h"
 #include "program/load_commands.h"
-#include "program/x_command.h"
-#include "program/print_commands.h"
+#include "program/symbols/x_command.h"
+#include "program/values/print_commands.h"
 #include "target/memory_commands.h"
 #include "target/register_table.h"
 #include "target/breakpoints.h"

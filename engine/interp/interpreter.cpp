@@ -21,8 +21,8 @@
 #include "engine/console/screen.h"
 #include "engine/interp/startup_options.h"
 #include "engine/console/state_file.h"
-#include "program/symbol_store.h"
-#include "program/user_symbols.h"
+#include "program/symbols/symbol_store.h"
+#include "program/symbols/user_symbols.h"
 
 namespace orv {
 

@@ -10,7 +10,7 @@
 #include "engine/errors.h"
 #include "engine/interp/interp_hooks.h"
 #include "engine/interp/interp_state.h"
-#include "program/page_break.h"
+#include "program/values/page_break.h"
 
 namespace orv {
 

@@ -19,7 +19,7 @@
 #include "engine/console/line_editor.h"
 #include "engine/pending_links.h"
 #include "engine/host/runtime_state.h"
-#include "program/expr_numeric.h"
+#include "program/expr/expr_numeric.h"
 
 namespace orv {
 

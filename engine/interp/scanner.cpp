@@ -6,7 +6,7 @@
 
 #include "engine/errors.h"
 #include "engine/interp/interp_state.h"
-#include "program/expr_numeric.h"
+#include "program/expr/expr_numeric.h"
 
 namespace orv {
 

@@ -7,7 +7,7 @@
 
 #include "io_test_support.h"
 #include "program/load_test_support.h"
-#include "program/symbol_store.h"
+#include "program/symbols/symbol_store.h"
 
 namespace orv {
 namespace {

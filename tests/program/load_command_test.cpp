@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "program/load_test_support.h"
-#include "program/globals.h"
-#include "program/symbol_lookup.h"
+#include "program/symbols/globals.h"
+#include "program/symbols/symbol_lookup.h"
 
 namespace orv {
 namespace {

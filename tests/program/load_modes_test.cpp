@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "program/load_test_support.h"
-#include "program/globals.h"
-#include "program/scopes.h"
-#include "program/name_pool.h"
-#include "program/symbol_lookup.h"
-#include "program/type_records.h"
+#include "program/symbols/globals.h"
+#include "program/symbols/scopes.h"
+#include "program/symbols/name_pool.h"
+#include "program/symbols/symbol_lookup.h"
+#include "program/symbols/type_records.h"
 #include "target/register_table.h"
 
 namespace orv {

@@ -20,7 +20,7 @@
 #include "engine/session.h"
 #include "engine/session_state.h"
 #include "program/loader_state.h"
-#include "program/symbol_store.h"
+#include "program/symbols/symbol_store.h"
 #include "support/headless_host.h"
 #include "target/probe_layer.h"
 #include "target/probe_state.h"

@@ -7,7 +7,7 @@
 
 #include "engine/session.h"
 #include "engine/session_state.h"
-#include "program/symbol_store.h"
+#include "program/symbols/symbol_store.h"
 
 namespace orv::testing_support {
 

@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-#include "program/expr_target.h"
+#include "program/expr/expr_target.h"
 
 namespace orv::testing_support {
 

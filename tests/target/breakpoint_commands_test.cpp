@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "engine/session_state.h"
-#include "program/globals.h"
-#include "program/line_numbers.h"
-#include "program/modules.h"
-#include "program/name_pool.h"
-#include "program/symbol_store.h"
+#include "program/symbols/globals.h"
+#include "program/symbols/line_numbers.h"
+#include "program/symbols/modules.h"
+#include "program/symbols/name_pool.h"
+#include "program/symbols/symbol_store.h"
 #include "target/breakpoints.h"
 #include "target/syscalls.h"
 #include "tests/target/memory_test_session.h"

@@ -5,9 +5,9 @@
 
 #include "engine/errors.h"
 #include "engine/session_state.h"
-#include "program/globals.h"
-#include "program/symbol_lookup.h"
-#include "program/user_symbols.h"
+#include "program/symbols/globals.h"
+#include "program/symbols/symbol_lookup.h"
+#include "program/symbols/user_symbols.h"
 #include "target/register_table.h"
 #include "tests/target/memory_test_session.h"
 

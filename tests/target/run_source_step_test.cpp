@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/session_state.h"
-#include "program/symbol_lookup.h"
+#include "program/symbols/symbol_lookup.h"
 #include "target/breakpoints.h"
 #include "target/run_control.h"
 #include "tests/target/memory_test_session.h"

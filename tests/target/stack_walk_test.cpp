@@ -9,9 +9,9 @@
 
 #include "engine/session.h"
 #include "engine/session_state.h"
-#include "program/expr_target.h"
-#include "program/globals.h"
-#include "program/symbol_store.h"
+#include "program/expr/expr_target.h"
+#include "program/symbols/globals.h"
+#include "program/symbols/symbol_store.h"
 #include "support/headless_host.h"
 #include "tests/support/fake_target.h"
 #include "target/memory_map.h"

@@ -4,8 +4,8 @@
 #include <map>
 
 #include "engine/session_state.h"
-#include "program/globals.h"
-#include "program/symbol_store.h"
+#include "program/symbols/globals.h"
+#include "program/symbols/symbol_store.h"
 #include "target/hex_text.h"
 #include "target/v830_disasm.h"
 #include "target/v830_opcode_table.h"

@@ -8,7 +8,7 @@
 #include "engine/console/code_area.h"
 #include "engine/host/gui_request.h"
 #include "engine/console/screen.h"
-#include "program/symbol_store.h"
+#include "program/symbols/symbol_store.h"
 #include "program/source_files.h"
 #include "target/breakpoints.h"
 #include "target/register_table.h"

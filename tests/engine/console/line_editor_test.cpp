@@ -1,6 +1,6 @@
 #include "engine/console/line_editor.h"
 
-#include "program/globals.h"
+#include "program/symbols/globals.h"
 
 #include <cstring>
 

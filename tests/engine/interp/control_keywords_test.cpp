@@ -3,7 +3,7 @@
 #include "engine/interp/command_line.h"
 #include "engine/host/host_text.h"
 #include "program/loader_state.h"
-#include "program/user_symbols.h"
+#include "program/symbols/user_symbols.h"
 #include "tests/engine/interp_test_support.h"
 
 namespace orv::testing {

@@ -1,0 +1,44 @@
+#include "program/expr/expr_target.h"
+
+#include "engine/session_state.h"
+#include "target/memory_commands.h"
+#include "target/register_table.h"
+#include "target/target_memory.h"
+
+namespace orv {
+
+uint8_t ExprTargetAccess::ReadByte(uint32_t address) { return ReadTargetByte(address); }
+uint16_t ExprTargetAccess::ReadHalf(uint32_t address) { return ReadTargetHalf(address); }
+uint32_t ExprTargetAccess::ReadWord(uint32_t address) { return ReadTargetWord(address); }
+void ExprTargetAccess::WriteByte(uint32_t address, uint8_t value) { WriteTargetByte(address, value); }
+void ExprTargetAccess::WriteHalf(uint32_t address, uint16_t value) { WriteTargetHalf(address, value); }
+void ExprTargetAccess::WriteWord(uint32_t address, uint32_t value) { WriteTargetWord(address, value); }
+void ExprTargetAccess::WriteDouble(uint32_t address, double value) { WriteTargetDouble(address, value); }
+
+uint32_t ExprTargetAccess::RegisterValue(int index) {
+    return index >= 0 && index <= kPcIndex ? orv::RegisterValue(index) : 0;
+}
+
+void ExprTargetAccess::SetRegisterValue(int index, uint32_t value) {
+    if (index >= 0 && index <= kPcIndex) orv::RegisterValue(index) = value;
+}
+
+uint32_t ExprTargetAccess::FrameRegister(int reg) {
+    uint32_t value = 0, slot = 0;
+    if (S().expr.SelectedFrameRegister && S().expr.SelectedFrameRegister(reg, value, slot)) return value;
+    return RegisterValue(reg);
+}
+
+uint32_t ExprTargetAccess::FrameRegisterSlot(int reg) {
+    uint32_t value = 0, slot = 0;
+    if (S().expr.SelectedFrameRegister && S().expr.SelectedFrameRegister(reg, value, slot)) return slot;
+    return 0;
+}
+
+ExprTargetAccess& ExprTarget() {
+    static ExprTargetAccess target;
+    ExprTargetAccess* installed = S().expr.TargetAccess;
+    return installed ? *installed : target;
+}
+
+}  // namespace orv

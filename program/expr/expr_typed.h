@@ -1,0 +1,30 @@
+// The typed C modes of the evaluator: casts, assignment of floating values,
+// and the message a caller shows for an evaluator error code.
+#pragma once
+
+#include <cstdint>
+
+#include "program/expr/expr_state.h"
+
+namespace orv {
+
+// A cast's type name at text (after the '('): the position behind ')', or
+// null when the text does not start with a type name. On success value's
+// type and state describe the cast (0x80 scalar, 0x40 pointer, 0 other).
+// New pointer and array records are appended for every cast.
+const char* CastParse(ExprValue& value, const char* text);
+
+// Assignment to a float or double object: the source at ExprCursor is a
+// floating literal or a float or double object.
+void FloatAssign(ExprValue& target);
+
+// The message for an evaluator error: 45 for -1, 73 for -2, else 49.
+int ExprErrorMessage(int code);
+
+// Messages of the evaluator's callers.
+inline constexpr int kMsgExprError = 49;       // "Ｃの式計算エラー"
+inline constexpr int kMsgTypeAreaFull = 45;
+inline constexpr int kMsgSideEffect = 73;      // "副作用のある演算子は使用できません"
+inline constexpr int kMsgNoSuchVariable = 74;  // "Ｃの変数が見つかりません"
+
+}  // namespace orv

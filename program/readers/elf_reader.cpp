@@ -1,0 +1,349 @@
+#include "program/readers/elf_reader.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/session_state.h"
+#include "program/readers/debug_reader_support.h"
+#include "program/readers/dwarf2_reader.h"
+#include "program/symbols/globals.h"
+#include "program/readers/object_file.h"
+#include "program/source_files.h"
+#include "program/symbols/symbol_lookup.h"
+#include "target/register_table.h"
+#include "target/target_memory.h"
+
+namespace orv {
+
+namespace {
+
+constexpr uint32_t kSectionHeaderSize = 40;
+constexpr uint32_t kProgramHeaderSize = 32;
+constexpr uint32_t kSymbolSize = 16;
+constexpr uint32_t kDownloadPiece = 512;
+
+uint32_t Get32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
+uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+struct ElfHeader {
+    uint32_t PhOffset = 0, ShOffset = 0;
+    uint16_t PhCount = 0, ShCount = 0, ShStrIndex = 0;
+};
+
+struct SectionHeader {
+    uint32_t Name, Type, Flags, Address, Offset, Size;
+};
+
+ElfHeader g_header;
+
+uint16_t Mode() { return S().interp.ToolChainMode; }
+
+// Copies size bytes from the file offset to target memory in pieces; a
+// short read stops with a format error before the stale bytes are written.
+int Download(uint32_t offset, uint32_t size, uint32_t address) {
+    LoaderState& ld = Loader();
+    if (offset > ld.FileSize || size > ld.FileSize - offset) return kLoadBadFormat;
+    uint8_t piece[kDownloadPiece];
+    ObjectSeek(kHandleData, offset, 0);
+    for (uint32_t done = 0; done < size;) {
+        const uint32_t n = std::min(kDownloadPiece, size - done);
+        if (ObjectRead(kHandleData, piece, n) != n) {
+            if (ld.TransferCancelled) return kLoadOk;
+            return kLoadBadFormat;
+        }
+        WriteTargetBlock(piece, address + done, n);
+        done += n;
+    }
+    return kLoadOk;
+}
+
+bool ReadProgramHeaders(std::vector<uint8_t>& out) {
+    const uint64_t size = uint64_t{g_header.PhCount} * kProgramHeaderSize;
+    if (g_header.PhOffset == 0 || g_header.PhCount == 0) {
+        out.clear();
+        return true;
+    }
+    return size <= 0xFFFFFFFF && ObjectReadRange(kHandleHeaders, g_header.PhOffset, static_cast<uint32_t>(size), out);
+}
+
+int DownloadSegments() {
+    std::vector<uint8_t> ph;
+    if (!ReadProgramHeaders(ph)) return kLoadBadFormat;
+    for (size_t p = 0; p + kProgramHeaderSize <= ph.size(); p += kProgramHeaderSize) {
+        const uint8_t* h = ph.data() + p;
+        if (int r = Download(Get32(h + 4), Get32(h + 16), Get32(h + 8))) return r;
+    }
+    return kLoadOk;
+}
+
+int BuildLoadAddressMap() {
+    LoaderState& ld = Loader();
+    ld.LoadAddressMap.clear();
+    std::vector<uint8_t> ph;
+    if (!ReadProgramHeaders(ph)) return kLoadBadFormat;
+    for (size_t p = 0; p + kProgramHeaderSize <= ph.size(); p += kProgramHeaderSize) {
+        const uint8_t* h = ph.data() + p;
+        const uint32_t virt = Get32(h + 8), phys = Get32(h + 12);
+        if (virt == phys) continue;
+        ld.LoadAddressMap.push_back({virt, phys, Get32(h + 20)});
+        if (ld.LoadAddressMap.size() >= kLoadAddressMapSize) break;
+    }
+    return kLoadOk;
+}
+
+bool NameIs(std::string_view name, std::initializer_list<std::string_view> names) {
+    for (std::string_view n : names)
+        if (name == n) return true;
+    return false;
+}
+
+void Record(DebugSectionEntry& e, const SectionHeader& s) {
+    e.Offset = s.Offset;
+    e.Size = s.Size;
+    e.Found = true;
+}
+
+// The debug sections by name; true when the name is one of them.
+bool NoteDebugSection(std::string_view name, const SectionHeader& s, bool& debugSeen) {
+    DebugSectionTable& t = Loader().Sections;
+    if (NameIs(name, {".vline", ".line"})) {
+        Record(t.Line, s);
+    } else if (NameIs(name, {".vdebug", ".debug"})) {
+        Record(t.Info, s);
+        debugSeen = true;
+    } else if (name == ".debug_srcinfo") {
+        Record(t.Srcinfo, s);
+    } else if (name == ".debug_sfnames") {
+        Record(t.Sfnames, s);
+    } else if (name == ".debug_line") {
+        Record(t.Line, s);
+        t.DebugSectionFlags |= 1;
+    } else if (name == ".debug_info") {
+        Record(t.Info, s);
+        t.DebugSectionFlags |= 2;
+    } else if (name == ".debug_abbrev") {
+        Record(t.Abbrev, s);
+        t.DebugSectionFlags |= 2;
+    } else if (name == ".debug_loc") {
+        Record(t.Loc, s);
+        t.DebugSectionFlags |= 2;
+    } else if (name == ".debug_str") {
+        Record(t.Str, s);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+uint32_t DownloadAddress(uint32_t address) {
+    const LoaderState& ld = Loader();
+    if (!ld.LoadAddressMap.empty()) return VirtualToLoadAddress(address);
+    if (ld.Xfer != 0 && ld.Data <= address && address < ld.Edata) return address - ld.Data + ld.Erdata;
+    return address;
+}
+
+int WalkSections(bool download) {
+    LoaderState& ld = Loader();
+    if (g_header.ShOffset == 0 || g_header.ShCount == 0) return kLoadOk;
+    if (g_header.ShStrIndex >= g_header.ShCount) return kLoadBadFormat;
+    std::vector<uint8_t> table;
+    if (!ObjectReadRange(kHandleHeaders, g_header.ShOffset, uint32_t{g_header.ShCount} * kSectionHeaderSize, table))
+        return kLoadBadFormat;
+    auto header = [&](uint32_t i) {
+        const uint8_t* h = table.data() + i * kSectionHeaderSize;
+        return SectionHeader{Get32(h), Get32(h + 4), Get32(h + 8), Get32(h + 12), Get32(h + 16), Get32(h + 20)};
+    };
+    const SectionHeader names = header(g_header.ShStrIndex);
+    if (!StringTableLoad(names.Offset, names.Size)) return kLoadBadFormat;
+    const bool symbolsOnly = ld.LoadMode == kLoadSymbolsOnly;
+    bool debugSeen = false;
+    for (uint32_t i = 0; i < g_header.ShCount; ++i) {
+        const SectionHeader s = header(i);
+        const auto nameOpt = StringTableName(s.Name);
+        if (!nameOpt) return kLoadBadFormat;
+        const std::string name(*nameOpt);
+        const bool inFile = s.Offset <= ld.FileSize && s.Size <= ld.FileSize - s.Offset;
+        if (s.Type == 1 || s.Type == 0x70000005 || s.Type == 0x7000001E) {
+            const bool isDebug = s.Type == 0x7000001E ? name.starts_with(".debug_") && NoteDebugSection(name, s, debugSeen)
+                                                     : NoteDebugSection(name, s, debugSeen);
+            if (isDebug || s.Type == 0x7000001E) {
+                if (isDebug && !inFile) return kLoadBadFormat;
+                continue;
+            }
+            if (!download || !(s.Flags & 2) || symbolsOnly) continue;
+            if (name == ".text") {
+                if (ld.TextStart == 0xFFFFFFFF) ld.TextStart = s.Address;
+                SymbolState& st = Symbols();
+                if (st.CodeStart == 0) {
+                    st.CodeStart = s.Address;
+                    st.CodeSize = s.Address + s.Size;
+                }
+            }
+            uint32_t address = s.Address;
+            if (Mode() == 4) {
+                if (debugSeen) continue;
+                address = DownloadAddress(address);
+            }
+            if (int r = Download(s.Offset, s.Size, address)) return r;
+            if (ld.TransferCancelled) return kLoadOk;
+        } else if (s.Type == 2) {
+            if (!inFile) return kLoadBadFormat;
+            ld.Sections.SymtabOffset = s.Offset;
+            ld.Sections.SymtabCount = s.Size / kSymbolSize;
+            ld.Sections.HasSymtab = true;
+        } else if (s.Type == 3) {
+            if (name == ".strtab") {
+                if (!inFile) return kLoadBadFormat;
+                ld.Sections.StrtabOffset = s.Offset;
+                ld.Sections.StrtabSize = s.Size;
+                ld.Sections.HasStrtab = true;
+            } else if (name == ".vdbstrtab") {
+                ld.Sections.VdbStrtabOffset = s.Offset;
+            }
+        }
+    }
+    return kLoadOk;
+}
+
+int ReadElfSymbols() {
+    LoaderState& ld = Loader();
+    const DebugSectionTable& t = ld.Sections;
+    if (!t.HasSymtab || !t.HasStrtab) return kLoadOk;
+    if (!StringTableLoad(t.StrtabOffset, t.StrtabSize)) return kLoadBadFormat;
+    std::vector<uint8_t> table;
+    if (!ObjectReadRange(kHandleHeaders, t.SymtabOffset, t.SymtabCount * kSymbolSize, table)) return kLoadBadFormat;
+    const bool mode1 = Mode() == 1;
+    for (uint32_t i = 0; i < t.SymtabCount; ++i) {
+        const uint8_t* e = table.data() + i * kSymbolSize;
+        const uint8_t binding = e[12] >> 4;
+        if (binding != 1 && binding != 2) continue;
+        const auto nameOpt = StringTableName(Get32(e));
+        if (!nameOpt) return kLoadBadFormat;
+        std::string_view name = *nameOpt;
+        const uint32_t value = Get32(e + 4);
+        if (mode1) {
+            if (name.starts_with("..")) continue;
+            if (t.DebugSectionFlags != 0) {
+                // The debug information already named this one: a symbol of
+                // the name without its '_' at the same address. Found through
+                // the name hash, so the unsorted address index is not read.
+                std::string_view bare = name.starts_with("_") ? name.substr(1) : name;
+                const uint32_t n = SymbolByName(bare, 2);
+                if (n != 0 && GlobalAt(n - 1).Address == value) continue;
+                name = bare;
+            }
+        }
+        if (AddGlobalSymbol(name, value, 0)) return kLoadFull;
+    }
+    SymbolIndexUpdate();
+    return kLoadOk;
+}
+
+int ReadSymbolsAndDebug() {
+    LoaderState& ld = Loader();
+    SymbolState& st = Symbols();
+    const uint16_t mode = Mode();
+    // The precompiled type table (mode 4's "__elfcom.elf") is not read by
+    // this reader; a missing table is no error.
+    st.StripUnderscore = mode == 4 ? 1 : 0;
+    if (!(mode == 1 && (ld.Sections.DebugSectionFlags & 2))) {
+        if (int r = ReadElfSymbols()) return r;
+    }
+    if (mode == 4) {
+        uint32_t v = 0;
+        ld.Xfer = SymbolValueStripped("__xfer", v) ? v : 0;
+        if (SymbolValueStripped("__erdata", v)) ld.Erdata = v;
+        if (SymbolValueStripped("__data", v)) ld.Data = v;
+        if (SymbolValueStripped("__edata", v)) ld.Edata = v;
+        if (int r = WalkSections(true)) return r;
+        if (ld.TransferCancelled) return kLoadOk;
+    }
+    if (mode == 3) {
+        // Vendor debug format: not read by this reader.
+        st.DebugFormat = 2;
+    } else if (ld.Sections.DebugSectionFlags & 2) {
+        if (int r = Dwarf2Read()) return r;
+        if (mode == 1) {
+            if (int r = ReadElfSymbols()) return r;
+            SymbolIndexUpdate();
+            ld.Mode1SavedCount = st.GlobalCount;
+        }
+    }
+    if (ld.Sections.DebugSectionFlags & 1) {
+        if (int r = Dwarf2ReadLines()) return r;
+        if (mode == 1) st.StripUnderscore = 1;
+    }
+    return kLoadOk;
+}
+
+void SetEntryPoint(uint32_t flags) {
+    LoaderState& ld = Loader();
+    if (ld.TextStart != 0xFFFFFFFF) ProgramCounter() = VirtualToLoadAddress(ld.TextStart);
+    for (const char* name : {"___start", "__start", "_start"}) {
+        uint32_t v = 0;
+        if (SymbolValueStripped(name, v)) {
+            ProgramCounter() = VirtualToLoadAddress(v);
+            if (!(flags & kElfReadSymbols) && Symbols().Modules.PageCount() != 0) ld.SourceLevel = 2;
+            break;
+        }
+    }
+}
+
+int LoadElfBody(std::string_view path, uint32_t flags) {
+    LoaderState& ld = Loader();
+    uint8_t h[52];
+    ObjectSeek(kHandleHeaders, 0, 0);
+    if (ld.FileSize < sizeof h || ObjectRead(kHandleHeaders, h, sizeof h) != sizeof h) return kLoadBadFormat;
+    if (std::memcmp(h + 1, "ELF", 3) != 0) return kLoadBadFormat;
+    // Only 32-bit little-endian files have the layout read here.
+    if (h[4] != 1 || h[5] != 1) return kLoadBadFormat;
+    g_header.PhOffset = Get32(h + 28);
+    g_header.ShOffset = Get32(h + 32);
+    g_header.PhCount = Get16(h + 44);
+    g_header.ShCount = Get16(h + 48);
+    g_header.ShStrIndex = Get16(h + 50);
+    const uint16_t mode = Mode();
+    if (mode == 5) {
+        if (int r = DownloadSegments()) return r;
+    }
+    Symbols().ObjectDrive = path.size() >= 2 && path[1] == ':' ? static_cast<uint8_t>(path[0]) : 0;
+    if (mode == 4) {
+        if (int r = BuildLoadAddressMap()) return r;
+    }
+    const bool readSymbols = flags & kElfReadSymbols;
+    if (int r = WalkSections(!(mode == 4 && readSymbols))) return r;
+    if (ld.TransferCancelled) return kLoadOk;
+    if (readSymbols) {
+        if (int r = ReadSymbolsAndDebug()) return r;
+    }
+    return kLoadOk;
+}
+
+}  // namespace
+
+uint32_t VirtualToLoadAddress(uint32_t address) {
+    for (const LoadAddressEntry& e : Loader().LoadAddressMap) {
+        if (e.Virtual <= address && address - e.Virtual < e.Size) return address - e.Virtual + e.Load;
+    }
+    return address;
+}
+
+int LoadElfObject(std::string_view path, uint32_t flags) {
+    LoaderState& ld = Loader();
+    Symbols().DebugFormat = 1;
+    ld.ReaderError = 0;
+    if (!(flags & kElfHandlesOpen)) {
+        if (!ObjectHandlesOpen(path)) return kLoadNoFile;
+    }
+    ld.Sections = DebugSectionTable{};
+    ld.TextStart = 0xFFFFFFFF;
+    if (!(Mode() == 4)) ld.LoadAddressMap.clear();
+    CloseSourceFiles();
+    const int result = LoadElfBody(path, flags);
+    if (result == kLoadOk && ld.LoadMode != kLoadSymbolsOnly && !ld.TransferCancelled) SetEntryPoint(flags);
+    ObjectHandlesClose();
+    return result;
+}
+
+}  // namespace orv

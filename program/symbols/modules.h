@@ -1,0 +1,22 @@
+// Source modules: one record per source file that has line numbers, begun
+// and ended by the readers around the file's line records.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "program/symbols/symbol_state.h"
+
+namespace orv {
+
+// Opens the module of a source file (reopens one of the same name);
+// 0 ok, 1 store full.
+int ModuleBegin(std::string_view fileName, std::string_view compilationDirectory);
+// Closes the current module: its span and line-index size are fixed.
+int ModuleEnd();
+
+ModuleRecord& ModuleAt(uint32_t index);
+// Line record n (0-based) of a module.
+LineNumberRecord& ModuleLineAt(ModuleRecord& module, uint32_t n);
+
+}  // namespace orv

@@ -1,0 +1,55 @@
+// Scope records: source files, function bodies and blocks with their code
+// ranges, and the variables that belong to them, in the order the readers
+// write them. Record numbers given out here are 1-based unless said.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "program/symbols/symbol_state.h"
+
+namespace orv {
+
+// 0 ok, 1 store full. Links file records and block records as they come.
+int AddScopeRecord(const ScopeRecord& record);
+// Record by 0-based index.
+ScopeRecord& ScopeAt(uint32_t index);
+// The name a variable record is known by: its own, with the "%%S"
+// placeholder replaced by the name of its type when that is a named alias.
+std::string ScopeVariableName(const ScopeRecord& record);
+
+// The last record of the kind (1 file, 2 block) whose range holds the
+// address, walking the chain of that kind from start (0-based); for blocks
+// the innermost. Leaves ScopeRangeFrom/To, FunctionBlock and ScopeAddress.
+uint32_t ScopeWalk(uint32_t start, uint16_t kind, uint32_t address);
+// Innermost block of the function holding the address, or 0.
+uint32_t FunctionScopeOf(uint32_t address);
+// The block around inner that also holds ScopeAddress, or 0 at the function.
+uint32_t EnclosingBlock(uint32_t inner);
+
+// Variables by name and by place. LocalByName, StaticByName,
+// StaticNearAddress and VariableByLocation give a 0-based record index
+// (0 = none: index 0 is always a file record).
+uint32_t LocalByName(std::string_view name, uint32_t codeAddress);
+uint32_t StaticByName(std::string_view name, uint32_t codeAddress);
+uint32_t StaticNearAddress(uint32_t codeAddress, uint32_t address);
+// selector 129: static at or below the address; 128: local at or below the
+// frame offset; below 128: register variable of that number.
+uint32_t VariableByLocation(uint32_t codeAddress, int32_t location, int selector);
+int LocalAddressByName(std::string_view name, uint32_t& address, uint32_t codeAddress);
+std::optional<std::string> VariableNameAt(uint32_t codeAddress, int32_t location, int selector);
+
+// A program name at a code address: a variable of the function or file
+// there, else a global symbol; false when the name is unknown or lives in a
+// register.
+bool ProgramNameAddress(std::string_view name, uint32_t codeAddress, uint32_t& address);
+
+// Code ranges: a plain [start, start + extent), or with start 0xFFFFFFFF a
+// range list whose pool handle is the extent.
+int AddressInRange(uint32_t address, uint32_t start, uint32_t extent);
+// Adds [from, to) to a scope's code range; 0 ok, 3 pool full.
+int RangeListAdd(int32_t& location, int32_t& extent, uint32_t from, uint32_t to);
+
+}  // namespace orv

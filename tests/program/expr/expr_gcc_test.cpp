@@ -1,0 +1,143 @@
+// The evaluator over a program built by the host gcc and loaded into the
+// simulated target (-XG): values read from target memory through the real
+// type records, including bit fields in char, short and int units, and
+// assignments that leave the neighbouring fields alone.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/errors.h"
+#include "engine/interp/interp_state.h"
+#include "program/load_test_support.h"
+#include "program/expr/expr_numeric.h"
+#include "program/symbols/globals.h"
+#include "program/symbols/symbol_lookup.h"
+#include "target/breakpoint_state.h"
+
+namespace orv {
+namespace {
+
+using namespace testing_support;
+
+class GccExprTest : public GccProgramTest {
+protected:
+    // Typed value (mode 2, or 3 with assignment) at the program counter.
+    int64_t Typed(const std::string& text, bool assign = false) {
+        ErrorFlag() = 0;
+        ExprValue v;
+        const int error = ExprEvaluate(v, ProgramCounterValue(), text.c_str(), assign);
+        return error ? int64_t{1000} + error : int64_t{v.value};
+    }
+    static uint32_t ProgramCounterValue() { return S().registers.RegisterBlock[32]; }
+    static uint32_t Address(const char* name) {
+        uint32_t a = 0;
+        EXPECT_EQ(SymbolValue(name, a), 1) << name;
+        return a;
+    }
+};
+
+TEST_F(GccExprTest, ReadsTheInitialValues) {
+    const struct {
+        const char* text;
+        int64_t value;
+    } rows[] = {
+        {"g_char", 'A'},
+        {"g_short", -1234},
+        {"g_int", 123456},
+        {"g_typedef", 42},
+        {"g_colour", 6},
+        {"g_array[2]", 3},
+        {"g_matrix[1][2]", 6},
+        {"g_text[1]", 'i'},
+        {"*g_message", 'h'},
+        {"g_message[4]", 'o'},
+        {"g_number.i", 0x3F800000},
+        {"g_number.raw[3]", 0x3F},
+        {"(int)g_float", 0x3FC00000},
+        {"g_record.count", 7},
+        {"g_record.value", -99},
+        {"g_record_ptr->value * 2", -198},
+        {"g_record.bits.c_low", 5},
+        {"g_record.bits.c_high", 17},
+        {"g_record.bits.s_low", 9},
+        {"g_record.bits.s_mid", 300},
+        {"g_record.bits.i_sign", -3},
+        {"g_record.bits.i_wide", 0xABCDE},
+        {"g_record.bytes[5]", 6},
+        {"g_record.hue", 5},
+        {"sizeof g_record", 32},
+        {"sizeof(struct record)", 32},
+        {"sizeof g_matrix", 12},
+        {"&g_array[1] - &g_array[0]", 1},
+        {"g_record_ptr == &g_record", 1},
+        {"s_file_counter", 1000 + 1},  // a static of program_data.c is not in scope at _start
+        {"bump_counter", 1000 - 3},
+    };
+    for (const auto& row : rows) EXPECT_EQ(Typed(row.text), row.value) << row.text;
+}
+
+TEST_F(GccExprTest, AssignsFieldsWithoutTouchingTheirNeighbours) {
+    EXPECT_EQ(Typed("g_record.bits.s_mid = 0x1FF", true), 0x1FF);
+    EXPECT_EQ(Typed("g_record.bits.c_high = 2", true), 2);
+    EXPECT_EQ(Typed("g_record.bits.i_sign = 7", true), 7);
+    const struct {
+        const char* text;
+        int64_t value;
+    } after[] = {
+        {"g_record.bits.s_mid", 0x1FF}, {"g_record.bits.s_low", 9},   {"g_record.bits.c_high", 2},
+        {"g_record.bits.c_low", 5},     {"g_record.bits.i_sign", 7},  {"g_record.bits.i_wide", 0xABCDE},
+        {"g_record.bytes[0]", 1},
+    };
+    for (const auto& row : after) EXPECT_EQ(Typed(row.text), row.value) << row.text;
+    EXPECT_EQ(Typed("g_short = g_int", true), static_cast<int16_t>(123456 & 0xFFFF));
+    EXPECT_EQ(Typed("g_int"), 123456);
+    EXPECT_EQ(Typed("g_int = 1", false), 1000 - 2);
+    // Floating values are stored whole; their words read back as ints.
+    EXPECT_EQ(Typed("g_double = 0.5", true), 0);
+    EXPECT_EQ(Typed("*((int *)&g_double + 1)"), 0x3FE00000);
+    EXPECT_EQ(Typed("g_float = g_double", true), 0);
+    EXPECT_EQ(Typed("(int)g_float"), 0x3F000000);
+}
+
+TEST_F(GccExprTest, NumericArgumentsTakeAddressesAndTypedValues) {
+    Interp().Radix = 16;
+    const struct {
+        std::string text;
+        uint32_t value;
+    } rows[] = {
+        {"g_array+4", Address("g_array") + 4},
+        {"VAL(g_array[1])+1", 3},
+        {"VAL(g_record.bits.s_mid)", 300},
+        {"VAL((int)&g_record.value)", Address("g_record") + 4},
+        {"*g_int", 123456},
+    };
+    for (const auto& row : rows) {
+        ErrorFlag() = 0;
+        const char* p = row.text.c_str();
+        EXPECT_EQ(ExprArgument(p), row.value) << row.text;
+        EXPECT_EQ(ErrorFlag(), 0) << row.text;
+    }
+}
+
+// Breakpoint addresses are numeric arguments: names, typed values through
+// VAL( and source positions all give the address.
+TEST_F(GccExprTest, BreakpointsAtAddressExpressions) {
+    S().registers.RegisterBlock[31] = 0x1234;
+    const struct {
+        std::string args;
+        uint32_t address;
+    } rows[] = {
+        {"sum_array+4", Address("sum_array") + 4},
+        {"VAL((int)&g_record.bits)", Address("g_record") + 8},
+        {".sum_array", Address("sum_array")},
+        {"_R31", 0x1234},
+    };
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        Run("BP " + rows[i].args, 0xA1, 2);
+        ASSERT_EQ(S().breakpoints.BreakpointCount, static_cast<int16_t>(i + 1)) << rows[i].args;
+        EXPECT_EQ(S().breakpoints.BreakpointTable[i].Address, rows[i].address) << rows[i].args;
+    }
+}
+
+}  // namespace
+}  // namespace orv
