@@ -22,8 +22,8 @@
 #include "engine/console/screen.h"
 #include "engine/string_table.h"
 #include "engine/host/trapped_request.h"
-#include "target/probe_layer.h"
-#include "target/run_state.h"
+#include "target/probe/probe_layer.h"
+#include "target/run/run_state.h"
 
 namespace orv::console {
 

@@ -18,7 +18,7 @@
 #include "ioview/io_store.h"
 #include "program/symbols/symbol_store.h"
 #include "target/config_state.h"
-#include "target/register_table.h"
+#include "target/registers/register_table.h"
 
 namespace orv {
 

@@ -20,9 +20,9 @@
 #include "program/source_files.h"
 #include "program/symbols/symbol_lookup.h"
 #include "program/symbols/symbol_store.h"
-#include "target/memory_links.h"
-#include "target/register_table.h"
-#include "target/target_memory.h"
+#include "target/memory/memory_links.h"
+#include "target/registers/register_table.h"
+#include "target/memory/target_memory.h"
 
 namespace orv {
 

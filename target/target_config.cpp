@@ -11,12 +11,12 @@
 #include "engine/interp/scanner.h"
 #include "engine/session_state.h"
 #include "program/symbols/symbol_store.h"
-#include "target/memory_links.h"
-#include "target/memory_map.h"
-#include "target/probe_layer.h"
-#include "target/probe_state.h"
-#include "target/probe_wrappers.h"
-#include "target/register_table.h"
+#include "target/memory/memory_links.h"
+#include "target/memory/memory_map.h"
+#include "target/probe/probe_layer.h"
+#include "target/probe/probe_state.h"
+#include "target/probe/probe_wrappers.h"
+#include "target/registers/register_table.h"
 #include "zel.h"
 
 namespace orv {

@@ -17,9 +17,9 @@
 #include "program/source_files.h"
 #include "program/symbols/symbol_lookup.h"
 #include "program/symbols/symbol_store.h"
-#include "target/breakpoints.h"
-#include "target/probe_state.h"
-#include "target/register_table.h"
+#include "target/run/breakpoints.h"
+#include "target/probe/probe_state.h"
+#include "target/registers/register_table.h"
 #include "target/v830_disasm.h"
 
 namespace orv {

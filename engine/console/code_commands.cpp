@@ -15,9 +15,9 @@
 #include "program/source_files.h"
 #include "program/symbols/symbol_lookup.h"
 #include "program/symbols/symbol_store.h"
-#include "target/register_table.h"
+#include "target/registers/register_table.h"
 #include "target/v830_disasm.h"
-#include "target/v830_unassemble.h"
+#include "target/disasm/v830_unassemble.h"
 #include "engine/host/gui_request.h"
 
 namespace orv {

@@ -7,8 +7,8 @@
 #include "engine/console/screen.h"
 #include "engine/session_state.h"
 #include "program/source_files.h"
-#include "target/memory_links.h"
-#include "target/memory_map.h"
+#include "target/memory/memory_links.h"
+#include "target/memory/memory_map.h"
 
 namespace orv {
 

@@ -19,7 +19,7 @@
 #include "engine/session_state.h"
 #include "program/expr/expr_state.h"
 #include "program/loader_state.h"
-#include "target/probe_layer.h"
+#include "target/probe/probe_layer.h"
 
 namespace orv {
 

@@ -7,13 +7,13 @@
 #include "program/load_commands.h"
 #include "program/symbols/x_command.h"
 #include "program/values/print_commands.h"
-#include "target/memory_commands.h"
-#include "target/register_table.h"
-#include "target/breakpoints.h"
-#include "target/run_control.h"
-#include "target/stack_walk.h"
-#include "target/syscalls.h"
-#include "target/v830_asm_command.h"
+#include "target/memory/memory_commands.h"
+#include "target/registers/register_table.h"
+#include "target/run/breakpoints.h"
+#include "target/run/run_control.h"
+#include "target/stack/stack_walk.h"
+#include "target/run/syscalls.h"
+#include "target/disasm/v830_asm_command.h"
 
 namespace orv {
 

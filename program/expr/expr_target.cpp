@@ -1,9 +1,9 @@
 #include "program/expr/expr_target.h"
 
 #include "engine/session_state.h"
-#include "target/memory_commands.h"
-#include "target/register_table.h"
-#include "target/target_memory.h"
+#include "target/memory/memory_commands.h"
+#include "target/registers/register_table.h"
+#include "target/memory/target_memory.h"
 
 namespace orv {
 

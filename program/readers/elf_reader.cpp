@@ -11,8 +11,8 @@
 #include "program/readers/object_file.h"
 #include "program/source_files.h"
 #include "program/symbols/symbol_lookup.h"
-#include "target/register_table.h"
-#include "target/target_memory.h"
+#include "target/registers/register_table.h"
+#include "target/memory/target_memory.h"
 
 namespace orv {
 

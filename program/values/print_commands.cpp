@@ -22,7 +22,7 @@
 #include "program/values/type_names.h"
 #include "program/values/value_print.h"
 #include "program/wildcard.h"
-#include "target/register_table.h"
+#include "target/registers/register_table.h"
 
 namespace orv {
 

@@ -11,7 +11,7 @@
 #include "program/expr/expr_target.h"
 #include "program/expr/expr_values.h"
 #include "program/values/type_names.h"
-#include "target/memory_commands.h"
+#include "target/memory/memory_commands.h"
 
 namespace orv {
 

@@ -10,7 +10,7 @@
 #include "program/symbols/name_pool.h"
 #include "program/symbols/symbol_lookup.h"
 #include "program/symbols/type_records.h"
-#include "target/register_table.h"
+#include "target/registers/register_table.h"
 
 namespace orv {
 namespace {

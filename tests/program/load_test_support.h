@@ -22,8 +22,8 @@
 #include "program/loader_state.h"
 #include "program/symbols/symbol_store.h"
 #include "support/headless_host.h"
-#include "target/probe_layer.h"
-#include "target/probe_state.h"
+#include "target/probe/probe_layer.h"
+#include "target/probe/probe_state.h"
 #include "zelsim/simulator.h"
 
 namespace orv::testing_support {

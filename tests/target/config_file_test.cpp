@@ -9,8 +9,8 @@
 #include "engine/host/host_text.h"
 #include "engine/interp/interp_state.h"
 #include "engine/session_state.h"
-#include "target/memory_map.h"
-#include "target/register_table.h"
+#include "target/memory/memory_map.h"
+#include "target/registers/register_table.h"
 #include "target/target_config.h"
 #include "tests/target/memory_test_session.h"
 

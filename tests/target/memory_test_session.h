@@ -11,7 +11,7 @@
 #include "engine/console/input_state.h"
 #include "engine/interp/interpreter.h"
 #include "engine/session_state.h"
-#include "target/probe_layer.h"
+#include "target/probe/probe_layer.h"
 #include "tests/engine/interp_test_support.h"
 #include "zelsim/simulator.h"
 

@@ -10,8 +10,8 @@
 #include "engine/console/screen.h"
 #include "program/symbols/symbol_store.h"
 #include "program/source_files.h"
-#include "target/breakpoints.h"
-#include "target/register_table.h"
+#include "target/run/breakpoints.h"
+#include "target/registers/register_table.h"
 #include "tests/target/memory_test_session.h"
 
 namespace orv {

@@ -12,7 +12,7 @@
 #include "program/expr/expr_numeric.h"
 #include "program/symbols/globals.h"
 #include "program/symbols/symbol_lookup.h"
-#include "target/breakpoint_state.h"
+#include "target/run/breakpoint_state.h"
 
 namespace orv {
 namespace {

@@ -17,7 +17,7 @@
 #include "program/symbols/symbol_lookup.h"
 #include "program/symbols/type_records.h"
 #include "program/symbols/x_command.h"
-#include "target/register_table.h"
+#include "target/registers/register_table.h"
 
 namespace orv {
 namespace {

@@ -1,0 +1,182 @@
+#include "target/memory/target_memory.h"
+
+#include <cstring>
+
+#include "engine/errors.h"
+#include "engine/host/runtime_state.h"
+#include "engine/session_state.h"
+#include "target/memory/memory_links.h"
+#include "target/memory/memory_map.h"
+#include "target/probe/probe_layer.h"
+#include "target/probe/probe_state.h"
+
+namespace orv {
+
+namespace {
+
+bool InsideEngine() { return Runtime().InInterpreter != 0; }
+
+uint8_t CachedByte(uint32_t address) {
+    MemoryState& m = Memory();
+    if (m.ReadCacheBase != kReadCacheInvalid && address - m.ReadCacheBase < kReadCacheSize)
+        return m.ReadCache[address - m.ReadCacheBase];
+    const uint32_t base = address & ~static_cast<uint32_t>(kReadCacheSize - 1);
+    ReadTargetBlock(m.ReadCache.data(), base, kReadCacheSize);
+    m.ReadCacheBase = base;
+    return m.ReadCache[address - base];
+}
+
+// A multi-byte value of a running target from cached bytes, little-endian.
+uint32_t CachedValue(uint32_t address, int size) {
+    uint32_t v = 0;
+    for (int i = size - 1; i >= 0; --i) v = (v << 8) | CachedByte(address + static_cast<uint32_t>(i));
+    return v;
+}
+
+void PausedByteWrite(uint32_t address, uint8_t value) {
+    LinkPauseTargetForAccess();
+    TargetWrite(address, value, 1);
+    LinkResumeTargetAfterAccess();
+}
+
+// Writes of a running target go byte by byte, lowest address first, each
+// with the target paused.
+void WriteSized(uint32_t address, uint32_t value, int size) {
+    InvalidateReadCache();
+    if (!IsMapped(address)) return;
+    if (!LinkTargetRunning()) {
+        TargetWrite(address, value, size);
+        return;
+    }
+    for (int i = 0; i < size; ++i) PausedByteWrite(address + static_cast<uint32_t>(i), static_cast<uint8_t>(value >> (8 * i)));
+}
+
+uint32_t ReadSizedChecked(uint32_t address, int size) {
+    const uint32_t ones = size == 4 ? 0xFFFFFFFFu : (1u << (8 * size)) - 1;
+    if (!IsMapped(address)) return ones;
+    if (LinkTargetRunning()) return CachedValue(address, size);
+    return TargetRead(address, size);
+}
+
+// A read made for the window side (a list window, the evaluator of a watch
+// line) leaves no map error behind for the next engine command.
+uint32_t ReadSized(uint32_t address, int size) {
+    if (InsideEngine()) return ReadSizedChecked(address, size);
+    return WithWindowMapStatus([&] { return ReadSizedChecked(address, size); });
+}
+
+void Verify(uint32_t address, uint32_t value, int size) {
+    MemoryChanged();
+    MemoryState& m = Memory();
+    if (!m.VerifySetting || m.RouteCode == kRouteFlash) return;
+    const uint32_t mask = size == 4 ? 0xFFFFFFFFu : (1u << (8 * size)) - 1;
+    if ((ReadSized(address, size) & mask) != (value & mask)) ErrorFlag() = 1;
+}
+
+}  // namespace
+
+uint8_t ReadTargetByte(uint32_t address) { return static_cast<uint8_t>(ReadSized(address, 1)); }
+uint16_t ReadTargetHalf(uint32_t address) { return TargetHalf(static_cast<uint16_t>(ReadSized(address, 2))); }
+uint32_t ReadTargetWord(uint32_t address) { return TargetWord(ReadSized(address, 4)); }
+
+void WriteTargetByte(uint32_t address, uint8_t value) { WriteSized(address, value, 1); }
+void WriteTargetHalf(uint32_t address, uint16_t value) { WriteSized(address, TargetHalf(value), 2); }
+void WriteTargetWord(uint32_t address, uint32_t value) { WriteSized(address, TargetWord(value), 4); }
+
+void WriteTargetByteVerified(uint32_t address, uint8_t value) {
+    WriteTargetByte(address, value);
+    Verify(address, value, 1);
+}
+void WriteTargetHalfVerified(uint32_t address, uint16_t value) {
+    WriteTargetHalf(address, value);
+    Verify(address, value, 2);
+}
+void WriteTargetWordVerified(uint32_t address, uint32_t value) {
+    WriteTargetWord(address, value);
+    Verify(address, value, 4);
+}
+
+void ReadTargetBlock(void* buffer, uint32_t address, uint32_t length) {
+    length &= 0xFFFF;
+    if (!LinkTargetRunning()) {
+        TargetReadBlock(buffer, address, length);
+        return;
+    }
+    const MemoryState& m = Memory();
+    const uint64_t offset = static_cast<uint64_t>(address) - m.LiveReadBase;
+    if (address >= m.LiveReadBase && offset + length <= kLiveReadSize) {
+        TargetReadBlock(buffer, address, length);
+        return;
+    }
+    if (!InsideEngine()) {
+        std::memset(buffer, 0xFF, length);
+        return;
+    }
+    LinkPauseTargetForAccess();
+    TargetReadBlock(buffer, address, length);
+    LinkResumeTargetAfterAccess();
+}
+
+void WriteTargetBlock(const void* data, uint32_t address, uint32_t length) {
+    length &= 0xFFFF;
+    if (length == 0) return;
+    InvalidateReadCache();
+    const bool running = LinkTargetRunning();
+    if (running) LinkPauseTargetForAccess();
+    TargetWriteBlock(data, address, length);
+    if (running) LinkResumeTargetAfterAccess();
+}
+
+uint32_t TargetRead(uint32_t address, int size) {
+    MemoryState& m = Memory();
+    uint32_t value = 0;
+    if (LinkFlashReadDirty(address, size, value)) {
+        m.RouteCode = kRouteFlash;
+        return value;
+    }
+    m.RouteCode = 0;
+    switch (size) {
+    case 1: return ProbeReadByte(address);
+    case 2: return ProbeReadHalf(address);
+    default: return ProbeReadWord(address);
+    }
+}
+
+void TargetWrite(uint32_t address, uint32_t value, int size) {
+    MemoryState& m = Memory();
+    if (LinkFlashWrite(address, value, size)) {
+        m.RouteCode = kRouteFlash;
+        return;
+    }
+    m.RouteCode = 0;
+    switch (size) {
+    case 1: ProbeWriteByte(address, static_cast<uint8_t>(value)); break;
+    case 2: ProbeWriteHalf(address, static_cast<uint16_t>(value)); break;
+    default: ProbeWriteWord(address, value); break;
+    }
+}
+
+int TargetReadBlock(void* buffer, uint32_t address, uint32_t length) {
+    if (LinkTransferCancelled()) return 1;
+    if (LinkFlashReadBlockDirty(buffer, address, length)) return 0;
+    ProbeReadBlock(buffer, address, length);
+    return 0;
+}
+
+int TargetWriteBlock(const void* data, uint32_t address, uint32_t length) {
+    if (LinkTransferCancelled()) return 1;
+    if (LinkFlashWriteBlock(data, address, length)) return 0;
+    ProbeWriteBlock(data, address, length);
+    return 0;
+}
+
+void InvalidateReadCache() { Memory().ReadCacheBase = kReadCacheInvalid; }
+
+void MemoryChanged() {}
+
+void AfterTargetCommand() {
+    InvalidateReadCache();
+    Probe().ProbeAccessFailed = 0;
+}
+
+}  // namespace orv

@@ -1,0 +1,152 @@
+// The value list behind E, F and S, and the value entry of E.
+#include <cstring>
+#include <string>
+
+#include "engine/interp/command_line.h"
+#include "engine/console/console_output.h"
+#include "engine/errors.h"
+#include "engine/interp/interp_hooks.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/scanner.h"
+#include "engine/console/screen.h"
+#include "engine/session_state.h"
+#include "target/memory/memory_commands.h"
+#include "target/memory/target_memory.h"
+
+namespace orv {
+
+namespace {
+
+constexpr int kMessageBadData = 1;
+constexpr int kMessageVerify = 8;
+
+const char*& Scan() { return Interp().ScanPointer; }
+
+}  // namespace
+
+// Reads the values at the scan position for the size letter: numbers, or
+// floats for S and L, or for B also a quoted string. Values are separated
+// by any single character; the list ends at "/" or the end of the text.
+// False (nothing reported) on a scan error, too many values or an open quote.
+bool ReadValueList(uint16_t sizeLetter, ValueList& list) {
+    list.Count = 0;
+    const bool floats = sizeLetter == 'S' || sizeLetter == 'L';
+    ErrorFlag() = 0;
+    for (;;) {
+        SkipBlanks();
+        const char c = *Scan();
+        if (c == 0 || c == '/') break;
+        if (sizeLetter == 'B' && c == '\'') {
+            const char* close = std::strchr(Scan() + 1, '\'');
+            if (!close) return false;
+            for (const char* p = Scan() + 1; p < close; ++p) {
+                if (list.Count >= kValueListMax) return false;
+                list.Words[list.Count++] = static_cast<uint8_t>(*p);
+            }
+            Scan() = close + 1;
+        } else {
+            if (list.Count >= kValueListMax) return false;
+            if (floats) {
+                double v = 0;
+                ScanFloat(v);
+                list.Floats[list.Count] = v;
+                float f = static_cast<float>(v);
+                uint32_t bits;
+                std::memcpy(&bits, &f, sizeof bits);
+                list.Words[list.Count] = bits;
+            } else {
+                list.Words[list.Count] = ScanValue();
+            }
+            if (ErrorFlag()) return false;
+            ++list.Count;
+        }
+        // One separator: a run of blanks (with a comma in it), or any other
+        // single character.
+        const char* behind = Scan();
+        SkipBlanks();
+        if (Scan() != behind) {
+            if (*Scan() == ',') ++Scan();
+            continue;
+        }
+        if (*Scan() == 0 || *Scan() == '/') break;
+        ++Scan();
+    }
+    return true;
+}
+
+void RefreshAfterMemoryChange() {
+    if (MacroDepth() == 0 && CmdLine().InputFile == 0) RefreshAllWindows();
+}
+
+namespace {
+
+// Writes the list from address; gives the values written, or -1 after a
+// verify error (message 8 reported).
+int WriteValueList(uint16_t sizeLetter, const ValueList& list, uint32_t& address) {
+    for (int i = 0; i < list.Count; ++i) {
+        ErrorFlag() = 0;
+        const uint32_t v = list.Words[i];
+        switch (sizeLetter) {
+        case 'W':
+            WriteTargetHalfVerified(address, static_cast<uint16_t>(v));
+            address += 2;
+            break;
+        case 'D':
+        case 'S':
+            WriteTargetWordVerified(address, v);
+            address += 4;
+            break;
+        case 'L':
+            WriteTargetDouble(address, list.Floats[i]);
+            address += 8;
+            break;
+        default:
+            WriteTargetByteVerified(address, static_cast<uint8_t>(v));
+            address += 1;
+            break;
+        }
+        if (ErrorFlag()) {
+            ReportError(kMessageVerify);
+            return -1;
+        }
+    }
+    return list.Count;
+}
+
+}  // namespace
+
+uint32_t EnterData(uint32_t address) {
+    MemoryState& m = Memory();
+    const uint16_t letter = Interp().SizeLetter;
+    if (!ReadValueList(letter, m.Values)) {
+        ErrorFlag() = 0;
+        ReportError(kMessageBadData);
+        return address;
+    }
+    WriteValueList(letter, m.Values, address);
+    RefreshAfterMemoryChange();
+    return address;
+}
+
+int EnterDataText(char sizeLetter, std::string_view text, uint32_t address) {
+    const std::string copy(text);
+    auto& in = Interp();
+    const char* savedScan = in.ScanPointer;
+    const uint16_t savedLetter = in.SizeLetter;
+    in.ScanPointer = copy.c_str();
+    in.SizeLetter = static_cast<uint16_t>(sizeLetter);
+    ValueList list;
+    int result;
+    if (!ReadValueList(in.SizeLetter, list)) {
+        ErrorFlag() = 0;
+        ReportError(kMessageBadData);
+        result = -1;
+    } else {
+        result = WriteValueList(in.SizeLetter, list, address);
+    }
+    in.ScanPointer = savedScan;
+    in.SizeLetter = savedLetter;
+    return result;
+}
+
+}  // namespace orv

@@ -1,0 +1,69 @@
+// The report of a stop: the code area at the PC, the registers and the
+// instruction at the PC in the command window, the break number or the
+// probe's break cause in the status bar.
+#include <string>
+
+#include "engine/errors.h"
+#include "engine/console/console_output.h"
+#include "engine/pending_links.h"
+#include "engine/console/screen.h"
+#include "engine/session_state.h"
+#include "engine/string_table.h"
+#include "target/run/breakpoints.h"
+#include "target/registers/register_table.h"
+#include "target/run/run_control.h"
+#include "target/v830_disasm.h"
+
+namespace orv {
+
+namespace {
+
+constexpr int kBreakNumberString = 111;  // "ﾌﾞﾚｰｸ No.= "
+constexpr int kMsgBusError = 108;
+constexpr uint16_t kNoStackWalkMode = 16;
+
+// The call-stack walk's one unwind line; it prints nothing until the walk
+// exists, and the instruction at the PC stands in for it.
+bool PrintUnwindLine() { return false; }
+
+// The empty call point after a stop report.
+void AfterStopDisplayHook() {}
+
+}  // namespace
+
+void ShowStopPosition(int flags) {
+    const uint32_t pc = ProgramCounter();
+    LinkShowCodeAt(pc);
+    if (flags & 0x80) return;
+    RegisterCommand(nullptr, 0, kRegModeDisplay, -1);
+    bool printed = false;
+    if ((Interp().ToolChainMode & kNoStackWalkMode) == 0) printed = PrintUnwindLine();
+    if (!printed) {
+        PrintCodeLabel(pc, false);
+        ConsolePutString("\n\t");
+        std::string row;
+        uint32_t address = pc;
+        FormatInstructionWords(false, row, address);
+    }
+    if (flags == 0) AfterStopDisplayHook();
+}
+
+void ShowStopMessage(int flag) {
+    BreakpointState& b = Breaks();
+    std::string text;
+    if (b.HitBreakpoint >= 1 && b.HitBreakpoint <= b.BreakpointCount && Screen().CurrentRegion == kRegionConsole)
+        text = std::string(StringTableEntry(kBreakNumberString)) + std::to_string(b.HitBreakpoint);
+    if (Probe().CauseTextPresent) text = PreparedText();
+    if (!text.empty()) {
+        StatusMessage(text);
+        Run().BusyMessageShown = 1;
+    }
+    if (flag) b.HitBreakpoint = 0;
+}
+
+void StopError(int /*code*/) {
+    ErrorBeep();
+    ReportErrorClass(kMsgBusError, ErrClassMessage);
+}
+
+}  // namespace orv
