@@ -17,7 +17,7 @@
 #include "target/stack/stack_walk.h"
 #include "target/target_config.h"
 #include "target/memory/target_memory.h"
-#include "target/v830_opcode_table.h"
+#include "target/v830/v830_opcode_table.h"
 #include "target/disasm/v830_unassemble.h"
 
 namespace orv {

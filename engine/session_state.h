@@ -14,7 +14,7 @@
 #include "engine/interp/command_line_state.h"
 #include "program/symbols/symbol_state.h"
 #include "program/loader_state.h"
-#include "target/v830_disasm.h"
+#include "target/disasm/disasm_session.h"
 #include "target/probe/probe_state.h"
 #include "target/memory/memory_state.h"
 #include "target/config_state.h"

@@ -20,7 +20,7 @@
 #include "target/run/breakpoints.h"
 #include "target/probe/probe_state.h"
 #include "target/registers/register_table.h"
-#include "target/v830_disasm.h"
+#include "target/disasm/disasm_session.h"
 
 namespace orv {
 

@@ -16,7 +16,7 @@
 #include "program/symbols/symbol_lookup.h"
 #include "program/symbols/symbol_store.h"
 #include "target/registers/register_table.h"
-#include "target/v830_disasm.h"
+#include "target/disasm/disasm_session.h"
 #include "target/disasm/v830_unassemble.h"
 #include "engine/host/gui_request.h"
 

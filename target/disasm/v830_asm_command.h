@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "target/v830_asm.h"
-#include "target/v830_disasm.h"
+#include "target/v830/v830_asm.h"
+#include "target/v830/v830_disasm.h"
 
 namespace orv {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "target/v830_disasm.h"
+#include "target/v830/v830_disasm.h"
 
 namespace orv {
 

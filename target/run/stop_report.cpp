@@ -12,7 +12,7 @@
 #include "target/run/breakpoints.h"
 #include "target/registers/register_table.h"
 #include "target/run/run_control.h"
-#include "target/v830_disasm.h"
+#include "target/disasm/disasm_session.h"
 
 namespace orv {
 

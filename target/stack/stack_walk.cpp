@@ -17,7 +17,7 @@
 #include "program/symbols/symbol_lookup.h"
 #include "program/symbols/type_records.h"
 #include "program/values/value_print.h"
-#include "target/hex_text.h"
+#include "target/v830/hex_text.h"
 #include "target/memory/memory_map.h"
 #include "target/run/run_state.h"
 #include "target/memory/target_memory.h"

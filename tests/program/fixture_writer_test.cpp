@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "target/v830_disasm.h"
+#include "target/v830/v830_disasm.h"
 #include "zel.h"
 #include "zelsim/simulator.h"
 

@@ -9,7 +9,7 @@
 
 #include "engine/host/host_text.h"
 #include "engine/interp/interp_state.h"
-#include "target/v830_asm.h"
+#include "target/v830/v830_asm.h"
 #include "zelsim/simulator.h"
 
 namespace orv {

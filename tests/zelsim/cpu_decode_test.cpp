@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cpu_test_board.h"
-#include "target/v830_disasm.h"
+#include "target/v830/v830_disasm.h"
 #include "zelsim/cpu/v830_decode.h"
 
 namespace cputest {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "target/v830_asm.h"
+#include "target/v830/v830_asm.h"
 #include "zel.h"
 #include "zelsim/simulator.h"
 

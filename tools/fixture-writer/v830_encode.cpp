@@ -1,6 +1,6 @@
 #include "v830_encode.h"
 
-#include "target/v830_asm.h"
+#include "target/v830/v830_asm.h"
 
 namespace fixture {
 

@@ -15,7 +15,7 @@
 #include "target/probe/probe_layer.h"
 #include "target/probe/probe_state.h"
 #include "target/probe/probe_wrappers.h"
-#include "target/v830_asm.h"
+#include "target/v830/v830_asm.h"
 #include "zel.h"
 #include "zelsim/simulator.h"
 

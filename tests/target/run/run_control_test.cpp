@@ -14,7 +14,7 @@
 #include "target/registers/register_table.h"
 #include "target/run/run_control.h"
 #include "target/memory/target_memory.h"
-#include "target/v830_asm.h"
+#include "target/v830/v830_asm.h"
 #include "tests/target/memory_test_session.h"
 #include "tests/target/run_test_support.h"
 

@@ -3,12 +3,9 @@
 
 #include <map>
 
-#include "engine/session_state.h"
-#include "program/symbols/globals.h"
-#include "program/symbols/symbol_store.h"
-#include "target/hex_text.h"
-#include "target/v830_disasm.h"
-#include "target/v830_opcode_table.h"
+#include "target/v830/hex_text.h"
+#include "target/v830/v830_disasm.h"
+#include "target/v830/v830_opcode_table.h"
 
 namespace orv {
 namespace {
@@ -149,23 +146,6 @@ TEST(V830Disassemble, RowsAndUnreadableCode) {
     EXPECT_EQ(text, "???");
 }
 
-TEST(V830Disassemble, SessionEntryReadsThroughTheInstalledReader) {
-    SessionScope scope;
-    std::string text;
-    EXPECT_EQ(DisassembleLine(0x1000, text), 1);
-    EXPECT_EQ(text, "???");  // no target memory yet
-    FakeMemory mem;
-    mem.words = {{0x1000, 0x181F}, {0x1002, 0x8BFE}, {0x1004, 0xCD44}, {0x1006, 0xFFFC}};
-    S().disasm.ReadCode = mem.reader();
-    EXPECT_EQ(DisassembleLine(0x1000, text), 1);
-    EXPECT_EQ(text, "JMP\t[r31]");
-    // No program loaded: addresses and registers stay bare numbers.
-    EXPECT_EQ(DisassembleLine(0x1002, text), 1);
-    EXPECT_EQ(text, "BR\t1000");
-    EXPECT_EQ(DisassembleLine(0x1004, text), 2);
-    EXPECT_EQ(text, "LD.W\t-4[r4],r10");
-}
-
 // A small symbol world: a global at 0x8000, a static at 0x8010 and a frame
 // variable at 0x8018, a register variable in r10.
 DisasmSymbols TestSymbols(uint32_t gp) {
@@ -232,34 +212,6 @@ TEST(V830Disassemble, LongSymbolTextIsCut) {
     out.clear();
     AppendSymbolText(out, std::string(300, 'b'));
     EXPECT_EQ(out, " " + std::string(244, 'b') + "\xFE ");
-}
-
-}  // namespace
-}  // namespace orv
-
-namespace orv {
-namespace {
-
-// The session's look-ups read the real symbol store.
-TEST(V830Disassemble, NamesFromTheSymbolStore) {
-    SessionScope scope;
-    SymbolStoreCreate(4);
-    ASSERT_EQ(DefineUserSymbol("main", 0x1000, 0), 0);
-    ASSERT_EQ(DefineUserSymbol("loop", 0x1010, 0), 0);
-    SymbolIndexUpdate();
-    std::map<uint32_t, uint16_t> words = {{0x1000, 0x8A10}, {0x1002, 0x8BFE}, {0x1004, 0x8A02}};
-    S().disasm.ReadCode = [&](uint32_t a, uint16_t& v) {
-        if (!words.count(a)) return false;
-        v = words[a];
-        return true;
-    };
-    std::string text;
-    DisassembleLine(0x1000, text);
-    EXPECT_EQ(text, "BR\t1010 loop ");
-    DisassembleLine(0x1002, text);
-    EXPECT_EQ(text, "BR\t1000 main ");
-    DisassembleLine(0x1004, text);
-    EXPECT_EQ(text, "BR\t1006");  // no symbol exactly there
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "target/v830_operands.h"
+#include "target/v830/v830_operands.h"
 
 namespace orv {
 

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "target/hex_text.h"
-#include "target/v830_asm.h"
-#include "target/v830_disasm.h"
+#include "target/v830/hex_text.h"
+#include "target/v830/v830_asm.h"
+#include "target/v830/v830_disasm.h"
 
 namespace orv {
 namespace {

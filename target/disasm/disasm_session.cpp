@@ -1,6 +1,8 @@
 // The disassembler and assembler as the engine sees them: the session's
 // instruction, the symbol store's look-ups, the command language's
 // expression evaluator and the console.
+#include "target/disasm/disasm_session.h"
+
 #include <cstring>
 
 #include "engine/interp/command_line.h"
@@ -16,9 +18,8 @@
 #include "program/symbols/globals.h"
 #include "program/symbols/scopes.h"
 #include "program/symbols/symbol_lookup.h"
-#include "target/v830_asm.h"
+#include "target/v830/v830_asm.h"
 #include "target/disasm/v830_asm_command.h"
-#include "target/v830_disasm.h"
 
 namespace orv {
 

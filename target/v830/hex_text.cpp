@@ -1,4 +1,4 @@
-#include "target/hex_text.h"
+#include "target/v830/hex_text.h"
 
 namespace orv {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "target/v830_opcode_table.h"
+#include "target/v830/v830_opcode_table.h"
 
 namespace orv {
 

@@ -1,6 +1,6 @@
-#include "target/v830_disasm.h"
+#include "target/v830/v830_disasm.h"
 
-#include "target/hex_text.h"
+#include "target/v830/hex_text.h"
 
 namespace orv {
 

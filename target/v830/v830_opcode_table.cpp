@@ -1,9 +1,9 @@
-#include "target/v830_opcode_table.h"
+#include "target/v830/v830_opcode_table.h"
 
 #include <cctype>
 #include <cstring>
 
-#include "target/hex_text.h"
+#include "target/v830/hex_text.h"
 
 namespace orv {
 
