@@ -21,6 +21,7 @@
 #include "target/registers/register_table.h"
 #include "target/run/run_control.h"
 #include "target/memory/target_memory.h"
+#include "target/v830/v830_predicates.h"
 
 namespace orv {
 
@@ -30,8 +31,6 @@ constexpr int kMsgBadData = 1;
 constexpr int kMsgBadFormat = 2;
 constexpr int kMsgRefusedWhileRunning = 125;
 constexpr uint32_t kBackgroundWindowMs = 30;
-constexpr uint16_t kCallMask = 0xFC00;
-constexpr uint16_t kJarl = 0xAC00;
 
 bool Running() { return (Run().RunState & kRunRunning) != 0; }
 
@@ -263,8 +262,10 @@ void StepLoop(uint32_t count, int kind, int quiet) {
 
 int StepInstruction(int over) {
     const uint32_t pc = ProgramCounter();
-    if (over && (ReadTargetHalf(pc) & kCallMask) == kJarl) {
-        const uint32_t back = pc + 4;
+    const uint16_t first = over ? ReadTargetHalf(pc) : 0;
+    if (over && IsCall(first)) {
+        // The call returns to the instruction after it.
+        const uint32_t back = pc + InstructionLength(first, ReadTargetHalf(pc + 2));
         if (EnabledBreakpointAt(back)) {
             RunTarget(0);
         } else {

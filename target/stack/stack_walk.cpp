@@ -18,6 +18,7 @@
 #include "program/symbols/type_records.h"
 #include "program/values/value_print.h"
 #include "target/v830/hex_text.h"
+#include "target/v830/v830_predicates.h"
 #include "target/memory/memory_map.h"
 #include "target/run/run_state.h"
 #include "target/memory/target_memory.h"
@@ -28,20 +29,13 @@ StackWalkState& StackWalk() { return S().stack; }
 
 namespace {
 
-constexpr uint16_t kAddiSpSp = 0xA463;
-constexpr uint16_t kMoveaR1 = 0xA020;
-constexpr uint16_t kSubR1Sp = 0x0861;
-constexpr uint16_t kJr = 0xA800;
-constexpr uint16_t kAddiSpR28 = 0xA783;
-constexpr uint16_t kMovSpR28 = 0x0383;
+// Tool-chain mode 1 may set up r28 from sp whatever the frame register.
+constexpr unsigned kAlternateFrameRegister = 28;
 // A prologue is short; a damaged one must not be read for ever.
 constexpr int kPrologueLimit = 64;
 
 uint16_t Half(uint32_t a) { return ExprTarget().ReadHalf(a); }
 uint32_t Word(uint32_t a) { return ExprTarget().ReadWord(a); }
-
-bool IsAddImm5Sp(uint16_t h) { return h >= 0x4460 && h <= 0x447F; }
-bool IsStoreToSp(uint16_t h) { return (h & 0xFC1F) == 0xDC03; }
 
 int Mode() { return S().interp.ToolChainMode; }
 int FpRegister() { return S().interp.FramePointerRegister; }
@@ -49,30 +43,50 @@ int FpRegister() { return S().interp.FramePointerRegister; }
 // The register of the frame-setup patterns: 3 stands for r29.
 int FrameSetupRegister() { return FpRegister() == 3 ? 29 : FpRegister(); }
 
-bool IsFrameSetup(uint16_t h) {
-    const uint16_t r = static_cast<uint16_t>(FrameSetupRegister() << 5);
-    return h == (0xA403 | r) || h == (0x0003 | r) || h == kAddiSpR28 || h == kMovSpR28;
+bool IsFrameSetupAt(uint32_t pc) {
+    const uint16_t h = Half(pc);
+    return IsFrameSetup(h, static_cast<unsigned>(FrameSetupRegister())) || IsFrameSetup(h, kAlternateFrameRegister);
 }
-// Length of a frame-setup instruction.
-uint32_t FrameSetupLength(uint16_t h) { return (h & 0xFC00) == 0xA400 ? 4 : 2; }
 
-// Tool-chain mode 3 starts functions with branches to their prologue.
+uint32_t LengthAt(uint32_t pc) { return InstructionLength(Half(pc), Half(pc + 2)); }
+
+// Tool-chain mode 3 starts functions with branches to their prologue. Its
+// stubs only jump forward, by a BR within 256 bytes or a JR within 64 KB,
+// and are read that way: the low 8 bits of BR's displacement, and JR only
+// while its displacement fits the second halfword.
 uint32_t FollowBranches(uint32_t pc) {
     for (int i = 0; i < 8; ++i) {
         const uint16_t h = Half(pc);
-        if ((h & 0xFE00) == 0x8A00)
-            pc += h & 0xFF;
-        else if (h == kJr)
-            pc += Half(pc + 2);
-        else
-            break;
+        if (IsBranchAlways(h)) {
+            pc += static_cast<uint32_t>(BranchDisplacement(h)) & 0xFF;
+            continue;
+        }
+        if (!IsJump(h)) break;
+        const int32_t d = JumpDisplacement(h, Half(pc + 2));
+        if (d < 0 || d > 0xFFFF) break;
+        pc += static_cast<uint32_t>(d);
     }
     return pc;
 }
 
-bool IsMoveaSub(uint32_t pc, uint32_t& imm) {
-    if (Half(pc) != kMoveaR1 || Half(pc + 4) != kSubR1Sp) return false;
+// The two-instruction allocation "MOVEA imm16,r0,r1; SUB r1,sp": the frame
+// size and the length of the pair.
+bool IsMoveaSub(uint32_t pc, uint32_t& imm, uint32_t& length) {
+    if (!IsFrameSizeLoad(Half(pc))) return false;
+    const uint32_t second = pc + LengthAt(pc);
+    if (!IsFrameSizeSubtract(Half(second))) return false;
     imm = Half(pc + 2);
+    length = second + LengthAt(second) - pc;
+    return true;
+}
+
+// A single allocation instruction at pc: its amount and length.
+bool IsAllocationAt(uint32_t pc, int32_t& amount, uint32_t& length) {
+    const uint16_t h = Half(pc);
+    if (!IsStackAllocation(h)) return false;
+    const uint16_t second = Half(pc + 2);
+    amount = StackAllocationAmount(h, second);
+    length = InstructionLength(h, second);
     return true;
 }
 
@@ -167,20 +181,18 @@ int StackUnwindStep(int mode) {
         w.WalkFrameBase = w.WalkSp;
         if (tc == 3) {
             pc = FollowBranches(pc);
-            uint32_t imm = 0;
-            if (IsMoveaSub(pc, imm)) w.WalkFrameBase -= imm;
+            uint32_t imm = 0, length = 0;
+            if (IsMoveaSub(pc, imm, length)) w.WalkFrameBase -= imm;
         } else {
-            const uint16_t h = Half(pc);
-            if (h == kAddiSpSp) {
-                w.WalkFrameBase += static_cast<uint32_t>(static_cast<int16_t>(Half(pc + 2)));
-                pc += 4;
-            } else if (IsAddImm5Sp(h)) {
-                w.WalkFrameBase += static_cast<uint32_t>(SignExtend5(h));
-                pc += 2;
+            int32_t amount = 0;
+            uint32_t length = 0;
+            if (IsAllocationAt(pc, amount, length)) {
+                w.WalkFrameBase += static_cast<uint32_t>(amount);
+                pc += length;
             }
             if (tc == 1) {
-                for (int i = 0; i < kPrologueLimit && IsStoreToSp(Half(pc)); ++i) pc += 4;
-                if (IsFrameSetup(Half(pc)) && FpRegister() == 3) w.WalkSaveOffset = 8;
+                for (int i = 0; i < kPrologueLimit && IsStoreToSp(Half(pc)); ++i) pc += LengthAt(pc);
+                if (IsFrameSetupAt(pc) && FpRegister() == 3) w.WalkSaveOffset = 8;
                 if (w.WalkFrameBase != w.WalkSp) w.WalkFrameBase = w.WalkSp - w.WalkSaveOffset;
             }
         }
@@ -192,33 +204,31 @@ int StackUnwindStep(int mode) {
         const uint32_t spBefore = w.WalkSp;
         if (tc == 3) {
             pc = FollowBranches(pc);
-            uint32_t imm = 0;
-            if (IsMoveaSub(pc, imm)) {
+            uint32_t imm = 0, length = 0;
+            if (IsMoveaSub(pc, imm, length)) {
                 w.WalkSp += imm;
-                pc += 6;
+                pc += length;
             }
         } else {
-            const uint16_t h = Half(pc);
-            if (h == kAddiSpSp) {
-                w.WalkSp -= static_cast<uint32_t>(static_cast<int16_t>(Half(pc + 2)));
-                pc += 4;
-            } else if (IsAddImm5Sp(h)) {
-                w.WalkSp -= static_cast<uint32_t>(SignExtend5(h));
-                pc += 2;
+            int32_t amount = 0;
+            uint32_t length = 0;
+            if (IsAllocationAt(pc, amount, length)) {
+                w.WalkSp -= static_cast<uint32_t>(amount);
+                pc += length;
             }
         }
         for (int i = 0; i < kPrologueLimit; ++i) {
             const uint16_t h = Half(pc);
             if (!IsStoreToSp(h)) break;
-            const int reg = (h >> 5) & 31;
+            const unsigned reg = StoredRegister(h);
             const uint32_t slot = w.WalkFrameBase + (Half(pc + 2) & ~3u);
-            if (reg == 31) returnAddress = Word(slot);
-            if (reg == FpRegister()) w.WalkFp = Word(slot);
-            pc += 4;
+            if (reg == kRegLp) returnAddress = Word(slot);
+            if (reg == static_cast<unsigned>(FpRegister())) w.WalkFp = Word(slot);
+            pc += LengthAt(pc);
         }
         if (FpRegister() == 3) w.WalkFp = w.WalkSp;
         if (tc == 1) {
-            if (IsFrameSetup(Half(pc)) && FpRegister() == 3) w.WalkSaveOffset = 8;
+            if (IsFrameSetupAt(pc) && FpRegister() == 3) w.WalkSaveOffset = 8;
             if (w.WalkSp != spBefore) w.WalkFrameBase = w.WalkSp - w.WalkSaveOffset;
         }
         w.WalkPc = returnAddress;
@@ -298,25 +308,25 @@ void RecordSavedRegisters(uint32_t functionStart, uint32_t upTo, uint32_t frameB
     uint32_t pc = functionStart;
     if (Mode() == 3) {
         pc = FollowBranches(pc);
-        uint32_t imm = 0;
-        if (IsMoveaSub(pc, imm)) pc += 6;
-    } else if (Half(pc) == kAddiSpSp) {
-        pc += 4;
-    } else if (IsAddImm5Sp(Half(pc))) {
-        pc += 2;
+        uint32_t imm = 0, length = 0;
+        if (IsMoveaSub(pc, imm, length)) pc += length;
+    } else {
+        int32_t amount = 0;
+        uint32_t length = 0;
+        if (IsAllocationAt(pc, amount, length)) pc += length;
     }
     for (int i = 0; i < kPrologueLimit && pc < upTo; ++i) {
-        const uint16_t h = Half(pc);
-        if (IsFrameSetup(h)) {
-            pc += FrameSetupLength(h);
+        if (IsFrameSetupAt(pc)) {
+            pc += LengthAt(pc);
             continue;
         }
+        const uint16_t h = Half(pc);
         if (!IsStoreToSp(h)) break;
-        const int reg = (h >> 5) & 31;
+        const size_t reg = StoredRegister(h);
         const uint32_t slot = frameBase + (Half(pc + 2) & ~3u);
-        w.FrameRegisterSlots[static_cast<size_t>(reg)] = slot;
-        w.FrameRegisters[static_cast<size_t>(reg)] = Word(slot);
-        pc += 4;
+        w.FrameRegisterSlots[reg] = slot;
+        w.FrameRegisters[reg] = Word(slot);
+        pc += LengthAt(pc);
     }
 }
 
