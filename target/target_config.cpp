@@ -15,9 +15,7 @@
 #include "target/memory/memory_map.h"
 #include "target/probe/probe_layer.h"
 #include "target/probe/probe_state.h"
-#include "target/probe/probe_wrappers.h"
 #include "target/registers/register_table.h"
-#include "zel.h"
 
 namespace orv {
 
@@ -177,9 +175,7 @@ int ApplyConfigValue(int key, const char* text) {
 }
 
 int ReadTargetConfig(int reinit) {
-    std::array<uint8_t, ZEL_ID_SIZE> ident{};
-    std::array<uint8_t, ZEL_ENV_SIZE> env{};
-    ProbeCheckVoid(WZelGetEnv(Probe().ProbeHandle, ident.data(), env.data()));
+    const ProbeEnvironment environment = ProbeReadEnvironment();
 
     const int file = FileOpen(kConfigFileName, 0);
     if (file < 0) {
@@ -188,11 +184,11 @@ int ReadTargetConfig(int reinit) {
     }
 
     TargetConfigState& c = TargetConfig();
-    c.CpuCode = zel_get16(ident.data(), ZEL_ID_CPU_CODE);
+    c.CpuCode = environment.cpuCode;
     ResetMemoryMap();
     c.InitPcValue = c.InitSpValue = c.IoBaseAddress = 0;
     c.InitPcGiven = c.InitSpGiven = c.IoBaseGiven = 0;
-    c.ProbeUnitType = ProbeUnitTypeOf(env[ZEL_ENV_UNIT_BITS]);
+    c.ProbeUnitType = ProbeUnitTypeOf(environment.unitBits);
 
     if (!IsSupportedCpuCode(c.CpuCode)) {
         ConfigMessage(kConfigBadHardware, "", reinit);
@@ -234,7 +230,7 @@ int ReadTargetConfig(int reinit) {
         }
     }
     ErrorFlag() = 0;
-    ProbeCheckVoid(WZelSetEnv(Probe().ProbeHandle, env.data()));
+    ProbeWriteEnvironment(environment);
     FileClose(file);
     return 0;
 }

@@ -4,32 +4,13 @@
 
 #include "target/memory/memory_links.h"
 #include "target/probe/probe_layer.h"
-#include "target/probe/probe_state.h"
-#include "target/probe/probe_wrappers.h"
 #include "target/memory/target_memory.h"
-#include "zel.h"
 
 namespace orv {
 
 namespace {
 
 constexpr uint32_t kFillPiece = 65536;
-
-int32_t FillCall(uint32_t address, uint32_t count, uint16_t unit, const uint8_t* pattern, uint32_t length) {
-    uint8_t record[ZEL_ADDR_SIZE] = {};
-    zel_put16(record, ZEL_ADDR_UNIT, unit);
-    zel_put32(record, ZEL_ADDR_ADDRESS, address);
-    uint32_t n = count;
-    return WZelFillMemory(Probe().ProbeHandle, record, &n, length, pattern);
-}
-
-int32_t WriteCall(uint32_t address, uint32_t count, uint16_t unit, const uint8_t* data) {
-    uint8_t record[ZEL_ADDR_SIZE] = {};
-    zel_put16(record, ZEL_ADDR_UNIT, unit);
-    zel_put32(record, ZEL_ADDR_ADDRESS, address);
-    uint32_t n = count;
-    return WZelWriteMemory(Probe().ProbeHandle, record, &n, data);
-}
 
 }  // namespace
 
@@ -56,11 +37,11 @@ int TargetFill(uint32_t address, uint32_t count, int valueCount, const uint32_t*
         int32_t rc;
         if (valueCount == 1) {
             const uint32_t piece = std::min(count - done, kFillPiece);
-            rc = FillCall(address + done, piece, unit, pattern.data(), length);
+            rc = ProbeFillMemory(address + done, piece, unit, pattern.data(), length);
             done += piece;
         } else {
             const uint32_t piece = std::min(count - done, length);
-            rc = WriteCall(address + done, piece, unit, pattern.data());
+            rc = ProbeWriteUnits(address + done, piece, unit, pattern.data());
             done += piece;
         }
         if (rc != 0) {

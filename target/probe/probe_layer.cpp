@@ -12,6 +12,7 @@
 #include "engine/console/screen_state.h"
 #include "engine/session_state.h"
 #include "target/probe/probe_links.h"
+#include "target/probe/probe_records.h"
 #include "target/probe/probe_state.h"
 #include "target/probe/probe_wrappers.h"
 #include "zel.h"
@@ -34,22 +35,16 @@ void FetchPreparedText(int32_t code) {
     PreparedText() = text;
 }
 
-void AddressRecord(uint8_t* record, uint16_t unit, uint32_t address) {
-    std::memset(record, 0, ZEL_ADDR_SIZE);
-    zel_put16(record, ZEL_ADDR_UNIT, unit);
-    zel_put32(record, ZEL_ADDR_ADDRESS, address);
-}
-
 int32_t ReadUnit(uint32_t address, uint16_t unit, uint8_t* out) {
     uint8_t record[ZEL_ADDR_SIZE];
-    AddressRecord(record, unit, address);
+    ProbeAddressRecord(record, unit, address);
     uint32_t count = unit;
     return WZelReadMemory(Handle(), record, &count, out);
 }
 
 int32_t WriteUnit(uint32_t address, uint16_t unit, const uint8_t* data) {
     uint8_t record[ZEL_ADDR_SIZE];
-    AddressRecord(record, unit, address);
+    ProbeAddressRecord(record, unit, address);
     uint32_t count = unit;
     int32_t rc = WZelWriteMemory(Handle(), record, &count, data);
     if (rc != 0) ProbeCheckVoid(rc);
@@ -203,14 +198,14 @@ int32_t ProbeWriteWord(uint32_t address, uint32_t value) {
 
 int32_t ProbeReadBlock(void* buffer, uint32_t address, uint32_t length) {
     uint8_t record[ZEL_ADDR_SIZE];
-    AddressRecord(record, 4, address);
+    ProbeAddressRecord(record, 4, address);
     uint32_t count = static_cast<uint16_t>(length);
     return ProbeCheck(WZelReadMemory(Handle(), record, &count, buffer));
 }
 
 int32_t ProbeWriteBlock(const void* data, uint32_t address, uint32_t length) {
     uint8_t record[ZEL_ADDR_SIZE];
-    AddressRecord(record, 4, address);
+    ProbeAddressRecord(record, 4, address);
     uint32_t count = static_cast<uint16_t>(length);
     return ProbeCheck(WZelWriteMemory(Handle(), record, &count, data));
 }

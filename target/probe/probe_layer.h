@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace orv {
 
@@ -38,6 +39,29 @@ int32_t ProbeWriteWord(uint32_t address, uint32_t value);
 // One transfer of unit 4; the length is a 16-bit count. Gives ProbeCheck's result.
 int32_t ProbeReadBlock(void* buffer, uint32_t address, uint32_t length);
 int32_t ProbeWriteBlock(const void* data, uint32_t address, uint32_t length);
+
+// Raw transfers for the target side's own loops: each gives the library's
+// code unchecked, for the caller's ProbeCheck. Fills repeat a pattern of
+// length bytes over count units; unit writes take count units of data.
+int32_t ProbeFillMemory(uint32_t address, uint32_t count, uint16_t unit, const uint8_t* pattern, uint32_t length);
+int32_t ProbeWriteUnits(uint32_t address, uint32_t count, uint16_t unit, const uint8_t* data);
+// An I/O port of width bytes, in the probe's byte order.
+int32_t ProbeInPort(uint32_t port, uint16_t width, uint8_t* bytes);
+int32_t ProbeOutPort(uint32_t port, uint16_t width, const uint8_t* bytes);
+// One register by the probe's number, or all of them in the probe's order.
+int32_t ProbeGetRegister(int number, uint32_t& value);
+int32_t ProbeSetRegister(int number, uint32_t value);
+int32_t ProbeReadAllRegisters(uint32_t* block);
+
+// The probe's identification and environment block, read at start-up and
+// written back unchanged; both check their code quietly.
+struct ProbeEnvironment {
+    uint16_t cpuCode = 0;
+    uint8_t unitBits = 0;        // the emulation unit's kind bits
+    std::vector<uint8_t> block;  // the whole environment block
+};
+ProbeEnvironment ProbeReadEnvironment();
+void ProbeWriteEnvironment(const ProbeEnvironment& environment);
 
 // Kind 1 steps one instruction, anything else goes.
 void ProbeGoOrStep(int kind);

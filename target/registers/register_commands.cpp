@@ -19,10 +19,8 @@
 #include "target/memory/memory_links.h"
 #include "target/probe/probe_layer.h"
 #include "target/probe/probe_state.h"
-#include "target/probe/probe_wrappers.h"
 #include "target/registers/register_table.h"
 #include "target/memory/target_memory.h"
-#include "zel.h"
 
 namespace orv {
 
@@ -73,7 +71,7 @@ int WriteOne(int index) {
     uint32_t& image = RegisterImage(index);
     const uint32_t value = RegisterValue(index);
     if (value == image) return 0;
-    const int32_t rc = WZelSetReg(Probe().ProbeHandle, RegisterTable()[index].probeNumber, value);
+    const int32_t rc = ProbeSetRegister(RegisterTable()[index].probeNumber, value);
     // Only a value the probe took is remembered as sent: a failed one is
     // sent again before the next run.
     if (rc == 0) image = value;
@@ -82,7 +80,7 @@ int WriteOne(int index) {
 
 int ReadOne(int index) {
     uint32_t value = 0;
-    const int32_t rc = WZelGetReg(Probe().ProbeHandle, RegisterTable()[index].probeNumber, &value);
+    const int32_t rc = ProbeGetRegister(RegisterTable()[index].probeNumber, value);
     if (rc == 0) {
         RegisterImage(index) = value;
         RegisterValue(index) = value;
@@ -92,7 +90,7 @@ int ReadOne(int index) {
 
 int ReadAll() {
     std::array<uint32_t, kRegisterCount> block{};
-    const int32_t rc = WZelReadAllReg(Probe().ProbeHandle, block.data());
+    const int32_t rc = ProbeReadAllRegisters(block.data());
     if (rc == 0) {
         for (int i = 0; i < kRegisterCount; ++i) {
             RegisterImage(i) = block[i];

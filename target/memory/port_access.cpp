@@ -5,7 +5,6 @@
 #include "engine/session_state.h"
 #include "target/probe/probe_layer.h"
 #include "target/probe/probe_state.h"
-#include "target/probe/probe_wrappers.h"
 #include "target/registers/register_table.h"
 #include "target/memory/target_memory.h"
 #include "zel.h"
@@ -14,23 +13,14 @@ namespace orv {
 
 namespace {
 
-void AccessRecord(uint8_t* record, uint16_t width, uint32_t port) {
-    std::memset(record, 0, ZEL_ADDR_SIZE);
-    zel_put16(record, ZEL_ADDR_UNIT, width);
-    zel_put32(record, ZEL_ADDR_ADDRESS, port);
-}
-
 // The probe's bytes in host order; reversed only for a big-endian target.
 void ToHostOrder(uint8_t* bytes, int width) {
     if (Memory().TargetBigEndian) std::reverse(bytes, bytes + width);
 }
 
 void In(uint32_t port, int width, uint8_t* bytes) {
-    uint8_t record[ZEL_ADDR_SIZE];
-    AccessRecord(record, static_cast<uint16_t>(width), port);
-    uint32_t length = static_cast<uint32_t>(width);
     std::memset(bytes, 0, static_cast<size_t>(width));
-    ProbeCheck(WZelInIo(Probe().ProbeHandle, record, &length, bytes));
+    ProbeCheck(ProbeInPort(port, static_cast<uint16_t>(width), bytes));
     ToHostOrder(bytes, width);
 }
 
@@ -39,10 +29,7 @@ void Out(uint32_t port, int width, const uint8_t* data) {
     uint8_t bytes[8];
     std::memcpy(bytes, data, static_cast<size_t>(width));
     ToHostOrder(bytes, width);
-    uint8_t record[ZEL_ADDR_SIZE];
-    AccessRecord(record, static_cast<uint16_t>(width), port);
-    uint32_t length = static_cast<uint32_t>(width);
-    ProbeCheck(WZelOutIo(Probe().ProbeHandle, record, &length, bytes));
+    ProbeCheck(ProbeOutPort(port, static_cast<uint16_t>(width), bytes));
 }
 
 }  // namespace
