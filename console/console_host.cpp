@@ -334,7 +334,7 @@ void ConsoleHost::ServeRequest(uint16_t code) {
         return;
     case GuiReqKeyHints: {
         const int set = SmallArgument(a);
-        hints_ = set <= 2 ? ToUtf8(StringTableEntry(711 + set)) : hints_;
+        hints_ = set <= 2 ? ToUtf8(StringTableEntry(str::kKeyHintsTextWindows + set)) : hints_;
         if (interactive_) Render();
         return;
     }

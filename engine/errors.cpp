@@ -24,6 +24,10 @@ constexpr std::size_t kDetailTextLimit = kDetailTextSize - 1;
 // size, refused before it reaches the allocator.
 constexpr std::size_t kAllocLimit = std::size_t{1} << 30;
 constexpr int kClassWaitLimit = 1000;
+// An error code with bit 15 set shows string table entry 700 + the rest: the
+// window kinds' key hint lines, then the status texts.
+constexpr uint16_t kStringCode = 0x8000;
+constexpr int kStringCodeBase = str::kKeyHintsWatch;
 
 bool InsideEngine() { return Runtime().InInterpreter != 0; }
 
@@ -33,7 +37,7 @@ void PrintMessage(int n) {
         ConsolePutString(PreparedText());
         return;
     }
-    ConsolePutString(StringTableEntry(n + 1));
+    ConsolePutString(StringTableEntry(msg::kFirstEntry + n));
 }
 
 // A status or box text: one leading line feed, then blanks, are skipped.
@@ -59,7 +63,7 @@ ErrorState& Errors() { return S().errors; }
 
 std::string MessageString(int n) {
     if (n == kPreparedMessage) return PreparedText();
-    return std::string(StringTableEntry(n + 1));
+    return std::string(StringTableEntry(msg::kFirstEntry + n));
 }
 
 const std::string& LoadMessageText(int n) {
@@ -115,7 +119,7 @@ void ReportErrorClass(int n, int errorClass) {
         e.DetailText.clear();
         break;
     case ErrClassStatusText:
-        e.ErrorCode = static_cast<uint16_t>(0x8000 + 21 + n);
+        e.ErrorCode = static_cast<uint16_t>(kStringCode + (status::kFirstEntry - kStringCodeBase) + n);
         break;
     case ErrClassStatusMessage:
     case ErrClassStatusMessageIdle:
@@ -138,7 +142,7 @@ void ReportErrorClass(int n, int errorClass) {
         break;
     case ErrClassStatusTextMessage:
         e.ErrorCode = static_cast<uint16_t>(0x4000 + 21 + n);
-        SetMessageText(StringTableEntry(kStatusTextBase + n));
+        SetMessageText(StringTableEntry(status::kFirstEntry + n));
         break;
     default:
         break;
@@ -151,7 +155,7 @@ DecodedErrorCode DecodeErrorCode(uint16_t code) {
     DecodedErrorCode d;
     d.secondStyle = (code & 0x2000) != 0 && (code & 0xC000) == 0;
     if (code & 0x8000) {
-        d.text = std::string(StringTableEntry(700 + (code & 0x7FFF)));
+        d.text = std::string(StringTableEntry(kStringCodeBase + (code & 0x7FFF)));
     } else if (code & 0x4000) {
         d.text = MessageText();
     } else if ((code & 0x1FFF) == kPreparedCode) {
@@ -170,7 +174,7 @@ void FatalErrorBox(int n, const char* text) {
     } else if (text != nullptr) {
         SetMessageText(text);
     } else {
-        SetMessageText(MessageString(kMsgInternalError));
+        SetMessageText(MessageString(msg::kInternalError));
     }
     if (InsideEngine() && OnInterpreterStack()) {
         Runtime().GuiRequest = GuiReqMessageBox;
@@ -191,7 +195,7 @@ void ShowMessageTextBox() {
     if (e.QuitState & 2) {
         // Built apart from MessageText, so a full buffer cannot overflow.
         text += '\n';
-        text += StringTableEntry(kStringQuitQuestion);
+        text += StringTableEntry(str::kQuitQuestion);
         int answer = Host().MessageBox(text, "ORVANTE ERROR",
                                        MbOkCancel | MbIconExclamation | MbDefaultButton2 | MbTaskModal);
         if (answer == MbAnswerOk) {
@@ -238,7 +242,7 @@ void FreeLocked(void* block) { std::free(block); }
 
 int RefuseWhileRunning() {
     if (LinkRunState() & 1) {
-        ReportErrorClass(StatusCommandUnavailable, ErrClassStatusText);
+        ReportErrorClass(status::kCommandUnavailable, ErrClassStatusText);
         return 0;
     }
     return 1;

@@ -1,7 +1,8 @@
 // Error reporting: messages are numbers (message n is string-table entry
-// n + 1). Inside the engine a reported message is printed in the command
-// window; outside (host code calling engine routines) it is left pending for
-// the host. The error code word carries the last error to the status bar.
+// n + 1; their names, msg:: and status::, are in resources/string_names.h).
+// Inside the engine a reported message is printed in the command window;
+// outside (host code calling engine routines) it is left pending for the
+// host. The error code word carries the last error to the status bar.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +12,7 @@
 
 #include "engine/error_state.h"
 #include "engine/host/runtime_state.h"
+#include "resources/string_names.h"
 
 namespace orv {
 
@@ -18,13 +20,6 @@ namespace orv {
 inline constexpr int kPreparedMessage = 0xFFFF;
 // Error code that stands for PreparedText in class 4.
 inline constexpr uint16_t kPreparedCode = 0x1000;
-
-// Frequently used messages and status texts.
-inline constexpr int kMsgBadAddress = 0;        // "\n アドレス指定が誤りです"
-inline constexpr int kMsgCommandError = 34;     // "\n コマンド エラー"
-inline constexpr int kMsgInternalError = 114;   // "\nＯＲＶＡＮＴＥの内部エラー"
-inline constexpr int kStringQuitQuestion = 803; // "ORVANTEを終了してもよいですか？"
-inline constexpr int kStatusTextBase = 721;     // status text n is string 721 + n
 
 // Error-code classes of ReportErrorClass.
 enum ErrorClass : int {
@@ -35,25 +30,6 @@ enum ErrorClass : int {
     ErrClassString = 4,
     ErrClassStatusTextMessage = 5,
     ErrClassStatusMessageIdle = 6,
-};
-
-// Status texts of class 1 (n; shown text is string 721 + n).
-enum StatusText : int {
-    StatusCpuStop = 0,
-    StatusNotFound = 1,
-    StatusCannotInspect = 2,
-    StatusCannotSetBreak = 3,
-    StatusCannotAddWatch = 4,
-    StatusTargetRunning = 5,
-    StatusHardwareBreakInUse = 6,
-    StatusCommandUnavailable = 7,
-    StatusRequestLeftBehind = 8,
-    StatusHistorySampling = 9,
-    StatusNoDisassembly = 10,
-    StatusPowerFailed = 11,
-    StatusTraceEnded = 12,
-    StatusStepNoBreak = 13,
-    StatusSyscallHookSet = 14,
 };
 
 // Accessors of the error words other modules test and set.
@@ -80,7 +56,7 @@ void ReportInfo(int n);
 void ReportErrorClass(int n, int errorClass);
 
 // The error box. n = 0xFFFF: PreparedText; other non-zero n: message n;
-// n = 0: text, or message 114 when text is null.
+// n = 0: text, or msg::kInternalError when text is null.
 void FatalErrorBox(int n, const char* text = nullptr);
 
 // The platform message box (on the host's stack); gives the button chosen.

@@ -5,10 +5,12 @@
 #include <string>
 
 #include "ioview/io_store_state.h"
+#include "resources/string_names.h"
 
 namespace orv {
 
-// Reader error codes; the text of code c is string-table entry 1382 + c.
+// Reader error codes; the text of code c is string-table entry
+// kIOErrorTextBase + c.
 inline constexpr uint16_t kIOErrNoFile = 1;        // definition file not found
 inline constexpr uint16_t kIOErrInternal = 2;      // a row without node, or a group, selected
 inline constexpr uint16_t kIOErrSyntax = 3;
@@ -20,7 +22,7 @@ inline constexpr uint16_t kIOErrNesting = 11;      // conditionals nested too de
 inline constexpr uint16_t kIOErrConditional = 12;  // #else/#elif without #if, #if without #endif
 inline constexpr uint16_t kIOErrStoreFull = 60;
 inline constexpr uint16_t kIOErrNoEntry = 61;      // the file holds no entry
-inline constexpr int kIOErrorTextBase = 1382;
+inline constexpr int kIOErrorTextBase = str::kIoFileNotFound - kIOErrNoFile;
 
 // IOTokenCode values; a punctuation character is its own code.
 // The end of the text: no character has this code (0xFF is no cp932 lead byte).

@@ -89,7 +89,7 @@ int RunReader(std::string_view path, uint32_t flags) { return LoadElfObject(path
 
 void ReportLoadResult(int r) {
     if (r == kLoadFull) Symbols().SymbolAreaFull = 1;
-    ReportError(r + 42);
+    ReportError(kLoadMessageBase + r);
     ErrorFlag() = 0;
     Loader().LoadFailed = 1;
 }
@@ -149,7 +149,7 @@ void LoadProgram() {
     LoaderState& ld = Loader();
     InterpState& in = Interp();
     if (LinkTargetRunning()) {
-        ReportError(125);
+        ReportError(msg::kNotWhileTargetRuns);
         return;
     }
     ld.LoadMode = LoadModeOfKeyword();
@@ -161,7 +161,7 @@ void LoadProgram() {
         if (!in.LoadWithoutAsking) {
             if (argument.empty()) {
                 ConsolePutChar('\n');
-                ReportError(35);
+                ReportError(msg::kFileNotFound);
                 return;
             }
             ConsolePutChar(' ');

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "resources/string_names.h"
+
 namespace orv {
 
 using TypeIndex = uint32_t;
@@ -24,11 +26,12 @@ inline constexpr int kSourceCacheSlots = 155;
 inline constexpr int kSourceCacheSlotText = 1023;
 inline constexpr int16_t kSourceEofUnknown = 0x7FFF;
 
-// LoadResult values.
+// LoadResult values: a failure r is reported as message kLoadMessageBase + r.
+inline constexpr int kLoadMessageBase = msg::kNoDebugInfo - 1;
 inline constexpr int kLoadOk = 0;
-inline constexpr int kLoadNoFile = -7;
-inline constexpr int kLoadBadFormat = 2;
-inline constexpr int kLoadFull = 3;
+inline constexpr int kLoadNoFile = msg::kFileNotFound - kLoadMessageBase;
+inline constexpr int kLoadBadFormat = msg::kBadDebugInfo - kLoadMessageBase;
+inline constexpr int kLoadFull = msg::kDebugAreaFull - kLoadMessageBase;
 
 // LoadMode values.
 inline constexpr uint16_t kLoadAll = 0;

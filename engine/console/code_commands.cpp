@@ -24,9 +24,6 @@ namespace orv {
 
 namespace {
 
-constexpr int kMsgBadData = 1;
-constexpr int kMsgCannotOpen = 12;
-constexpr int kMsgDebugAreaFull = 45;
 
 }  // namespace
 
@@ -50,7 +47,7 @@ void ViewSourceCommand() {
         const char* cursor = in.ScanPointer;
         const char* end = cursor + std::strlen(cursor);
         if (SourcePositionParse(cursor, end, line) != 0) {
-            ReportError(kMsgBadData);
+            ReportError(msg::kBadData);
             return;
         }
         in.ScanPointer = cursor;
@@ -58,7 +55,7 @@ void ViewSourceCommand() {
         if (file.empty()) file = c.CodeAreaFile;
     } else if (c.CodeAreaMode != kCodeModeSource) {
         if (!Loader().HasLineInfo) {
-            ReportError(kMsgBadData);
+            ReportError(msg::kBadData);
             return;
         }
         Loader().SourceLevel = 2;
@@ -69,7 +66,7 @@ void ViewSourceCommand() {
         line = c.CodeRowTable[CodeFirstRow()] & 0xFFFF;
     }
     if (file.empty()) {
-        ReportError(kMsgBadData);
+        ReportError(msg::kBadData);
         return;
     }
     if (!Symbols().Created || ModuleByName(file) == nullptr) {
@@ -77,21 +74,21 @@ void ViewSourceCommand() {
         CloseSourceFiles();
         const int h = OpenSourceFile(file);
         if (h < 0) {
-            ReportInfo(kMsgCannotOpen);
+            ReportInfo(msg::kCannotOpenFile);
             return;
         }
         CloseSourceFiles();
         if (!Symbols().Created || ModuleBegin(file, "") != 0 || ModuleEnd() != 0) {
-            ReportInfo(kMsgDebugAreaFull);
+            ReportInfo(msg::kDebugAreaFull);
             return;
         }
         if (ModuleByName(file) == nullptr) {
-            ReportError(kMsgBadData);
+            ReportError(msg::kBadData);
             return;
         }
     }
     Loader().SourceLevel = 2;
-    if (ShowSourceFile(file, line ? line : 1) != 0) ReportError(kMsgBadData);
+    if (ShowSourceFile(file, line ? line : 1) != 0) ReportError(msg::kBadData);
 }
 
 int CodeAreaLineText(char* buffer, int line) {

@@ -14,12 +14,11 @@ namespace orv {
 
 namespace {
 
-constexpr int kMsgRefusedWhileRunning = 125;
 
 // Disassembly scrolls need the target stopped.
 bool RefusedWhileRunning() {
     if (!LinkTargetRunning()) return false;
-    ReportErrorClass(kMsgRefusedWhileRunning, ErrClassStatusMessage);
+    ReportErrorClass(msg::kNotWhileTargetRuns, ErrClassStatusMessage);
     return true;
 }
 

@@ -76,7 +76,7 @@ int PauseForKey() {
     if (key == 0) {
         // The message is a line feed, a blank and 17 two-byte characters:
         // 35 bytes to take back after the line feed.
-        ConsolePutString(MessageString(25));
+        ConsolePutString(MessageString(msg::kBreakOrContinue));
         key = WaitKey();
         for (int i = 0; i < 35; ++i) ConsolePutString("\b \b");
     } else {

@@ -182,14 +182,14 @@ int HangWatchdogCheck() {
     }
     in.WatchdogStart = 0;
     if (!Runtime().InInterpreter) {
-        PendingMessage() = 800;
+        PendingMessage() = msg::kTargetHung + 1;
         AbortToMainLoop();
     }
     const WatchdogTargetHooks& hooks = WatchdogHooks();
     bool stopped = true;
     if (!in.WatchdogFired) {
         stopped = hooks.forceBreakAndPoll ? hooks.forceBreakAndPoll() : true;
-        PendingMessage() = stopped ? 808 : 809;
+        PendingMessage() = (stopped ? msg::kProgramFailed : msg::kProgramFailedCpuReset) + 1;
         in.WatchdogFired = 1;
     }
     GetKey();

@@ -78,7 +78,7 @@ void SendSmallRequest(uint16_t code, uint16_t value) {
     SendRequest(code);
 }
 
-void Refused() { ReportErrorClass(StatusTargetRunning, ErrClassStatusText); }
+void Refused() { ReportErrorClass(status::kTargetRunning, ErrClassStatusText); }
 
 // Handlers whose work belongs to this module (the command window's line
 // editing, requests to the window side, output scrolling). Code-window forms
@@ -339,7 +339,7 @@ int KeyRecorder() {
         if (FileWrite(in.KeyRecordFile, rec, 3) != 3) {
             FileClose(in.KeyRecordFile);
             in.KeyRecordFile = 0;
-            ReportError(40);
+            ReportError(msg::kDiskFull);
         }
     }
     return 1;
@@ -517,14 +517,14 @@ void OpenKeyFiles() {
         if (!in.KeyFileName.empty()) {
             const int h = FileCreate(in.KeyFileName);
             // Start-up runs with console output off: the box makes it seen.
-            if (h < 0) FatalErrorBox(39);
+            if (h < 0) FatalErrorBox(msg::kCannotCreateFile);
             else in.KeyRecordFile = h;
         }
     }
     if (in.KeyPlaybackFile == 1) {
         in.KeyPlaybackFile = 0;
         const int h = in.KeyFileName.empty() ? -1 : FileOpen(in.KeyFileName, kFileModeRead);
-        if (h < 0) FatalErrorBox(35);
+        if (h < 0) FatalErrorBox(msg::kFileNotFound);
         else in.KeyPlaybackFile = h;
     }
 }

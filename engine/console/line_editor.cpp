@@ -120,7 +120,7 @@ void ListDialog(bool history) {
         while (start > 0 && IsCompletionChar(static_cast<uint8_t>(in.EditBuffer[start - 1]))) --start;
         std::string word = in.EditBuffer.substr(start);
         if (word.empty()) {
-            ReportErrorClass(StatusNotFound, ErrClassStatusText);
+            ReportErrorClass(status::kNotFound, ErrClassStatusText);
             return;
         }
         before = in.EditBuffer.substr(0, start);
@@ -131,7 +131,7 @@ void ListDialog(bool history) {
         while (CompleteSymbolName(pattern, name, 1)) matches.push_back(name);
     }
     if (matches.empty()) {
-        ReportErrorClass(StatusNotFound, ErrClassStatusText);
+        ReportErrorClass(status::kNotFound, ErrClassStatusText);
         return;
     }
     in.EditBackup = in.EditBuffer;

@@ -33,7 +33,7 @@ void ParseAddress() {
     ip.Radix = 16;
     const uint32_t address = ScanAddress();
     if (ErrorFlag()) {
-        if (!PendingMessage()) ReportError(kMsgBadAddress);
+        if (!PendingMessage()) ReportError(msg::kBadAddress);
         return;
     }
     a.SetWord(0, address);
@@ -43,7 +43,7 @@ void ParseAddress() {
         ip.Radix = 10;
         const uint32_t n = ScanValue();
         if (ErrorFlag()) {
-            if (!PendingMessage()) ReportError(kMsgBadAddress);
+            if (!PendingMessage()) ReportError(msg::kBadAddress);
             return;
         }
         a.SetWord(1, n);
@@ -110,7 +110,7 @@ void RunKind(int kind) {
         break;
     }
     // The command behind this kind does not exist in this build.
-    ReportError(kMsgCommandError);
+    ReportError(msg::kCommandError);
 }
 
 }  // namespace
@@ -148,13 +148,13 @@ int RunTrappedRequest(const std::string& text, int kind) {
 
     if (flag || PendingMessage()) {
         if (PendingMessage()) ReportErrorClass(PendingMessage() - 1, ErrClassMessage);
-        else if (ErrorCode() == 0) ReportErrorClass(1, ErrClassMessage);
+        else if (ErrorCode() == 0) ReportErrorClass(msg::kBadData, ErrClassMessage);
         PendingMessage() = 0;
         DetailTextReset();
         rt.GuiRequest = savedRequest;
         return 1;
     }
-    if (rt.GuiRequest != 0) ReportErrorClass(StatusRequestLeftBehind, ErrClassStatusText);
+    if (rt.GuiRequest != 0) ReportErrorClass(status::kRequestLeftBehind, ErrClassStatusText);
     rt.GuiRequest = savedRequest;
     DetailTextReset();
     return 0;

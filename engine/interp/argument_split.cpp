@@ -3,6 +3,8 @@
 // two-byte character is never taken as a bracket, quote or comma.
 #include "engine/interp/argument_split.h"
 
+#include "resources/string_names.h"
+
 namespace orv {
 
 namespace {
@@ -66,7 +68,7 @@ SplitResult SplitCommandLine(const std::string& line) {
         if (grouped) {
             p = ScanGroup(text, p);
             if (p == std::string::npos) {
-                r.error = 2;
+                r.error = msg::kBadFormat;
                 return r;
             }
         } else {
@@ -79,7 +81,7 @@ SplitResult SplitCommandLine(const std::string& line) {
                 if (index == 0 && b == '[') {
                     p = ScanGroup(text, p);
                     if (p == std::string::npos) {
-                        r.error = 2;
+                        r.error = msg::kBadFormat;
                         return r;
                     }
                     continue;
@@ -93,7 +95,7 @@ SplitResult SplitCommandLine(const std::string& line) {
             // Only blanks, then ',' or the end, may follow a bracketed argument.
             while (p < n && IsBlank(static_cast<uint8_t>(text[p]))) ++p;
             if (p < n && text[p] != ',') {
-                r.error = 2;
+                r.error = msg::kBadFormat;
                 return r;
             }
         }
@@ -110,7 +112,7 @@ SplitResult SplitCommandLine(const std::string& line) {
         ++p;  // the ','
         while (p < n && IsBlank(static_cast<uint8_t>(text[p]))) ++p;
         if (p >= n) {
-            r.error = 2;
+            r.error = msg::kBadFormat;
             return r;
         }
     }

@@ -9,7 +9,7 @@ namespace orv {
 struct SplitResult {
     std::vector<std::string> args;  // at most 40
     bool unsplit = false;           // '*' comment or a lone ',': not split
-    int error = 0;                  // message number (2) of a format error
+    int error = 0;                  // message number of a format error (msg::kBadFormat)
 };
 
 SplitResult SplitCommandLine(const std::string& line);

@@ -128,7 +128,7 @@ void ExecuteCommand() {
     }
     if (!first.empty() && first[0] == '{') {
         Interp().HelpTopic = 1;
-        if (MacroDepth() > 0) AbortWithError(4);
+        if (MacroDepth() > 0) AbortWithError(msg::kMacroDefinedInMacro);
         DefineMacro();
         return;
     }
@@ -180,7 +180,7 @@ void RunKeyword() {
     }
     if (hit.code >= 0x82 && hit.code <= 0x9F) {
         RunControlKeyword(hit.code, rest);
-        if (ErrorFlag()) AbortWithError(kMsgCommandError);
+        if (ErrorFlag()) AbortWithError(msg::kCommandError);
         return;
     }
     // A user macro: the first argument continues behind its name.
@@ -217,7 +217,7 @@ void RunBuiltinCommand(int code, int keywordLength) {
     Interp().OutputOn = 1;
     Interp().MacroEcho = 1;
     ReportError(n);
-    if (n == kMsgCommandError) ErrorFlag() = 0;
+    if (n == msg::kCommandError) ErrorFlag() = 0;
     // A trapped window-side request must not end the user's redirection.
     if (!Input().InGuiRequest) {
         CloseInputFile();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/interp/command_line_state.h"
+#include "resources/string_names.h"
 
 namespace orv {
 
@@ -17,7 +18,7 @@ void ExecuteLine();
 // Convenience for hosts and tests: InputLine = text (cut to 1023), ExecuteLine.
 void ExecuteLineText(const std::string& text);
 
-// Splits InputLine into the argument list (aborts with message 2 on a
+// Splits InputLine into the argument list (aborts with msg::kBadFormat on a
 // format error).
 void SplitArguments();
 
@@ -79,7 +80,7 @@ const CommandLineHooks& GetCommandLineHooks();
 void UserSymbolCommand(const std::string& text);
 
 // Drops typed-ahead text, ends capture, output and echo on, reports message
-// n, closes the input and log files and aborts. Never returns.
+// n (msg::), closes the input and log files and aborts. Never returns.
 [[noreturn]] void AbortWithError(int n);
 
 // Argument i of the split line, or nullptr when missing.

@@ -2,7 +2,7 @@
 //
 // Every code has one line in command_table.cpp that names its handler.
 // Commands of modules that are built separately start as the command error
-// (message 34); such a module plugs its handler in by editing its line, or at
+// (msg::kCommandError); such a module plugs its handler in by editing its line, or at
 // run time with SetCommandHandler.
 #pragma once
 

@@ -200,17 +200,17 @@ void ClearConsole() {
 void UserSymbolCommand(const std::string& text) {
     const CommandLineHooks& h = GetCommandLineHooks();
     std::string t = Trim(text);
-    if (t.empty()) AbortWithError(1);
+    if (t.empty()) AbortWithError(msg::kBadData);
     const size_t eq = t.find('=');
     const std::string name = Trim(t.substr(0, eq));
-    if (name.empty()) AbortWithError(1);
+    if (name.empty()) AbortWithError(msg::kBadData);
     std::string value;
     if (eq != std::string::npos) {
         value = Trim(t.substr(eq + 1));
         const bool can = value.size() >= 3 && (value.compare(0, 3, "CAN") == 0) &&
                          (value.size() == 3 || static_cast<uint8_t>(value[3]) <= 32);
         if (can) {
-            if (!h.deleteUserSymbol || !h.deleteUserSymbol(name)) AbortWithError(1);
+            if (!h.deleteUserSymbol || !h.deleteUserSymbol(name)) AbortWithError(msg::kBadData);
             return;
         }
     } else {
@@ -220,7 +220,7 @@ void UserSymbolCommand(const std::string& text) {
     }
     if (!h.defineUserSymbol) {
         // No symbol store to hold the symbol.
-        AbortWithError(kMsgCommandError);
+        AbortWithError(msg::kCommandError);
     }
     InterpState& ip = Interp();
     const char* saved = ip.ScanPointer;
@@ -228,17 +228,17 @@ void UserSymbolCommand(const std::string& text) {
     ErrorFlag() = 0;
     const uint32_t v = value.empty() ? (ErrorFlag() = 1, 0u) : ScanAddress();
     ip.ScanPointer = saved;
-    if (ErrorFlag()) AbortWithError(1);
+    if (ErrorFlag()) AbortWithError(msg::kBadData);
     if (h.deleteUserSymbol) h.deleteUserSymbol(name);
-    if (!h.defineUserSymbol(name, v)) AbortWithError(45);
-    if (MacroDepth() == 0) ReportInfo(18);
+    if (!h.defineUserSymbol(name, v)) AbortWithError(msg::kDebugAreaFull);
+    if (MacroDepth() == 0) ReportInfo(msg::kSymbolDefined);
 }
 
 void RunControlKeyword(int code, const std::string& rest) {
     InterpState& ip = Interp();
     switch (code) {
     case 0x89:
-        if (MacroDepth() > 0) AbortWithError(5);
+        if (MacroDepth() > 0) AbortWithError(msg::kMacroDeletedInMacro);
         PointScannerAt(rest);
         KillMacro(0);
         return;

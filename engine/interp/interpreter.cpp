@@ -149,12 +149,12 @@ void CommandDispatch(int code) {
 
 void InternalError() {
     RestoreConsoleRegion();
-    AbortWithError(114);
+    AbortWithError(msg::kInternalError);
 }
 
 void CommandError() {
     Interp().HelpTopic = 0;
-    ReportError(34);
+    ReportError(msg::kCommandError);
 }
 
 int ParseOnOff() {
@@ -162,7 +162,7 @@ int ParseOnOff() {
     if (*Interp().ScanPointer == 0) return 2;
     if (MatchKeyword("OFF") == 0) return 0;
     if (MatchKeyword("ON") == 0) return 1;
-    ReportError(2);
+    ReportError(msg::kBadFormat);
     return 0;
 }
 

@@ -23,13 +23,13 @@ void ShowPrompt();
 // Hands a built-in command (code 0xA0..0xFF) to its handler.
 void CommandDispatch(int code);
 
-// Back to the console region, abort with message 114.
+// Back to the console region, abort with msg::kInternalError.
 [[noreturn]] void InternalError();
-// HelpTopic 0 and message 34 (the handler returns normally).
+// HelpTopic 0 and msg::kCommandError (the handler returns normally).
 void CommandError();
 
 // Blanks skipped; "" gives 2, OFF 0, ON 1 (prefix, any case); anything else
-// reports message 2 and gives 0.
+// reports msg::kBadFormat and gives 0.
 int ParseOnOff();
 
 void DelayMs(uint16_t ms);

@@ -17,7 +17,7 @@ namespace orv {
 namespace {
 
 // Room kept free at the end of the text area: a definition that comes this
-// close is refused (message 9), so a line can always be finished.
+// close is refused (msg::kMacroBufferFull), so a line can always be finished.
 constexpr uint32_t kTextReserve = 80;
 
 KeywordTableState& T() { return Interp().Keywords; }
@@ -66,7 +66,7 @@ bool OpensBlock(const std::string& arg) {
 }
 
 void CheckReserve(uint32_t end) {
-    if (end + kTextReserve > T().Text.size()) AbortMessage(9);
+    if (end + kTextReserve > T().Text.size()) AbortMessage(msg::kMacroBufferFull);
 }
 
 }  // namespace
@@ -221,7 +221,7 @@ void DefineMacro() {
         const KeywordHit h = HitFor(t.Slots[i]);
         const int cmp = CompareText(h.name, name.c_str());
         if (cmp == 0) {
-            if (IsBuiltin(h)) AbortMessage(6);
+            if (IsBuiltin(h)) AbortMessage(msg::kMacroNameIsCommand);
             slot = i;
             replace = true;
             break;
@@ -246,7 +246,7 @@ void DefineMacro() {
         t.Slots[slot] = ref;
         t.EntryCount++;
     }
-    if (t.EntryCount >= t.SlotCount - 1) AbortMessage(9);
+    if (t.EntryCount >= t.SlotCount - 1) AbortMessage(msg::kMacroBufferFull);
 
     const uint32_t end = ReadMacroBody(ref + static_cast<uint32_t>(name.size()) + 1);
     t.FreePointer = end;
@@ -257,7 +257,7 @@ uint32_t ReadMacroBody(uint32_t at) {
     int depth = 1;
     uint32_t w = at;
     while (true) {
-        if (!NextBodyLine()) AbortMessage(10);
+        if (!NextBodyLine()) AbortMessage(msg::kMacroNotClosed);
         SplitArguments();
         const std::string* first = Argument(0);
         const std::string arg = first ? *first : std::string();
@@ -299,7 +299,7 @@ namespace {
 void PrintNotRegistered(const std::string& name) {
     ConsolePutChar('\n');
     ConsolePutString(name);
-    ReportInfo(66);
+    ReportInfo(msg::kIsNotDefined);
 }
 
 void RemoveEntry(int slot) {
@@ -340,7 +340,7 @@ void KillMacro(int mode) {
         AbortToMainLoop();
     }
     if (*sp == 0) {
-        ReportInfo(2);
+        ReportInfo(msg::kBadFormat);
         return;
     }
     const std::string name = Upper(NameFrom(sp));

@@ -142,7 +142,7 @@ int NextLine(bool continuation) {
 
 void RunMacroLines() {
     auto& m = M();
-    if (++m.MacroDepth > kMaxMacroDepth) AbortWithError(11);
+    if (++m.MacroDepth > kMaxMacroDepth) AbortWithError(msg::kMacrosNestedTooDeep);
     while (true) {
         LinkFinishRun();
         if (m.Frame && m.Frame->position && *m.Frame->position) {
@@ -331,7 +331,7 @@ void SkipIf() {
     auto& m = M();
     int count = 1;
     while (true) {
-        if (!NextBodyLine()) AbortWithError(10);
+        if (!NextBodyLine()) AbortWithError(msg::kMacroNotClosed);
         SplitArguments();
         ErrorFlag() = 0;
         const std::string a = Argument(0) ? *Argument(0) : std::string();

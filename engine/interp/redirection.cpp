@@ -27,7 +27,7 @@ void WriteLog(const void* bytes, int n) {
         FileClose(c.LogFile);
         c.LogFile = 0;
         c.LogLeadBytePending = 0;
-        AbortWithError(40);
+        AbortWithError(msg::kDiskFull);
     }
 }
 
@@ -65,7 +65,7 @@ void OpenLogFile(const std::string& name, bool append) {
         }
     }
     const int h = FileCreate(path);
-    if (h < 0) AbortWithError(39);
+    if (h < 0) AbortWithError(msg::kCannotCreateFile);
     c.LogFile = h;
 }
 
@@ -109,7 +109,7 @@ void OpenInputFile(const std::string& name) {
     const int h = FileOpen(name, kFileModeRead);
     if (h < 0) {
         if (BuiltinDefinitionsPending()) return;
-        AbortWithError(35);
+        AbortWithError(msg::kFileNotFound);
     }
     CmdLine().InputFile = h;
     CmdLine().LastInputByte = 0;

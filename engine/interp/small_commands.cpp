@@ -26,7 +26,7 @@ void NCommand() {
     const uint32_t base = ScanDecimal();
     if (ErrorFlag() || (base != 10 && base != 16)) {
         ErrorFlag() = 0;
-        ReportError(1);
+        ReportError(msg::kBadData);
         return;
     }
     in.Radix = static_cast<uint16_t>(base);
@@ -94,7 +94,7 @@ void UpushCommand() {
         const uint32_t address = ScanAddress();
         if (ErrorFlag()) {
             ErrorFlag() = 0;
-            ReportError(0);
+            ReportError(msg::kBadAddress);
             return;
         }
         LinkShowCodeAt(address);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "ioview/pane/io_pane_state.h"
+#include "resources/string_names.h"
 
 namespace orv {
 
@@ -29,22 +30,11 @@ inline constexpr uint8_t kIOAttrNormal = 0;
 inline constexpr uint8_t kIOAttrHighlight = 1;  // drawn inverted
 inline constexpr uint8_t kIOAttrPressed = 2;    // a button held down, drawn inverted
 
-// Popup item lists are string-table entries; these mark separators and
-// greyed items. Choices are numbered 1, 2, ... over the items that are not
-// separators; 0 is no choice.
+// Popup item lists are string-table entries (str::); these mark separators
+// and greyed items. Choices are numbered 1, 2, ... over the items that are
+// not separators; 0 is no choice.
 inline constexpr uint16_t kIOMenuSeparator = 0xFFFF;
 inline constexpr uint16_t kIOMenuGreyed = 0x8000;
-
-// String-table entries the pane uses.
-inline constexpr uint16_t kIOStrChangeAddress = 1389;  // "ｱﾄﾞﾚｽの変更(&A).."
-inline constexpr uint16_t kIOStrChangeData = 1390;     // "ﾃﾞｰﾀの変更(&D).."
-inline constexpr uint16_t kIOStrChangeValue = 1391;    // "値の変更(&C).."
-inline constexpr uint16_t kIOStrFieldHelp = 1395;      // "説明文の表示(&H)"
-inline constexpr uint16_t kIOStrRead = 1396;           // "読み出し(&R)"
-inline constexpr uint16_t kIOStrWrite = 1397;          // "書き込み(&W)"
-inline constexpr uint16_t kIOStrCopyPage = 1398;       // "ﾍﾟｰｼﾞ複写(&C)"
-inline constexpr uint16_t kIOStrReload = 1399;         // "定義ﾌｧｲﾙの読込み(&L)"
-inline constexpr uint16_t kIOStrMemoryFull = 1442;     // "メモリが確保できません"
 
 // Choices of the register view's context menu.
 enum IOContextChoice : int {

@@ -164,7 +164,7 @@ bool RegisterKey(IOPaneHost& host, IOKey key) {
         } else {
             ScrollToShow(valueCell.Column, valueCell.Row, 1);
             IOPaneCompose();
-            if (Offer(host, valueCell, kIOStrChangeValue)) EditValueField(host, Sel().CurrentItem);
+            if (Offer(host, valueCell, str::kMenuChangeValue)) EditValueField(host, Sel().CurrentItem);
         }
         return true;
     }
@@ -198,7 +198,7 @@ void IOPaneLButtonDown(IOPaneHost& host, IOCell cell) {
     case IOPaneHit::TextItem:
         MakeCurrent(static_cast<uint16_t>(hit.Index));
         IOPaneCompose();
-        if (Offer(host, cell, kIOStrChangeData)) EditTextItem(host, static_cast<uint16_t>(hit.Index));
+        if (Offer(host, cell, str::kMenuChangeData)) EditTextItem(host, static_cast<uint16_t>(hit.Index));
         break;
     case IOPaneHit::Bit:
         if (hit.Field >= 0) MakeCurrent(static_cast<uint16_t>(hit.Field));
@@ -212,10 +212,10 @@ void IOPaneLButtonDown(IOPaneHost& host, IOCell cell) {
         p.Capture = kIOCaptureWrite;
         break;
     case IOPaneHit::Address:
-        if (Offer(host, cell, kIOStrChangeAddress)) IOPaneChangeAddress(host);
+        if (Offer(host, cell, str::kMenuChangeAddress)) IOPaneChangeAddress(host);
         break;
     case IOPaneHit::Data:
-        if (Offer(host, cell, kIOStrChangeData)) IOPaneChangeData(host);
+        if (Offer(host, cell, str::kMenuChangeData)) IOPaneChangeData(host);
         break;
     case IOPaneHit::FieldName: MakeCurrent(static_cast<uint16_t>(hit.Field)); break;
     case IOPaneHit::FlagSValue:
@@ -232,7 +232,7 @@ void IOPaneLButtonDown(IOPaneHost& host, IOCell cell) {
     case IOPaneHit::ValueText:
         MakeCurrent(static_cast<uint16_t>(hit.Field));
         IOPaneCompose();
-        if (Offer(host, cell, kIOStrChangeValue)) EditValueField(host, static_cast<uint16_t>(hit.Field));
+        if (Offer(host, cell, str::kMenuChangeValue)) EditValueField(host, static_cast<uint16_t>(hit.Field));
         break;
     case IOPaneHit::None: break;
     }
@@ -285,13 +285,13 @@ void IOPaneRButtonDown(IOPaneHost& host, IOCell cell) {
     const uint16_t registerOnly = text ? kIOMenuGreyed : 0;
     const uint16_t helpState = current && current->HelpOffset ? 0 : kIOMenuGreyed;
     const std::vector<uint16_t> items{
-        static_cast<uint16_t>(kIOStrFieldHelp | helpState), kIOMenuSeparator,
-        static_cast<uint16_t>(kIOStrRead | registerOnly),   static_cast<uint16_t>(kIOStrWrite | registerOnly),
+        static_cast<uint16_t>(str::kMenuShowDescription | helpState), kIOMenuSeparator,
+        static_cast<uint16_t>(str::kMenuRead | registerOnly),   static_cast<uint16_t>(str::kMenuWrite | registerOnly),
         kIOMenuSeparator,
-        static_cast<uint16_t>(kIOStrChangeAddress | registerOnly),
-        static_cast<uint16_t>(kIOStrChangeData | registerOnly),
-        kIOMenuSeparator,                                   kIOStrCopyPage,
-        kIOMenuSeparator,                                   kIOStrReload,
+        static_cast<uint16_t>(str::kMenuChangeAddress | registerOnly),
+        static_cast<uint16_t>(str::kMenuChangeData | registerOnly),
+        kIOMenuSeparator,                                   str::kMenuPageCopy,
+        kIOMenuSeparator,                                   str::kMenuLoadDefinitions,
     };
     const int choice = host.PopupChoice(cell, items);
     // A greyed item cannot be chosen, whatever the window's menu allows.

@@ -156,7 +156,7 @@ uint16_t IOPaneUsedWidth() { return Pane().UsedWidth; }
 uint16_t IOPaneUsedHeight() { return Pane().UsedHeight; }
 
 std::string IOPaneErrorText() {
-    if (Pane().AllocError) return std::string(IoStringEntry(kIOStrMemoryFull));
+    if (Pane().AllocError) return std::string(IoStringEntry(str::kIoMemoryFull));
     return GuardedIODefErrorMessage();
 }
 

@@ -55,7 +55,7 @@ void IOPaneCopyPage(IOPaneHost& host) {
     try {
         p.CopyBlock.assign((width + 2) * lines, ' ');
     } catch (const std::bad_alloc&) {
-        host.MessageBox(IoStringEntry(kIOStrMemoryFull), "Memory Error");
+        host.MessageBox(IoStringEntry(str::kIoMemoryFull), "Memory Error");
         return;
     }
     for (size_t line = 0; line < lines; ++line) {

@@ -12,7 +12,6 @@ namespace orv {
 
 namespace {
 
-constexpr int kMsgBadData = 1;  // "データ指定が誤りです"
 
 bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 bool IsNameChar(unsigned char c) { return std::isalnum(c) || c == '_'; }
@@ -103,7 +102,7 @@ void DefineCommand() {
         return;
     }
     if (value.empty()) {
-        ReportError(kMsgBadData);
+        ReportError(msg::kBadData);
         return;
     }
     const std::string entry = name + " " + value;

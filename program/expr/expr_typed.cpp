@@ -419,9 +419,9 @@ void ScopeRangeUpdate(uint32_t from, uint32_t to) {
 }
 
 int ExprErrorMessage(int code) {
-    if (code == kExprTableFull) return kMsgTypeAreaFull;
-    if (code == kExprSideEffect) return kMsgSideEffect;
-    return kMsgExprError;
+    if (code == kExprTableFull) return msg::kDebugAreaFull;
+    if (code == kExprSideEffect) return msg::kSideEffectOperator;
+    return msg::kExpressionError;
 }
 
 int TypedPrefix(ExprValue& v, char c) {

@@ -21,10 +21,4 @@ void FloatAssign(ExprValue& target);
 // The message for an evaluator error: 45 for -1, 73 for -2, else 49.
 int ExprErrorMessage(int code);
 
-// Messages of the evaluator's callers.
-inline constexpr int kMsgExprError = 49;       // "Ｃの式計算エラー"
-inline constexpr int kMsgTypeAreaFull = 45;
-inline constexpr int kMsgSideEffect = 73;      // "副作用のある演算子は使用できません"
-inline constexpr int kMsgNoSuchVariable = 74;  // "Ｃの変数が見つかりません"
-
 }  // namespace orv

@@ -59,7 +59,7 @@ void LineTablesFinish() {
             if (h == 0) {
                 // Closed first, so the next command does not report it again.
                 st.LineTablesOpen = 0;
-                AbortWithError(45);
+                AbortWithError(msg::kDebugAreaFull);
             }
             std::span<uint8_t> area = PoolAddress(h);
             std::fill_n(area.begin(), std::min<size_t>(bytes, area.size()), uint8_t{0});

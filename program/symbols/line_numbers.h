@@ -14,7 +14,7 @@ namespace orv {
 int AddLineRecord(uint32_t line, uint32_t address);
 
 // Gives every module its line index and sorts unsorted modules; a full pool
-// aborts the command with message 45.
+// aborts the command with msg::kDebugAreaFull.
 void LineTablesFinish();
 void SortLineRecords(ModuleRecord& module);
 

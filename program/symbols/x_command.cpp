@@ -20,7 +20,6 @@ namespace orv {
 
 namespace {
 
-constexpr int kMsgNoDebugInfo = 43;
 
 void ListScopes() {
     SymbolState& st = Symbols();
@@ -115,7 +114,7 @@ std::string RestOfLine() {
 void CmdX() {
     SymbolState& st = Symbols();
     if (st.GlobalCount == 0 && st.ScopeCount == 0 && st.ModuleCount == 0 && st.TypeCount == 0)
-        ReportInfo(kMsgNoDebugInfo);
+        ReportInfo(msg::kNoDebugInfo);
     PageBreakReset();
     SkipBlanks();
     if (MatchKeyword("%%LOCAL%%") == 0) {

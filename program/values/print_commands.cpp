@@ -266,7 +266,7 @@ void PrintExprCommand() {
     const uint32_t scope = SplitScopeArgument(text);
     if (ErrorFlag()) {
         ErrorFlag() = 0;
-        ReportError(kMsgBadAddress);
+        ReportError(msg::kBadAddress);
         return;
     }
     text = Trim(text);
@@ -283,14 +283,14 @@ void PrintExprCommand() {
         return;
     }
     if (error == kExprTableFull) {
-        ReportError(kMsgTypeAreaFull);
+        ReportError(msg::kDebugAreaFull);
         return;
     }
     if (error == kExprSideEffect) {
-        ReportError(kMsgSideEffect);
+        ReportError(msg::kSideEffectOperator);
         return;
     }
-    if (ListVariables(text, scope) == 0 && !Symbols().PageStopLatched) ReportError(kMsgNoSuchVariable);
+    if (ListVariables(text, scope) == 0 && !Symbols().PageStopLatched) ReportError(msg::kNoSuchVariable);
 }
 
 void InspectHeaderLine(int flags, ExprValue& value, char* buffer, const std::string& expression) {
@@ -326,7 +326,7 @@ void InspectCommand() {
     const uint32_t scope = SplitScopeArgument(text);
     if (ErrorFlag()) {
         ErrorFlag() = 0;
-        ReportError(kMsgBadArgument);
+        ReportError(msg::kBadData);
         return;
     }
     text = Trim(text);
@@ -335,7 +335,7 @@ void InspectCommand() {
     const int error = ExprEvaluate(value, scope, Input().SharedTextBuffer.c_str(), false);
     ErrorFlag() = 0;
     if (error || ex.ExprValidTo == 0) {
-        ReportError(kMsgBadArgument);
+        ReportError(msg::kBadData);
         return;
     }
     Display().InspectScope = scope;
@@ -484,7 +484,7 @@ int ExprAssign(const std::string& text) {
     });
     if (!done || error || ErrorFlag()) {
         PendingMessage() = 0;
-        ReportErrorClass(kMsgBadArgument, ErrClassMessage);
+        ReportErrorClass(msg::kBadData, ErrClassMessage);
         ErrorFlag() = 0;
         return 0;
     }
@@ -516,7 +516,7 @@ int ParseIndexRange(const std::string& text, IndexRange& range) {
         if (ok && r.To < r.From) ok = false;
     }
     if (!ok) {
-        ReportErrorClass(kMsgBadArgument, ErrClassMessage);
+        ReportErrorClass(msg::kBadData, ErrClassMessage);
         ErrorFlag() = 0;
         return 0;
     }

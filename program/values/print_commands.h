@@ -56,15 +56,13 @@ size_t FindMatching(const std::string& text, size_t open);
 
 // 0 when the expression (in InspectScope) can be written, else 1.
 int CheckValueChangeable(const std::string& expression);
-// (expression)=value with assignment; 1 ok, 0 failed (message 1 reported).
+// (expression)=value with assignment; 1 ok, 0 failed (msg::kBadData reported).
 int ExprAssign(const std::string& text);
 struct IndexRange {
     int32_t From = 0;
     int32_t To = 0;
 };
-// "from,to" gives {from, to + 1}; "n" gives {n, n}. 0 on error (message 1).
+// "from,to" gives {from, to + 1}; "n" gives {n, n}. 0 on error (msg::kBadData).
 int ParseIndexRange(const std::string& text, IndexRange& range);
-
-inline constexpr int kMsgBadArgument = 1;
 
 }  // namespace orv

@@ -114,7 +114,7 @@ uint32_t DerivedTypePrint(TypeIndex type, TypeNameDims& dims) {
             return size ? size : 4;
         }
         default:
-            AbortWithError(kMsgInternalError);
+            AbortWithError(msg::kInternalError);
     }
 }
 

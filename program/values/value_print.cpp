@@ -62,7 +62,7 @@ void SetCompositeOnce(int kind) {
     if (Display().CompositeKind == kCompositeNone) Display().CompositeKind = kind;
 }
 
-[[noreturn]] void InternalError() { AbortWithError(kMsgInternalError); }
+[[noreturn]] void InternalError() { AbortWithError(msg::kInternalError); }
 
 void ValuePrintInner(const ExprValue& value, int mode);
 

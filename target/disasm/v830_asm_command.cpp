@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "resources/string_names.h"
+
 namespace orv {
 
 namespace {
@@ -102,11 +104,11 @@ AsmStepResult AsmCheckAddress(const AsmCommandServices& services, bool scanned, 
     r.address = address;
     if (!scanned || (address & 1)) {
         r.action = AsmStepResult::End;
-        r.message = 0;
+        r.message = msg::kBadAddress;
     } else if (services.typedCommand && !(services.mapped && services.mapped(address))) {
         r.action = AsmStepResult::End;
         r.output = "\n";
-        r.message = 108;
+        r.message = msg::kBusAddressMapError;
     }
     return r;
 }
@@ -125,7 +127,7 @@ AsmStepResult AsmCommandStep(const AsmCommandServices& services, uint32_t addres
         case AsmLineKind::Label:
             if (!services.defineSymbol || !services.defineSymbol(parsed.name, address)) {
                 r.action = AsmStepResult::Abort;
-                r.message = 45;
+                r.message = msg::kDebugAreaFull;
                 return r;
             }
             r.redraw = true;
@@ -140,7 +142,7 @@ AsmStepResult AsmCommandStep(const AsmCommandServices& services, uint32_t addres
             }
             if (!services.defineSymbol || !services.defineSymbol(parsed.name, value)) {
                 r.action = AsmStepResult::Abort;
-                r.message = 45;
+                r.message = msg::kDebugAreaFull;
                 return r;
             }
             r.redraw = true;
@@ -197,7 +199,7 @@ AsmStepResult AsmCommandStep(const AsmCommandServices& services, uint32_t addres
     r.address = address + 2u * static_cast<uint32_t>(words.size());
     if (!verified) {
         r.action = AsmStepResult::End;
-        r.message = 8;
+        r.message = msg::kVerifyError;
         return r;
     }
     r.redraw = true;

@@ -76,8 +76,8 @@ struct AsmStepResult {
     bool redraw = false;    // redraw the code area (when the input is typed)
 };
 
-// Checks a start or origin address: message 0 for a scan error or an odd
-// address, "\n" and message 108 for an unmapped one.
+// Checks a start or origin address: msg::kBadAddress for a scan error or an
+// odd address, "\n" and msg::kBusAddressMapError for an unmapped one.
 AsmStepResult AsmCheckAddress(const AsmCommandServices& services, bool scanned, uint32_t address);
 
 // Handles one typed line at address.

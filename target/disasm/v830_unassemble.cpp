@@ -32,7 +32,7 @@ int UnassembleListing(const UnassembleServices& services, uint32_t& codeAreaAddr
         const uint32_t address = codeAreaAddress;
         if (services.typedCommand && !(services.mapped && services.mapped(address))) {
             put("\n");
-            return 108;
+            return msg::kBusAddressMapError;
         }
         put("\n");
         if (auto label = CodeLabelText(address, false, services.symbols)) {
@@ -70,7 +70,7 @@ void UnassembleCommand(uint32_t& codeAreaAddress, const std::function<bool(uint3
         if (ErrorFlag() == 0 && *end < start) ErrorFlag() = 1;
     }
     if (ErrorFlag() != 0) {
-        ReportError(0);
+        ReportError(msg::kBadAddress);
         return;
     }
     codeAreaAddress = start;
@@ -101,14 +101,14 @@ void PositionCodeWindow(int mode) {
         ErrorFlag() = 0;
         address = ScanAddress();
         if (ErrorFlag() != 0) {
-            ReportError(0);
+            ReportError(msg::kBadAddress);
             return;
         }
     }
     const DisasmState& d = S().disasm;
     if (in.CommandState == 1 && !(d.InMemoryMap && d.InMemoryMap(address))) {
         ConsolePutChar('\n');
-        ReportError(108);
+        ReportError(msg::kBusAddressMapError);
         return;
     }
     LinkShowCodeAt(address);

@@ -26,8 +26,8 @@ struct UnassembleServices {
 
 // Lists from codeAreaAddress, which advances past each instruction: up to
 // and including the instruction at end, or lineBudget lines without one.
-// Gives the message to report (108 for an unmapped address, after "\n"),
-// or -1.
+// Gives the message to report (msg::kBusAddressMapError for an unmapped
+// address, after "\n"), or -1.
 int UnassembleListing(const UnassembleServices& services, uint32_t& codeAreaAddress,
                       std::optional<uint32_t> end, int lineBudget);
 

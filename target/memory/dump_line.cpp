@@ -24,7 +24,6 @@ namespace orv {
 
 namespace {
 
-constexpr int kMessageMapError = 108;
 
 const char* ItemFormat(uint16_t radix, int unit) {
     static const char* const kFormats[3][3] = {
@@ -99,7 +98,7 @@ uint32_t DumpLine(uint32_t address, uint16_t radix, uint16_t sizeLetter, int cou
     const uint32_t next = address + length;
     if (!IsMapped(address) && Interp().CommandState == 1) {
         ConsolePutChar('\n');
-        ReportError(kMessageMapError);
+        ReportError(msg::kBusAddressMapError);
         return next;
     }
     PrintPrefix(address, flags);

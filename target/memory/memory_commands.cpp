@@ -32,14 +32,6 @@ bool ReadValueList(uint16_t sizeLetter, ValueList& list);
 
 namespace {
 
-constexpr int kMessageBadAddress = 0;
-constexpr int kMessageBadData = 1;
-constexpr int kMessageNotFound = 28;
-constexpr int kMessageCompareStart = 29;
-constexpr int kMessageCompareEnd = 30;
-constexpr int kMessageCompareOk = 31;
-constexpr int kMessageMapError = 108;
-constexpr int kMessageRunning = 125;
 constexpr uint32_t kMovePiece = 256;
 constexpr uint32_t kComparePiece = 1024;
 constexpr uint32_t kSearchPiece = 1024;
@@ -51,16 +43,16 @@ bool CommandRuns() { return Interp().CommandState == 1; }
 // Commands that change or scan ranges refuse a running target.
 bool RefusedWhileRunning() {
     if (!LinkTargetRunning()) return false;
-    ReportError(kMessageRunning);
+    ReportError(msg::kNotWhileTargetRuns);
     return true;
 }
 
-// The map check of a range end while a command runs: "\n" and message 108.
+// The map check of a range end while a command runs: "\n" and msg::kBusAddressMapError.
 bool Unmapped(uint32_t address) {
     if (!CommandRuns() || IsMapped(address)) return false;
     Memory().MapStatus = 0;
     ConsolePutChar('\n');
-    ReportError(kMessageMapError);
+    ReportError(msg::kBusAddressMapError);
     return true;
 }
 
@@ -71,7 +63,7 @@ bool ReadRange(uint32_t& start, uint32_t& end) {
     end = ScanNextArgument();
     if (ErrorFlag() || end < start) {
         ErrorFlag() = 0;
-        ReportError(kMessageBadAddress);
+        ReportError(msg::kBadAddress);
         return false;
     }
     return !Unmapped(start) && !Unmapped(end);
@@ -80,7 +72,7 @@ bool ReadRange(uint32_t& start, uint32_t& end) {
 bool SizeAllowedForRanges() {
     const uint16_t s = Interp().SizeLetter;
     if (s == 'B' || s == 'W' || s == 'D') return true;
-    ReportError(kMessageBadAddress);
+    ReportError(msg::kBadAddress);
     return false;
 }
 
@@ -186,8 +178,8 @@ int DumpCommand(int store, DumpSpec* stored) {
     const int limit = spec.sizeLetter == 'A' ? 128 : 32;
     if (ErrorFlag() || count <= 0 || count > limit) {
         ErrorFlag() = 0;
-        ReportError(kMessageBadAddress);
-        return kMessageBadAddress;
+        ReportError(msg::kBadAddress);
+        return msg::kBadAddress;
     }
     spec.count = static_cast<uint16_t>(count);
     m.DumpRadix = spec.radix;
@@ -257,7 +249,7 @@ bool ReadRangeAndDestination(uint32_t& start, uint32_t& count, uint32_t& dest) {
     // The whole 4 GB has no count that fits: refused rather than doing nothing.
     if (ErrorFlag() || count == 0) {
         ErrorFlag() = 0;
-        ReportError(kMessageBadAddress);
+        ReportError(msg::kBadAddress);
         return false;
     }
     return true;
@@ -306,7 +298,7 @@ bool ReadRangeAndValues(uint32_t& start, uint32_t& end, ValueList& list) {
     if (*Scan() == ',') ++Scan();
     if (!ReadValueList(Interp().SizeLetter, list) || list.Count == 0) {
         ErrorFlag() = 0;
-        ReportError(kMessageBadData);
+        ReportError(msg::kBadData);
         return false;
     }
     return true;
@@ -339,7 +331,7 @@ void SearchCommand() {
         for (int b = 0; b < unit; ++b) pattern.push_back(static_cast<uint8_t>(list.Words[i] >> (8 * b)));
     const uint64_t span = static_cast<uint64_t>(end) - start + 1;
     if (span < pattern.size()) {
-        ReportError(kMessageNotFound);
+        ReportError(msg::kSearchDataNotFound);
         return;
     }
     const uint64_t lastStart = static_cast<uint64_t>(end) + 1 - pattern.size();
@@ -363,7 +355,7 @@ void SearchCommand() {
         PrintAddress(static_cast<uint32_t>(a));
         a += pattern.size() - step;
     }
-    if (!found) ReportError(kMessageNotFound);
+    if (!found) ReportError(msg::kSearchDataNotFound);
 }
 
 // --- C -------------------------------------------------------------------------------
@@ -371,7 +363,7 @@ void SearchCommand() {
 void CompareCommand() {
     uint32_t start = 0, count = 0, dest = 0;
     if (!ReadRangeAndDestination(start, count, dest)) return;
-    ReportInfo(kMessageCompareStart);
+    ReportInfo(msg::kCompareStart);
     std::vector<uint8_t> a(kComparePiece), b(kComparePiece);
     bool differs = false;
     for (uint32_t done = 0; done < count;) {
@@ -389,7 +381,7 @@ void CompareCommand() {
         done += n;
         if (BreakPressed()) break;
     }
-    ReportInfo(differs ? kMessageCompareEnd : kMessageCompareOk);
+    ReportInfo(differs ? msg::kCompareEnd : msg::kCompareOk);
 }
 
 // --- E -------------------------------------------------------------------------------
@@ -450,7 +442,7 @@ void EnterCommand() {
         address = ScanAddress();
         if (ErrorFlag()) {
             ErrorFlag() = 0;
-            ReportError(kMessageBadAddress);
+            ReportError(msg::kBadAddress);
             return;
         }
     }
@@ -487,7 +479,7 @@ void EnterCommand() {
             Scan() = saved;
             if (ErrorFlag()) {
                 ErrorFlag() = 0;
-                ReportError(kMessageBadAddress);
+                ReportError(msg::kBadAddress);
                 return;
             }
             address = to;
@@ -516,7 +508,7 @@ void HexCommand() {
     SkipBlanks();
     if (ErrorFlag() || *Scan() != 0) {
         ErrorFlag() = 0;
-        ReportError(kMessageBadData);
+        ReportError(msg::kBadData);
         return;
     }
     ConsolePutString("\n          oct           dec       hex      asc      float");
@@ -540,12 +532,12 @@ void HexCommand() {
 
 namespace {
 
-// Size letter and aligned port of PI and PO; false after message 0.
+// Size letter and aligned port of PI and PO; false after msg::kBadAddress.
 bool ReadPort(uint32_t& port, int& unit) {
     ScanCommandSizeLetter(2);
     const uint16_t s = Interp().SizeLetter;
     if (s != 'B' && s != 'W' && s != 'D') {
-        ReportError(kMessageBadAddress);
+        ReportError(msg::kBadAddress);
         return false;
     }
     unit = SizeLetterUnit(s);
@@ -553,7 +545,7 @@ bool ReadPort(uint32_t& port, int& unit) {
     port = ScanAddress();
     if (ErrorFlag() || port % static_cast<uint32_t>(unit) != 0) {
         ErrorFlag() = 0;
-        ReportError(kMessageBadAddress);
+        ReportError(msg::kBadAddress);
         return false;
     }
     return true;
@@ -608,7 +600,7 @@ void PortInCommand() {
         end = ScanNextArgument();
         if (ErrorFlag() || end < port) {
             ErrorFlag() = 0;
-            ReportError(kMessageBadAddress);
+            ReportError(msg::kBadAddress);
             return;
         }
     }
@@ -628,7 +620,7 @@ void PortOutCommand() {
     const uint32_t data = ScanNextArgument();
     if (ErrorFlag()) {
         ErrorFlag() = 0;
-        ReportError(kMessageBadData);
+        ReportError(msg::kBadData);
         return;
     }
     bool repeat = false;
@@ -641,7 +633,7 @@ void PortOutCommand() {
             interval = ScanDecimal();
             if (ErrorFlag()) {
                 ErrorFlag() = 0;
-                ReportError(kMessageBadData);
+                ReportError(msg::kBadData);
                 return;
             }
         }

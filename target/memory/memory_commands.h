@@ -47,7 +47,7 @@ void DumpContinueLine();
 void ClearDumpContinuation();
 
 // Writes the value list at the scan position from address (size letter
-// B W D S L); gives the next address. Errors are reported (messages 1, 8).
+// B W D S L); gives the next address. Errors are reported (msg::kBadData, msg::kVerifyError).
 uint32_t EnterData(uint32_t address);
 // The same on a text, for the A command's data words: the number of values
 // written, or -1 after a reported error.

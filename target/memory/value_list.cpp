@@ -17,8 +17,6 @@ namespace orv {
 
 namespace {
 
-constexpr int kMessageBadData = 1;
-constexpr int kMessageVerify = 8;
 
 const char*& Scan() { return Interp().ScanPointer; }
 
@@ -81,7 +79,7 @@ void RefreshAfterMemoryChange() {
 namespace {
 
 // Writes the list from address; gives the values written, or -1 after a
-// verify error (message 8 reported).
+// verify error (msg::kVerifyError reported).
 int WriteValueList(uint16_t sizeLetter, const ValueList& list, uint32_t& address) {
     for (int i = 0; i < list.Count; ++i) {
         ErrorFlag() = 0;
@@ -106,7 +104,7 @@ int WriteValueList(uint16_t sizeLetter, const ValueList& list, uint32_t& address
             break;
         }
         if (ErrorFlag()) {
-            ReportError(kMessageVerify);
+            ReportError(msg::kVerifyError);
             return -1;
         }
     }
@@ -120,7 +118,7 @@ uint32_t EnterData(uint32_t address) {
     const uint16_t letter = Interp().SizeLetter;
     if (!ReadValueList(letter, m.Values)) {
         ErrorFlag() = 0;
-        ReportError(kMessageBadData);
+        ReportError(msg::kBadData);
         return address;
     }
     WriteValueList(letter, m.Values, address);
@@ -139,7 +137,7 @@ int EnterDataText(char sizeLetter, std::string_view text, uint32_t address) {
     int result;
     if (!ReadValueList(in.SizeLetter, list)) {
         ErrorFlag() = 0;
-        ReportError(kMessageBadData);
+        ReportError(msg::kBadData);
         result = -1;
     } else {
         result = WriteValueList(in.SizeLetter, list, address);

@@ -23,7 +23,6 @@ namespace {
 
 constexpr int kOpenTextSize = 100;
 constexpr uint16_t kStopRequested = 252;       // command state: a stop was requested
-constexpr uint16_t kTargetHungString = 800;    // "ﾀｰｹﾞｯﾄCPUがﾊﾝｸﾞｱｯﾌﾟしました"
 
 uint32_t Handle() { return Probe().ProbeHandle; }
 
@@ -257,8 +256,8 @@ int ProbeStopCheck() {
     uint8_t status[ZEL_RUN_STATUS_SIZE] = {};
     ProbeCheck(WZelInfo(Handle(), status));
     if (status[0] & ZEL_RS_LOST) {
-        ReportErrorClass(StatusPowerFailed, ErrClassStatusText);
-        PendingMessage() = kTargetHungString;  // message 799 + 1: string 800
+        ReportErrorClass(status::kPowerFailed, ErrClassStatusText);
+        PendingMessage() = msg::kTargetHung + 1;
         // The run is over and the registers cannot be read: do not leave the
         // run marked active or the old register values looking current.
         p.RunActive = 0;

@@ -269,7 +269,7 @@ void ShowOrChange(int set) {
     }
     ErrorFlag() = 0;
     const int rc = RegisterCommand(nullptr, 0, kRegModeParseName, 0);
-    if (rc == -1 || ErrorFlag() != 0) ReportError(1);
+    if (rc == -1 || ErrorFlag() != 0) ReportError(msg::kBadData);
 }
 
 }  // namespace
@@ -314,7 +314,7 @@ bool AssignRegisterLine(const std::string& text) {
     // Without the underscore or a register of that name the line is no
     // register assignment: the caller tries it as a symbol.
     if (!underscore || rc == -1) return false;
-    if (rc != 0 || ErrorFlag() != 0) ReportError(1);
+    if (rc != 0 || ErrorFlag() != 0) ReportError(msg::kBadData);
     return true;
 }
 
@@ -324,7 +324,7 @@ void StatCommand() { ShowOrChange(256); }
 void NdpCommand() {
     // The floating-point register set is empty on this target: the
     // arguments are taken and nothing is shown.
-    if (ErrorFlag() != 0) ReportError(1);
+    if (ErrorFlag() != 0) ReportError(msg::kBadData);
 }
 
 void CprCommand() { CommandError(); }

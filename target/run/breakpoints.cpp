@@ -30,11 +30,6 @@ namespace orv {
 
 namespace {
 
-constexpr int kMsgBadData = 1;
-constexpr int kMsgNoSuchSetting = 13;
-constexpr int kMsgTableFull = 14;
-constexpr int kMsgPoolFull = 45;
-constexpr int kMsgRefusedWhileRunning = 125;
 constexpr int kBreakColumnWidth = 15;
 
 struct AccessBreakLines {
@@ -52,7 +47,7 @@ bool SourceLevel() { return Loader().SourceLevel == 2; }
 
 bool RefusedWhileRunning() {
     if (Run().RunState & kRunRunning) {
-        ReportError(kMsgRefusedWhileRunning);
+        ReportError(msg::kNotWhileTargetRuns);
         return true;
     }
     return false;
@@ -134,7 +129,7 @@ int BreakpointWithArguments() {
     ErrorFlag() = 0;
     const uint32_t address = ScanAddress();
     if (ErrorFlag()) {
-        ReportError(kMsgBadAddress);
+        ReportError(msg::kBadAddress);
         return 1;
     }
     uint32_t pass = 1;
@@ -146,7 +141,7 @@ int BreakpointWithArguments() {
         if (*in.ScanPointer != ',' && *in.ScanPointer != 0) {
             pass = ScanDecimal();
             if (ErrorFlag()) {
-                ReportError(kMsgBadData);
+                ReportError(msg::kBadData);
                 return 1;
             }
             SkipBlanks();
@@ -156,11 +151,11 @@ int BreakpointWithArguments() {
             SkipBlanks();
             hasCommand = *in.ScanPointer != 0;
         } else if (*in.ScanPointer != 0) {
-            ReportError(kMsgBadData);
+            ReportError(msg::kBadData);
             return 1;
         }
     } else if (*in.ScanPointer != 0) {
-        ReportError(kMsgBadAddress);
+        ReportError(msg::kBadAddress);
         return 1;
     }
     int rc;
@@ -213,7 +208,7 @@ int AddBreakpoint(uint32_t address, uint16_t passCount, bool hasCommand) {
     BreakpointState& b = Breaks();
     DeleteBreakpoint(address);
     if (b.BreakpointCount >= kUserBreakpoints) {
-        ReportError(kMsgTableFull);
+        ReportError(msg::kBreakpointTableFull);
         return 1;
     }
     const int index = b.BreakpointCount++;
@@ -223,7 +218,7 @@ int AddBreakpoint(uint32_t address, uint16_t passCount, bool hasCommand) {
         std::string text = Interp().ScanPointer ? Interp().ScanPointer : "";
         while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
         e.Command = TextToNameHandle(text);
-        if (e.Command == 0) ReportError(kMsgPoolFull);
+        if (e.Command == 0) ReportError(msg::kDebugAreaFull);
     }
     e.State = kBreakEnabled;
     e.Address = address;
@@ -370,7 +365,7 @@ void BreakpointEditCommand() {
     const int n = ReadNumberList(numbers);
     if (n < 0) {
         ArmBreakpoints();
-        ReportError(kMsgNoSuchSetting);
+        ReportError(msg::kNoSuchSetting);
         return;
     }
     if (n == 0) {
@@ -394,7 +389,7 @@ void BreakpointEditCommand() {
 void SaveBreakpoints(bool quiet) {
     BreakpointState& b = Breaks();
     if (b.BreakpointCount == 0) {
-        if (!quiet) ReportError(kMsgCommandError);
+        if (!quiet) ReportError(msg::kCommandError);
         return;
     }
     if (!quiet) ConsolePutString("\nSave Break Point");
@@ -414,14 +409,14 @@ void SaveBreakpoints(bool quiet) {
     text.push_back('\0');
     KeepSavedTextAcrossResets();
     b.SavedBreakpoints = StoreSavedText(text);
-    if (b.SavedBreakpoints == 0 && !quiet) ReportError(kMsgPoolFull);
+    if (b.SavedBreakpoints == 0 && !quiet) ReportError(msg::kDebugAreaFull);
 }
 
 void LoadBreakpoints() {
     BreakpointState& b = Breaks();
     std::string saved;
     if (b.SavedBreakpoints == 0 || PoolText(b.SavedBreakpoints, saved) == 0) {
-        ReportError(kMsgCommandError);
+        ReportError(msg::kCommandError);
         return;
     }
     auto& in = Interp();

@@ -27,9 +27,6 @@ namespace orv {
 
 namespace {
 
-constexpr int kMsgBadData = 1;
-constexpr int kMsgBadFormat = 2;
-constexpr int kMsgRefusedWhileRunning = 125;
 constexpr uint32_t kBackgroundWindowMs = 30;
 
 bool Running() { return (Run().RunState & kRunRunning) != 0; }
@@ -73,7 +70,7 @@ void WatchBackgroundStart() {
 void StepCommand(int over) {
     Run().RunCount = 0;
     if (Running()) {
-        ReportError(kMsgRefusedWhileRunning);
+        ReportError(msg::kNotWhileTargetRuns);
         return;
     }
     SkipBlanks();
@@ -82,7 +79,7 @@ void StepCommand(int over) {
         ErrorFlag() = 0;
         count = ScanValue();
         if (ErrorFlag()) {
-            ReportError(kMsgBadData);
+            ReportError(msg::kBadData);
             return;
         }
     }
@@ -94,7 +91,7 @@ void StepCommand(int over) {
 // F10 step over, each one step at the current stepping level.
 int RunFromKey(int kind) {
     if (Running()) {
-        ReportErrorClass(StatusTargetRunning, ErrClassStatusText);
+        ReportErrorClass(status::kTargetRunning, ErrClassStatusText);
         return 0;
     }
     auto& in = Interp();
@@ -135,7 +132,7 @@ void GoCommand(int flags) {
     auto& in = Interp();
     r.RunCount = 0;
     if (Running()) {
-        ReportError(kMsgRefusedWhileRunning);
+        ReportError(msg::kNotWhileTargetRuns);
         return;
     }
     if (!(flags & 0x80)) ConsolePutChar('\n');
@@ -147,7 +144,7 @@ void GoCommand(int flags) {
         ++in.ScanPointer;
         const uint32_t start = ScanAddress();
         if (ErrorFlag()) {
-            ReportError(kMsgBadAddress);
+            ReportError(msg::kBadAddress);
             return;
         }
         ProgramCounter() = start;
@@ -163,7 +160,7 @@ void GoCommand(int flags) {
         if (flags == 0x81 || *in.ScanPointer == '@') {
             // The caller's return address, from one step of the stack walk.
             if (!StackWalkAvailable() || !UnwindCurrentFrame()) {
-                if (flags == 0x81) ReportErrorClass(StatusCannotSetBreak, ErrClassStatusText);
+                if (flags == 0x81) ReportErrorClass(status::kCannotSetBreak, ErrClassStatusText);
                 else CommandError();
                 return;
             }
@@ -174,7 +171,7 @@ void GoCommand(int flags) {
         } else {
             breakAddress = ScanAddress();
             if (ErrorFlag()) {
-                ReportError(kMsgBadAddress);
+                ReportError(msg::kBadAddress);
                 return;
             }
         }
@@ -184,7 +181,7 @@ void GoCommand(int flags) {
     // command leaves no temporary break behind.
     SkipBlanks();
     if (*in.ScanPointer != 0 && !(flags & 0x80)) {
-        ReportError(kMsgBadFormat);
+        ReportError(msg::kBadFormat);
         return;
     }
     if (hasBreak && AddTemporaryBreakpoint(breakAddress) != 0) return;
@@ -270,7 +267,7 @@ int StepInstruction(int over) {
             RunTarget(0);
         } else {
             if (ProbeBreakAcquire(back, BreakOwner::Temporary) != 0) {
-                ReportErrorClass(StatusStepNoBreak, ErrClassStatusText);
+                ReportErrorClass(status::kStepNoBreak, ErrClassStatusText);
                 return 1;
             }
             RunTarget(0);

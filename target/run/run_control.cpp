@@ -10,7 +10,6 @@
 #include "engine/pending_links.h"
 #include "engine/console/screen.h"
 #include "engine/session_state.h"
-#include "engine/string_table.h"
 #include "target/run/breakpoints.h"
 #include "target/probe/probe_layer.h"
 #include "target/run/syscalls.h"
@@ -19,7 +18,6 @@ namespace orv {
 
 namespace {
 
-constexpr int kRunningString = 90;     // "   ターゲット実行中   "
 constexpr uint32_t kRerunWindowMs = 100;
 constexpr uint16_t kUnansweredRounds = 10;
 
@@ -198,7 +196,7 @@ int RunWaitStep() {
         if (StopTarget()) r.StopRequested = 1;
     } else if (r.PollCount > 10 && !r.RunningTextShown && r.RunMode != kModeStep && r.RunMode != kModeSyscall) {
         r.RunningTextShown = true;
-        StatusMessage(StringTableEntry(kRunningString));
+        StatusMessage(MessageString(msg::kTargetRunning));
         r.BusyMessageShown = 2;
     }
     if (RunPoll()) {
@@ -310,7 +308,7 @@ void PauseTargetForAccess() {
     while (!RunWaitStep()) {
     }
     r.RunState = kRunPaused;
-    ReportErrorClass(StatusCpuStop, ErrClassStatusText);
+    ReportErrorClass(status::kCpuStop, ErrClassStatusText);
     r.BusyMessageShown = 1;
 }
 

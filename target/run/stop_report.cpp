@@ -8,7 +8,6 @@
 #include "engine/pending_links.h"
 #include "engine/console/screen.h"
 #include "engine/session_state.h"
-#include "engine/string_table.h"
 #include "target/run/breakpoints.h"
 #include "target/registers/register_table.h"
 #include "target/run/run_control.h"
@@ -18,8 +17,6 @@ namespace orv {
 
 namespace {
 
-constexpr int kBreakNumberString = 111;  // "ﾌﾞﾚｰｸ No.= "
-constexpr int kMsgBusError = 108;
 constexpr uint16_t kNoStackWalkMode = 16;
 
 // The call-stack walk's one unwind line; it prints nothing until the walk
@@ -52,7 +49,7 @@ void ShowStopMessage(int flag) {
     BreakpointState& b = Breaks();
     std::string text;
     if (b.HitBreakpoint >= 1 && b.HitBreakpoint <= b.BreakpointCount && Screen().CurrentRegion == kRegionConsole)
-        text = std::string(StringTableEntry(kBreakNumberString)) + std::to_string(b.HitBreakpoint);
+        text = MessageString(msg::kBreakNumber) + std::to_string(b.HitBreakpoint);
     if (Probe().CauseTextPresent) text = PreparedText();
     if (!text.empty()) {
         StatusMessage(text);
@@ -63,7 +60,7 @@ void ShowStopMessage(int flag) {
 
 void StopError(int /*code*/) {
     ErrorBeep();
-    ReportErrorClass(kMsgBusError, ErrClassMessage);
+    ReportErrorClass(msg::kBusAddressMapError, ErrClassMessage);
 }
 
 }  // namespace orv

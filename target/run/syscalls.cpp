@@ -23,7 +23,6 @@ namespace orv {
 
 namespace {
 
-constexpr int kMsgRefusedWhileRunning = 125;
 constexpr uint32_t kFailed = 0xFFFFFFFFu;
 constexpr uint32_t kNameLimit = 4095;
 
@@ -202,7 +201,7 @@ int32_t SetSystemCallEntry(uint32_t address) {
 
 void SyscCommand() {
     if (Run().RunState & kRunRunning) {
-        ReportError(kMsgRefusedWhileRunning);
+        ReportError(msg::kNotWhileTargetRuns);
         return;
     }
     SyscallState& s = Sys();
@@ -220,7 +219,7 @@ void SyscCommand() {
     ErrorFlag() = 0;
     const uint32_t address = ScanAddress();
     if (ErrorFlag() || ReadTargetHalf(address) != kSyscallEntryHalf) {
-        ReportError(kMsgBadAddress);
+        ReportError(msg::kBadAddress);
         return;
     }
     SetSystemCallEntry(address);

@@ -29,14 +29,14 @@ TEST(Errors, ReportErrorPrintsInsideTheEngineAndIsLeftPendingOutside) {
     SessionScope session;
     HeadlessHost host;
     CaptureConsole();
-    ASSERT_TRUE(host.runInEngine([] { ReportError(kMsgCommandError); }));
+    ASSERT_TRUE(host.runInEngine([] { ReportError(msg::kCommandError); }));
     EXPECT_EQ(U(g_console), "\n コマンド エラー");
     EXPECT_EQ(ErrorFlag(), 1);
     EXPECT_EQ(PendingMessage(), 0);
 
     ErrorFlag() = 0;
     g_console.clear();
-    ReportError(kMsgCommandError);
+    ReportError(msg::kCommandError);
     EXPECT_EQ(g_console, "");
     EXPECT_EQ(PendingMessage(), 35);
     EXPECT_EQ(ErrorFlag(), 1);
@@ -239,7 +239,7 @@ TEST(Errors, QuitQuestionOnTheErrorBox) {
     SetMessageText(std::string(5000, 'e'));
     EXPECT_EQ(MessageText().size(), 1023u);
     ShowMessageTextBox();
-    EXPECT_EQ(s.boxes.back().text.size(), 1023u + 1 + StringTableEntry(kStringQuitQuestion).size());
+    EXPECT_EQ(s.boxes.back().text.size(), 1023u + 1 + StringTableEntry(str::kQuitQuestion).size());
 }
 
 TEST(Errors, FatalErrorBoxInsideTheEngineIsRequest11) {

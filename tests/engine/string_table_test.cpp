@@ -1,6 +1,11 @@
 // The string table comes out of the build as cp932 bytes, byte for byte.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "engine/errors.h"
@@ -52,6 +57,58 @@ TEST(StringTable, MessageNIsEntryNPlusOneAndUnknownEntriesAreEmpty) {
     EXPECT_TRUE(StringTableEntry(-1).empty());
     // Every status text of class 1 exists.
     for (int n = 0; n <= 14; ++n) EXPECT_TRUE(HasStringTableEntry(721 + n)) << n;
+}
+
+// The generated names count in their own numberings: message, status text
+// and entry number all reach the entry the name was written on.
+TEST(StringTable, NamesReachTheirEntries) {
+    SessionScope session;
+    EXPECT_EQ(msg::kCommandError, 34);
+    EXPECT_EQ(MessageString(msg::kCommandError), std::string(StringTableEntry(35)));
+    EXPECT_EQ(msg::kTargetHung, 799);
+    EXPECT_EQ(status::kCpuStop, 0);
+    EXPECT_EQ(status::kSyscallHookSet, 14);
+    EXPECT_EQ(status::kFirstEntry + status::kTargetRunning, 726);
+    EXPECT_EQ(str::kQuitQuestion, 803);
+    EXPECT_EQ(str::kKeyHintsTextWindows, 711);
+    EXPECT_EQ(str::kCaptionCode1, 963);
+}
+
+// The generator itself: what a table line may name, and what stops the build.
+TEST(StringTable, GeneratorNamesAndRefusals) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("orv_strtab_test_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    auto run = [&](const std::string& table, std::string* header) {
+        std::ofstream(dir / "strings.txt", std::ios::binary) << table;
+        const std::string command = std::string(ORV_BUILD_DIR) + "/bin/orv_strtab " + (dir / "strings.txt").string() +
+                                    " " + (dir / "out.cpp").string() + " " + (dir / "names.h").string() +
+                                    " 2>/dev/null";
+        const int status = std::system(command.c_str());
+        if (header) {
+            std::ostringstream text;
+            text << std::ifstream(dir / "names.h").rdbuf();
+            *header = text.str();
+        }
+        return status == 0;
+    };
+    std::string header;
+    ASSERT_TRUE(run("# comment\n5\tmsg:Five\tfive\n721\tstatus:First\tx\n722\t-\ty\n900\tstr:Filter\tz\n", &header));
+    EXPECT_NE(header.find("inline constexpr int kFive = 4;"), std::string::npos) << header;
+    EXPECT_NE(header.find("inline constexpr int kFirst = 0;"), std::string::npos) << header;
+    EXPECT_NE(header.find("inline constexpr int kFilter = 900;"), std::string::npos) << header;
+    EXPECT_EQ(header.find("722"), std::string::npos) << header;
+
+    const char* refused[] = {
+        "5\tfive\n",                               // no name column
+        "5\tmessage:Five\tfive\n",                // no such numbering
+        "5\tmsg:five\tfive\n",                    // not a capital
+        "5\tmsg:Five\ta\n6\tmsg:Five\tb\n",    // a name twice
+        "700\tstatus:Early\tx\n",                 // before the status texts
+        "0\tmsg:Zero\tx\n",                       // before message 0
+    };
+    for (const char* table : refused) EXPECT_FALSE(run(table, nullptr)) << table;
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -141,7 +141,7 @@ TEST_F(IoPaneModelTest, FieldEditsChangeTheValueAndNotTheTarget) {
     host.typing = {{"100", "30"}};
     Click(24, 8);
     ASSERT_EQ(host.popups.size(), 1u);
-    EXPECT_EQ(host.popups[0].items, std::vector<uint16_t>{kIOStrChangeValue});
+    EXPECT_EQ(host.popups[0].items, std::vector<uint16_t>{str::kMenuChangeValue});
     ASSERT_EQ(host.dialogs.size(), 1u);
     EXPECT_EQ(host.dialogs[0].At.Column, 23);
     EXPECT_EQ(host.dialogs[0].At.Row, 8);
@@ -291,9 +291,9 @@ TEST_F(IoPaneModelTest, ContextMenu) {
     SelectControl();
     host.choices = {IOContextHelp};
     IOPaneRButtonDown(host, {0, 0});
-    const std::vector<uint16_t> items{kIOStrFieldHelp, kIOMenuSeparator, kIOStrRead, kIOStrWrite, kIOMenuSeparator,
-                                      kIOStrChangeAddress, kIOStrChangeData, kIOMenuSeparator, kIOStrCopyPage,
-                                      kIOMenuSeparator, kIOStrReload};
+    const std::vector<uint16_t> items{str::kMenuShowDescription, kIOMenuSeparator, str::kMenuRead, str::kMenuWrite, kIOMenuSeparator,
+                                      str::kMenuChangeAddress, str::kMenuChangeData, kIOMenuSeparator, str::kMenuPageCopy,
+                                      kIOMenuSeparator, str::kMenuLoadDefinitions};
     ASSERT_EQ(host.popups.size(), 1u);
     EXPECT_EQ(host.popups[0].items, items);
     ASSERT_EQ(host.helps.size(), 1u);
@@ -308,7 +308,7 @@ TEST_F(IoPaneModelTest, ContextMenu) {
     Key(IOKey::Down);
     host.choices = {IOContextHelp};
     IOPaneRButtonDown(host, {0, 0});
-    EXPECT_EQ(host.popups[1].items[0], kIOStrFieldHelp | kIOMenuGreyed);
+    EXPECT_EQ(host.popups[1].items[0], str::kMenuShowDescription | kIOMenuGreyed);
     EXPECT_EQ(host.helps.size(), 1u);
     host.choices = {IOContextReload};
     IOPaneRButtonDown(host, {0, 0});
@@ -319,7 +319,7 @@ TEST_F(IoPaneModelTest, ContextMenu) {
     IOPaneRButtonDown(host, {0, 0});
     const auto& text = host.popups.back().items;
     for (size_t i : {0u, 2u, 3u, 5u, 6u}) EXPECT_NE(text[i] & kIOMenuGreyed, 0) << i;
-    EXPECT_EQ(text[8], kIOStrCopyPage);
+    EXPECT_EQ(text[8], str::kMenuPageCopy);
     EXPECT_EQ(PortReads(), reads);
     Select("DEV");
     IOPaneRButtonDown(host, {0, 0});

@@ -1,21 +1,28 @@
 // String-table generator: reads the UTF-8 table source and writes a C++ file
-// holding every entry as cp932 bytes, sorted by number.
+// holding every entry as cp932 bytes, sorted by number, and a header of the
+// entries' named constants.
 //
 // Source format, one entry per line:
-//   number<TAB>text
-// The text may use the escapes \n \r \t \\ \" \0 and \xHH (a raw byte placed
-// into the cp932 output as it is). Lines that are empty or start with '#' are
-// comments. A text that does not convert to cp932, a repeated number or a
-// line without its tab stops the build.
+//   number<TAB>name<TAB>text
+// The name is "msg:Name" (msg::kName = number - 1, the message number),
+// "status:Name" (status::kName = number - 721, the status text number),
+// "str:Name" (str::kName = number) or "-" (no constant). The text may use the
+// escapes \n \r \t \\ \" \0 and \xHH (a raw byte placed into the cp932 output
+// as it is). Lines that are empty or start with '#' are comments. A text that
+// does not convert to cp932, a repeated number or name, a bad name or a line
+// without its two tabs stops the build.
 #include <iconv.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -100,32 +107,68 @@ std::string Literal(const std::string& bytes) {
     return s;
 }
 
-}  // namespace
 
-int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: orv_strtab strings.txt out.cpp\n");
-        return 2;
-    }
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in) Fail(argv[1], "cannot read");
-    std::map<long, std::string> entries;
-    std::string line;
-    int lineNo = 0;
-    while (std::getline(in, line)) {
-        ++lineNo;
-        std::string where = std::string(argv[1]) + ":" + std::to_string(lineNo);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
-        std::size_t tab = line.find('\t');
-        if (tab == std::string::npos || tab == 0) Fail(where, "expected number<TAB>text");
-        char* end = nullptr;
-        long n = std::strtol(line.c_str(), &end, 10);
-        if (end != line.c_str() + tab || n < 0 || n > 65535) Fail(where, "bad entry number");
-        if (entries.count(n)) Fail(where, "entry " + std::to_string(n) + " given twice");
-        entries[n] = Convert(where, line.substr(tab + 1));
-    }
+// The numberings a name can live in: its namespace, the entry that is number
+// 0, and what the numbers are for.
+struct Numbering {
+    std::string_view space;
+    long firstEntry;
+    const char* comment;
+};
+const Numbering kNumberings[] = {
+    {"msg", 1, "Messages by name: message n is entry n + 1 (ReportError; PendingMessage holds n + 1)."},
+    {"status", 721, "Status texts by name: status text n is entry 721 + n (ReportErrorClass, classes 1 and 5)."},
+    {"str", 0, "String-table entries by name (StringTableEntry)."},
+};
 
+struct Named {
+    std::string name;
+    long value;
+    std::string text;  // the UTF-8 source text, for the comment
+};
+// By numbering, then by entry number.
+using NamedEntries = std::map<std::string_view, std::map<long, Named>>;
+
+bool IsName(const std::string& s) {
+    if (s.empty() || !std::isupper(static_cast<unsigned char>(s[0]))) return false;
+    for (char c : s)
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+// Takes the name column of an entry into named; stops the build on a bad one.
+void AddName(const std::string& where, const std::string& column, long entry, const std::string& text,
+             NamedEntries& named) {
+    if (column == "-") return;
+    const std::size_t colon = column.find(':');
+    const Numbering* numbering = nullptr;
+    for (const Numbering& k : kNumberings)
+        if (colon != std::string::npos && std::string_view(column).substr(0, colon) == k.space) numbering = &k;
+    if (!numbering) Fail(where, "name must be msg:Name, status:Name, str:Name or -");
+    const std::string name = column.substr(colon + 1);
+    if (!IsName(name) || name == "FirstEntry")
+        Fail(where, "a name is letters and digits starting with a capital (not FirstEntry): " + column);
+    if (entry < numbering->firstEntry) Fail(where, column + " lies before the first entry of its numbering");
+    auto& space = named[numbering->space];
+    for (const auto& [n, e] : space)
+        if (e.name == name) Fail(where, "name given twice: " + column);
+    space[entry] = Named{name, entry - numbering->firstEntry, text};
+}
+
+// One line of source text for a comment.
+std::string CommentText(std::string text) {
+    for (std::size_t i = 0; (i = text.find("*/", i)) != std::string::npos;) text.replace(i, 2, "* /");
+    constexpr std::size_t kMost = 60;
+    if (text.size() > kMost) {
+        std::size_t cut = kMost;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // whole characters
+        text = text.substr(0, cut) + "...";
+    }
+    if (!text.empty() && text.back() == '\\') text += ' ';  // no line splice
+    return text;
+}
+
+std::string TableSource(const std::map<long, std::string>& entries) {
     std::ostringstream out;
     out << "// Generated from strings.txt by orv_strtab; do not edit.\n"
            "#include <algorithm>\n#include <string_view>\n\n"
@@ -148,17 +191,71 @@ int main(int argc, char** argv) {
            "}\n\n"
            "bool HasStringTableEntry(int n) { return Find(n) != nullptr; }\n\n"
            "}  // namespace orv\n";
+    return out.str();
+}
 
-    // Written only when changed, so an unchanged table rebuilds nothing.
-    std::string text = out.str();
+std::string NamesHeader(const NamedEntries& named) {
+    std::ostringstream out;
+    out << "// Generated from strings.txt by orv_strtab; do not edit.\n#pragma once\n\nnamespace orv {\n";
+    for (const Numbering& k : kNumberings) {
+        out << "\n// " << k.comment << "\nnamespace " << k.space << " {\n";
+        if (k.firstEntry != 0) out << "inline constexpr int kFirstEntry = " << k.firstEntry << ";\n";
+        auto it = named.find(k.space);
+        if (it != named.end()) {
+            for (const auto& [entry, e] : it->second)
+                out << "inline constexpr int k" << e.name << " = " << e.value << ";  // " << CommentText(e.text)
+                    << "\n";
+        }
+        out << "}  // namespace " << k.space << "\n";
+    }
+    out << "\n}  // namespace orv\n";
+    return out.str();
+}
+
+// Written only when changed, so an unchanged table rebuilds nothing.
+void WriteIfChanged(const char* path, const std::string& text) {
     {
-        std::ifstream old(argv[2], std::ios::binary);
+        std::ifstream old(path, std::ios::binary);
         std::ostringstream prev;
         prev << old.rdbuf();
-        if (old && prev.str() == text) return 0;
+        if (old && prev.str() == text) return;
     }
-    std::ofstream o(argv[2], std::ios::binary);
+    std::ofstream o(path, std::ios::binary);
     o << text;
-    if (!o) Fail(argv[2], "cannot write");
+    if (!o) Fail(path, "cannot write");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: orv_strtab strings.txt out.cpp names.h\n");
+        return 2;
+    }
+    std::ifstream in(argv[1], std::ios::binary);
+    if (!in) Fail(argv[1], "cannot read");
+    std::map<long, std::string> entries;
+    NamedEntries named;
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        std::string where = std::string(argv[1]) + ":" + std::to_string(lineNo);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        const std::size_t tab = line.find('\t');
+        const std::size_t tab2 = tab == std::string::npos ? tab : line.find('\t', tab + 1);
+        if (tab == std::string::npos || tab == 0 || tab2 == std::string::npos)
+            Fail(where, "expected number<TAB>name<TAB>text");
+        char* end = nullptr;
+        long n = std::strtol(line.c_str(), &end, 10);
+        if (end != line.c_str() + tab || n < 0 || n > 65535) Fail(where, "bad entry number");
+        if (entries.count(n)) Fail(where, "entry " + std::to_string(n) + " given twice");
+        const std::string text = line.substr(tab2 + 1);
+        entries[n] = Convert(where, text);
+        AddName(where, line.substr(tab + 1, tab2 - tab - 1), n, text, named);
+    }
+    WriteIfChanged(argv[2], TableSource(entries));
+    WriteIfChanged(argv[3], NamesHeader(named));
     return 0;
 }

@@ -85,7 +85,7 @@ TEST(Coroutine, AbortInsideACommandLandsAtTheMainLoop) {
             try {
                 Interp().Radix = 10;
                 ErrorFlag() = 0;
-                ReportError(kMsgCommandError);
+                ReportError(msg::kCommandError);
                 AbortToMainLoop();
                 ranPastAbort = true;
             } catch (const EngineAbort&) {

@@ -230,7 +230,7 @@ TEST_F(FakeProbeTest, LostTargetEndsTheRunAndMarksRegistersUnknown) {
     EXPECT_EQ(ProbeStopCheck(), 1);
     EXPECT_EQ(Probe().RunActive, 0u);
     EXPECT_EQ(Probe().RegistersUnknown, 1);
-    EXPECT_EQ(ErrorCode(), 0x8000 + 21 + StatusPowerFailed);
+    EXPECT_EQ(ErrorCode(), 0x8000 + 21 + status::kPowerFailed);
     EXPECT_EQ(PendingMessage(), 800) << "string 800 waits for the error box";
 }
 
