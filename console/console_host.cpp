@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "console/terminal_keys.h"
+#include "engine/cp932.h"
 #include "engine/interp/command_line.h"
 #include "engine/interp/command_line_state.h"
 #include "engine/host/coroutine.h"
@@ -60,7 +61,7 @@ std::string RowText(int row, int columns, bool colours) {
             runAttr = attr;
         }
         if (ch == 0) ch = ' ';
-        if (IsCp932LeadByte(ch) && c + 1 < columns) {
+        if (IsCp932Lead(ch) && c + 1 < columns) {
             run.push_back(static_cast<char>(ch));
             run.push_back(static_cast<char>(CellCharAt(c + 1, row)));
             ++c;

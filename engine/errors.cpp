@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "engine/console/console_output.h"
+#include "engine/cp932.h"
 #include "engine/host/coroutine.h"
 #include "engine/host/host_services.h"
-#include "engine/host/host_text.h"
 #include "engine/console/input_poll.h"
 #include "engine/pending_links.h"
 #include "engine/console/screen.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 
 // The cp932 helpers (lead-byte test, cut without splitting a character).
-#include "engine/host/host_text.h"
+#include "engine/cp932.h"
 
 namespace orv {
 

@@ -114,7 +114,7 @@ std::string IOFormatPut(std::string_view format, uint32_t value) {
         if (format[i] != '%') {
             // A two-byte character goes whole, so its second byte is never
             // taken for a '%'.
-            const size_t n = IsCp932LeadByte(static_cast<unsigned char>(format[i])) && i + 1 < format.size() ? 2 : 1;
+            const size_t n = Cp932CharLength(format, i);
             out.append(format.substr(i, n));
             i += n;
             continue;
@@ -141,7 +141,7 @@ std::string IOFormatPut(std::string_view format, uint32_t value) {
 
 int IOPutFormatRadix(std::string_view format) {
     for (size_t i = 0; i < format.size(); ++i) {
-        if (IsCp932LeadByte(static_cast<unsigned char>(format[i]))) {
+        if (IsCp932Lead(static_cast<unsigned char>(format[i]))) {
             ++i;
             continue;
         }

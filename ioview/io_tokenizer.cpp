@@ -60,7 +60,7 @@ void Advance() {
         t.CharEndsLine = true;
     } else if (b == '\t') {
         t.Char = ' ';
-    } else if (IsCp932LeadByte(b) && rd.Position < text.size()) {
+    } else if (IsCp932Lead(b) && rd.Position < text.size()) {
         t.Char = b << 8 | static_cast<unsigned char>(text[rd.Position++]);
     } else {
         t.Char = b;

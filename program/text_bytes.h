@@ -6,12 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace orv {
+#include "engine/cp932.h"
 
-inline bool IsCp932Lead(char c) {
-    const auto b = static_cast<unsigned char>(c);
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
+namespace orv {
 
 inline char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/cp932.h"
 #include "engine/interp/command_line.h"
 #include "engine/console/console_input.h"
 #include "engine/errors.h"
@@ -50,9 +51,10 @@ void ConsolePutString(std::string_view text) {
 
 void ConsolePutFromColumn(const char* text, int n) {
     if (!text) return;
-    const int len = static_cast<int>(std::strlen(text));
+    const std::string_view all(text);
+    const int len = static_cast<int>(all.size());
     int i = 0;
-    while (i < n && i < len) i += IsLeadByte(static_cast<uint8_t>(text[i])) && i + 1 < len ? 2 : 1;
+    while (i < n && i < len) i += static_cast<int>(Cp932CharLength(all, static_cast<size_t>(i)));
     if (i > len) return;
     if (i > n) ConsolePutChar(' ');  // the cut fell inside a two-byte character
     ConsolePutString(text + i);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/cp932.h"
 #include "engine/console/console_input.h"
 #include "engine/console/console_output.h"
 #include "engine/host/coroutine.h"
@@ -31,13 +32,10 @@ CompleteSymbolHook& SymbolHook() {
     return hook;
 }
 
-bool IsLead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
 // Width of the character that starts at position (1 or 2).
 int CharWidthAt(const std::string& text, int position) {
     if (position >= static_cast<int>(text.size())) return 1;
-    if (IsLead(static_cast<uint8_t>(text[position])) && position + 1 < static_cast<int>(text.size())) return 2;
-    return 1;
+    return static_cast<int>(Cp932CharLength(text, static_cast<size_t>(position)));
 }
 
 bool EchoVisible() { return Interp().OutputOn != 0; }
@@ -280,7 +278,7 @@ int PrevCharWidth(const std::string& text, int start, int position) {
     int i = start;
     int width = 1;
     while (i < position) {
-        width = (IsLead(static_cast<uint8_t>(text[i])) && i + 1 < position) ? 2 : 1;
+        width = (IsCp932Lead(static_cast<uint8_t>(text[i])) && i + 1 < position) ? 2 : 1;
         i += width;
     }
     return width;
@@ -299,7 +297,7 @@ void EchoChar(int c) {
         ConsolePutChar(c);
         return;
     }
-    if (IsLead(static_cast<uint8_t>(c))) {
+    if (IsCp932Lead(static_cast<uint8_t>(c))) {
         in.PendingLeadByte = static_cast<int16_t>(c);
         return;
     }
@@ -341,7 +339,7 @@ int LineEdit(std::string& buffer, int limit) {
         } else if (c == 255) {
             UnhighlightCaretCell();
         } else if (c >= 32 || c == '\t') {
-            if (IsLead(static_cast<uint8_t>(c))) {
+            if (IsCp932Lead(static_cast<uint8_t>(c))) {
                 leadByte = c;
                 continue;
             }
@@ -390,7 +388,7 @@ void HighlightCaretCell(int column, int row) {
     if ((attr & 0x0F) == 0) return;
     SetCellAttributeAt(column, row, attr * 16);
     MarkDirtyCell(column, row);
-    if (IsLead(static_cast<uint8_t>(CellCharAt(column, row))) && column + 1 < Screen().ScreenColumns) {
+    if (IsCp932Lead(static_cast<uint8_t>(CellCharAt(column, row))) && column + 1 < Screen().ScreenColumns) {
         SetCellAttributeAt(column + 1, row, CellAttributeAt(column + 1, row) * 16);
         MarkDirtyCell(column + 1, row);
     }
@@ -407,7 +405,7 @@ void UnhighlightCaretCell() {
     if (Screen().ScreenCells.empty()) return;
     SetCellAttributeAt(column, row, (CellAttributeAt(column, row) / 16) & 0xFF);
     MarkDirtyCell(column, row);
-    if (IsLead(static_cast<uint8_t>(CellCharAt(column, row))) && column + 1 < Screen().ScreenColumns) {
+    if (IsCp932Lead(static_cast<uint8_t>(CellCharAt(column, row))) && column + 1 < Screen().ScreenColumns) {
         SetCellAttributeAt(column + 1, row, (CellAttributeAt(column + 1, row) / 16) & 0xFF);
         MarkDirtyCell(column + 1, row);
     }

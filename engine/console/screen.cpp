@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/cp932.h"
 #include "engine/host/coroutine.h"
 #include "engine/error_state.h"
 #include "engine/errors.h"
@@ -65,9 +66,6 @@ uint32_t RingPrev(uint32_t p) { return (p + kOutputRingSize - 1) % kOutputRingSi
 void UpdateOutputScrollBar() { OutputScrollPosition(); }
 
 }  // namespace
-
-bool IsLeadByte(uint8_t c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-bool IsTrailByte(uint8_t c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
 
 void AllocConsoleBuffers() {
     auto& s = Scr();
@@ -243,7 +241,7 @@ void ScreenPutChar(int ch) {
         UpdateCursorOffset();
         return;
     }
-    if (Interp().JapaneseText && IsLeadByte(c)) {
+    if (Interp().JapaneseText && IsCp932Lead(c)) {
         if (s.CursorColumn == s.ScreenColumns - 1) {
             if (RowInRegion(s.CursorRow) && s.CursorColumn < s.RegionWidth)
                 PutCell(s.CursorColumn, s.CursorRow, ' ', CurrentAttribute());

@@ -106,8 +106,4 @@ inline uint32_t CellOffset(int column, int row) {
     return static_cast<uint32_t>(row) * kScreenRowBytes + static_cast<uint32_t>(column) * 2;
 }
 
-// cp932 character classes.
-bool IsLeadByte(uint8_t c);
-bool IsTrailByte(uint8_t c);
-
 }  // namespace orv

@@ -59,15 +59,4 @@ std::string Cp932ToUtf8(std::string_view text, bool* ok) { return Convert("UTF-8
 
 std::string Utf8ToCp932(std::string_view text, bool* ok) { return Convert("CP932", "UTF-8", text, ok); }
 
-std::string_view Cp932Prefix(std::string_view text, std::size_t limit) {
-    if (text.size() <= limit) return text;
-    std::size_t i = 0;
-    while (i < limit) {
-        std::size_t step = IsCp932LeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
-        if (i + step > limit) break;
-        i += step;
-    }
-    return text.substr(0, i);
-}
-
 }  // namespace orv

@@ -12,11 +12,4 @@ namespace orv {
 std::string Cp932ToUtf8(std::string_view text, bool* ok = nullptr);
 std::string Utf8ToCp932(std::string_view text, bool* ok = nullptr);
 
-// True when byte starts a two-byte cp932 character.
-inline bool IsCp932LeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
-// The longest prefix of text of at most limit bytes that does not end inside
-// a two-byte character.
-std::string_view Cp932Prefix(std::string_view text, std::size_t limit);
-
 }  // namespace orv

@@ -3,13 +3,12 @@
 // two-byte character is never taken as a bracket, quote or comma.
 #include "engine/interp/argument_split.h"
 
+#include "engine/cp932.h"
 #include "resources/string_names.h"
 
 namespace orv {
 
 namespace {
-
-bool IsLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 bool IsBlank(uint8_t b) { return b >= 1 && b <= 32; }
 
@@ -21,14 +20,14 @@ size_t ScanGroup(const std::string& text, size_t p) {
     while (p < n && (text[p] == '[' || text[p] == '\'')) {
         if (text[p] == '\'') {
             ++p;
-            while (p < n && text[p] != '\'') p += IsLeadByte(static_cast<uint8_t>(text[p])) ? 2 : 1;
+            while (p < n && text[p] != '\'') p += IsCp932Lead(static_cast<uint8_t>(text[p])) ? 2 : 1;
             if (p >= n) return std::string::npos;
             ++p;
         } else {
             int depth = 0;
             while (p < n) {
                 uint8_t b = static_cast<uint8_t>(text[p]);
-                if (IsLeadByte(b)) {
+                if (IsCp932Lead(b)) {
                     p += 2;
                     continue;
                 }
@@ -74,7 +73,7 @@ SplitResult SplitCommandLine(const std::string& line) {
         } else {
             while (p < n && text[p] != ',') {
                 uint8_t b = static_cast<uint8_t>(text[p]);
-                if (IsLeadByte(b)) {
+                if (IsCp932Lead(b)) {
                     p += 2;
                     continue;
                 }
@@ -104,7 +103,7 @@ SplitResult SplitCommandLine(const std::string& line) {
         if (text[p] != ',') {
             // A grouped first argument with text behind it: the text belongs
             // to the same argument up to the next ','.
-            while (p < n && text[p] != ',') p += IsLeadByte(static_cast<uint8_t>(text[p])) ? 2 : 1;
+            while (p < n && text[p] != ',') p += IsCp932Lead(static_cast<uint8_t>(text[p])) ? 2 : 1;
             if (p > n) p = n;
             r.args.back() = TrimRight(text.substr(start, p - start));
             if (p >= n) return r;

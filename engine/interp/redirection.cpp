@@ -1,6 +1,7 @@
 // The command log (> and >>) and the command input file (<). The log holds
 // what the console showed, byte for byte as a text file: CR LF line ends,
 // backspaces taken back, and a ^Z at the end when it is closed.
+#include "engine/cp932.h"
 #include "engine/interp/command_line.h"
 #include "engine/errors.h"
 #include "engine/host/host_files.h"
@@ -12,8 +13,6 @@ namespace orv {
 namespace {
 
 constexpr uint8_t kCtrlZ = 0x1A;
-
-bool IsLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 std::string Absolute(const std::string& name) {
     const CommandLineHooks& h = GetCommandLineHooks();
@@ -90,7 +89,7 @@ void LogFilePutChar(int ch) {
         return;
     }
     if (b >= 32 || b == '\t') {
-        if (IsLeadByte(b)) c.LogLeadBytePending = 1;
+        if (IsCp932Lead(b)) c.LogLeadBytePending = 1;
         WriteLog(&b, 1);
     }
 }

@@ -182,7 +182,7 @@ std::vector<IOPaneRun> IOPaneChangedRuns() {
         };
         while (gc < p.ScrollColumn + columns) {
             const uint8_t c = pl.Chars[CellIndex(gc, gr)];
-            const int width = IsCp932LeadByte(c) && gc + 1 < kIOPaneColumns ? 2 : 1;
+            const int width = IsCp932Lead(c) && gc + 1 < kIOPaneColumns ? 2 : 1;
             const int vc = gc - p.ScrollColumn;
             const uint8_t attr = pl.Attrs[CellIndex(gc, gr)];
             if (vc < 0) {

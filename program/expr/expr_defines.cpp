@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "engine/cp932.h"
 #include "engine/console/console_output.h"
 #include "engine/errors.h"
 #include "engine/console/input_state.h"
@@ -13,7 +14,6 @@ namespace orv {
 namespace {
 
 
-bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 bool IsNameChar(unsigned char c) { return std::isalnum(c) || c == '_'; }
 
 std::string_view EntryName(const std::string& entry) {
@@ -41,14 +41,14 @@ std::string MacroExpand(std::string_view text) {
     size_t i = 0;
     while (i < text.size() && out.size() < kMacroExpandLimit) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (!IsNameChar(c) && !IsLeadByte(c)) {
+        if (!IsNameChar(c) && !IsCp932Lead(c)) {
             out.push_back(text[i++]);
             continue;
         }
         size_t j = i;
         while (j < text.size()) {
             const auto d = static_cast<unsigned char>(text[j]);
-            if (IsLeadByte(d) && j + 1 < text.size()) j += 2;
+            if (IsCp932Lead(d) && j + 1 < text.size()) j += 2;
             else if (IsNameChar(d)) ++j;
             else break;
         }

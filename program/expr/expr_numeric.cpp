@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/cp932.h"
 #include "engine/interp/command_line_state.h"
 #include "engine/errors.h"
 #include "engine/interp/interp_state.h"
@@ -268,7 +269,7 @@ const char* IdentifierEnd(const char* text, const char* end) {
     const char* p = text;
     while (p < end && *p) {
         const auto c = static_cast<unsigned char>(*p);
-        if (((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && p + 1 < end && p[1]) {
+        if (IsCp932Lead(c) && p + 1 < end && p[1]) {
             p += 2;
             continue;
         }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/cp932.h"
 #include "engine/console/input_state.h"
 #include "engine/session_state.h"
 #include "program/expr/expr_target.h"
@@ -19,8 +20,6 @@ namespace {
 
 // Operator characters that end a name ('.' belongs to file names).
 bool IsStop(char c) { return c && std::strchr("+-*/&|!^<>=:()[],% \t", c) != nullptr; }
-
-bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 uint32_t Decimal(const char*& p, const char* end, bool& any) {
     uint32_t n = 0;
@@ -80,7 +79,7 @@ int SourcePositionParse(const char*& cursor, const char* end, uint32_t& line) {
     const char* stop = p;
     while (stop < end && *stop) {
         const auto c = static_cast<unsigned char>(*stop);
-        if (IsLeadByte(c) && stop + 1 < end && stop[1]) {
+        if (IsCp932Lead(c) && stop + 1 < end && stop[1]) {
             stop += 2;
             continue;
         }

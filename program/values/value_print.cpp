@@ -3,6 +3,7 @@
 #include <cstring>
 #include <span>
 
+#include "engine/cp932.h"
 #include "engine/interp/command_line.h"
 #include "engine/console/console_output.h"
 #include "engine/errors.h"
@@ -25,9 +26,6 @@ struct DepthGuard {
     DepthGuard() { ++Display().PrintDepth; }
     ~DepthGuard() { --Display().PrintDepth; }
 };
-
-bool IsSjisLead(uint8_t c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-bool IsSjisTrail(uint8_t c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
 
 // A value known only by its address (an rvalue array or structure) becomes
 // an object at that address, so its elements and members can be placed.
@@ -388,9 +386,9 @@ void StringPrint(uint32_t address, uint32_t count) {
         if (OutputLineFull()) return;
         const uint8_t c = ExprTarget().ReadByte(address + i);
         if (count == 0 && c == 0) break;
-        if (IsSjisLead(c) && i + 1 < limit) {
+        if (IsCp932Lead(c) && i + 1 < limit) {
             const uint8_t t = ExprTarget().ReadByte(address + i + 1);
-            if (IsSjisTrail(t)) {
+            if (IsCp932Trail(t)) {
                 ConsolePutChar(c);
                 ConsolePutChar(t);
                 i += 2;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/cp932.h"
 #include "engine/console/console_output.h"
 #include "engine/errors.h"
 #include "engine/console/format.h"
@@ -36,8 +37,6 @@ const char* ItemFormat(uint16_t radix, int unit) {
     return kFormats[row][column];
 }
 
-bool IsTrail(uint8_t c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
-
 // The ASCII column of bytes: printable ASCII and half-width katakana as they
 // are, whole two-byte characters as the pair, anything else as '.'. A lead
 // byte in the last column has no partner in the line and shows as '.'.
@@ -47,7 +46,7 @@ std::string AsciiColumn(const uint8_t* bytes, size_t n) {
         const uint8_t c = bytes[i];
         if ((c >= 32 && c <= 126) || (c >= 160 && c <= 223)) {
             out.push_back(static_cast<char>(c));
-        } else if (IsCp932LeadByte(c) && i + 1 < n && IsTrail(bytes[i + 1])) {
+        } else if (IsCp932Lead(c) && i + 1 < n && IsCp932Trail(bytes[i + 1])) {
             out.push_back(static_cast<char>(c));
             out.push_back(static_cast<char>(bytes[i + 1]));
             ++i;

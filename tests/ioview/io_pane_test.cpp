@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "engine/cp932.h"
 #include "engine/interp/interp_state.h"
 #include "io_pane_test_support.h"
 
