@@ -3,6 +3,7 @@
 #include "engine/console/code_area.h"
 #include "engine/host/host_text.h"
 #include "engine/console/screen.h"
+#include "engine/interp/startup_options.h"
 #include "engine/session_state.h"
 
 namespace orv::console {
@@ -11,7 +12,7 @@ std::string CodeWindowTitle() {
     const auto& c = CodeArea();
     std::string title = c.CodeWindowTitle;
     std::erase_if(title, [](char ch) { return static_cast<uint8_t>(ch) >= 0xFE; });
-    if (title.empty()) title = Interp().JapaneseText ? "\x83\x52\x81\x5b\x83\x68" : "Code";
+    if (title.empty()) title = Options().JapaneseText ? "\x83\x52\x81\x5b\x83\x68" : "Code";
     return Cp932ToUtf8(title);
 }
 

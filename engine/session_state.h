@@ -8,6 +8,7 @@
 #include "engine/host/host_state.h"
 #include "engine/host/runtime_state.h"
 #include "engine/interp/interp_state.h"
+#include "engine/interp/startup_options.h"
 #include "engine/console/screen_state.h"
 #include "program/expr/expr_state.h"
 #include "engine/console/input_state.h"
@@ -33,6 +34,7 @@ struct Session {
     //   RuntimeState runtime;   (engine/host/runtime_state.h)
     int placeholder_ = 0;
     InterpState interp;
+    StartupOptions options;
     ScreenState screen;
     ExprState expr;
     InputState input;

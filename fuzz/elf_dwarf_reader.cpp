@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The tool-chain modes change which readers run and how; the input's
     // length picks one so the ELF header itself stays free.
     static const uint16_t modes[] = {16, 1, 4};
-    orv::S().interp.ToolChainMode = modes[size % 3];
-    orv::S().interp.KeepSourceDirs = size % 2;
+    orv::S().options.ToolChainMode = modes[size % 3];
+    orv::S().options.KeepSourceDirs = size % 2;
     // Symbols only: nothing is downloaded, since no target is attached.
     orv::Loader().LoadMode = orv::kLoadSymbolsOnly;
     const int r = orv::LoadElfObject(path, orv::kElfReadSymbols);

@@ -11,6 +11,7 @@
 #include "engine/host/gui_request.h"
 #include "engine/host/host_files.h"
 #include "engine/interp/interpreter.h"
+#include "engine/interp/startup_options.h"
 #include "engine/pending_links.h"
 #include "engine/interp/scanner.h"
 #include "engine/session_state.h"
@@ -74,7 +75,7 @@ bool StartsWithElf(std::string_view ext) {
 }
 
 std::string BuildPath(const std::string& name) {
-    if (Interp().ToolChainMode == 5 && (!HasExtension(name) || !StartsWithElf(ExtensionOf(name)))) {
+    if (Options().ToolChainMode == 5 && (!HasExtension(name) || !StartsWithElf(ExtensionOf(name)))) {
         std::string elf = name + ".elf";
         PrefixPathDirectory(elf);
         if (FileExists(elf)) return elf;
@@ -148,6 +149,7 @@ void LoadReaderRun(std::string_view path, int /*selector*/) {
 void LoadProgram() {
     LoaderState& ld = Loader();
     InterpState& in = Interp();
+    StartupOptions& opt = Options();
     if (LinkTargetRunning()) {
         ReportError(msg::kNotWhileTargetRuns);
         return;
@@ -157,8 +159,8 @@ void LoadProgram() {
     std::string argument;
     for (const char* p = in.ScanPointer; p && *p && *p != ' ' && *p != '\t'; ++p) argument.push_back(*p);
     if (argument.empty()) {
-        argument = in.ProgramFileName;
-        if (!in.LoadWithoutAsking) {
+        argument = opt.ProgramFileName;
+        if (!opt.LoadWithoutAsking) {
             if (argument.empty()) {
                 ConsolePutChar('\n');
                 ReportError(msg::kFileNotFound);
@@ -173,9 +175,9 @@ void LoadProgram() {
             if (key > 0 && key < 256) ConsolePutChar(key);
             if (key != 'Y' && key != 'y') return;
         }
-        in.LoadWithoutAsking = 0;
+        opt.LoadWithoutAsking = 0;
     } else {
-        in.ProgramFileName = argument;
+        opt.ProgramFileName = argument;
     }
     if (ld.ProgressMode == 0) {
         ConsolePutChar('\n');
@@ -183,7 +185,7 @@ void LoadProgram() {
         ld.ConsoleProgress = 1;
     }
     const std::string path = BuildPath(argument);
-    if (ld.ConsoleProgress && !in.ProgramFileName.empty()) {
+    if (ld.ConsoleProgress && !opt.ProgramFileName.empty()) {
         ConsolePutString("Load ");
         ConsolePutString(path);
         ConsolePutChar('\n');
@@ -193,7 +195,7 @@ void LoadProgram() {
     if (ld.LoadFailed || ld.TransferCancelled) {
         LinkShowCodeAt(ProgramCounter());
         SymbolStoreReset();
-        in.ProgramFileName.clear();
+        opt.ProgramFileName.clear();
         ld.SourceLevel = 0;
         LinkSetCodeMode(1);
         LinkRefreshCodeArea();

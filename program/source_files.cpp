@@ -9,6 +9,7 @@
 #include "engine/console/format.h"
 #include "engine/host/host_env.h"
 #include "engine/host/host_files.h"
+#include "engine/interp/startup_options.h"
 #include "engine/session_state.h"
 #include "engine/console/state_file.h"
 #include "program/symbols/line_numbers.h"
@@ -74,10 +75,10 @@ void SourceReaderRewind() {
 }
 
 std::optional<std::string> GetEnvValue(std::string_view variable) {
-    const InterpState& in = S().interp;
+    const StartupOptions& opt = Options();
     std::string value;
-    if (in.HasSourcePathOverride && SameName(variable, "VQSRC")) {
-        value = in.SourcePathOverride;
+    if (opt.HasSourcePathOverride && SameName(variable, "VQSRC")) {
+        value = opt.SourcePathOverride;
     } else if (!EnvironmentValue(variable, value)) {
         return std::nullopt;
     }
@@ -183,7 +184,7 @@ int OpenSourceFile(std::string_view name) {
         if (h >= 0) return h;
     }
     std::string_view searched = name;
-    if (S().interp.KeepSourceDirs) searched = NamePart(name);
+    if (S().options.KeepSourceDirs) searched = NamePart(name);
     return SearchPathOpen(searched, "VQSRC", candidate);
 }
 
@@ -401,7 +402,7 @@ int ShowSourceLine(std::string_view file, int n) {
     std::string text;
     bool endedByEof = false;
     bool crSeen = false;
-    const uint16_t tab = S().interp.TabSize ? S().interp.TabSize : 8;
+    const uint16_t tab = S().options.TabSize ? S().options.TabSize : 8;
     for (;;) {
         const int c = SourceReadChar();
         if (c == kEndOfText) {

@@ -9,6 +9,7 @@
 #include "engine/host/host_text.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/scanner.h"
+#include "engine/interp/startup_options.h"
 #include "engine/session_state.h"
 #include "program/symbols/symbol_store.h"
 #include "target/memory/memory_links.h"
@@ -78,7 +79,7 @@ uint16_t ProbeUnitTypeOf(uint8_t b) {
 bool IsSupportedCpuCode(uint16_t code) { return code == 16 || code == 19 || code == 28 || code == 29; }
 
 std::string ConfigMessageText(int number) {
-    const bool japanese = Interp().JapaneseText != 0;
+    const bool japanese = Options().JapaneseText != 0;
     const char* text = "";
     switch (number) {
     case kConfigBadLine:
@@ -238,7 +239,7 @@ int ReadTargetConfig(int reinit) {
 void StartTarget(int reinit) {
     if (reinit) {
         SymbolStoreReset();
-        Interp().ProgramFileName.clear();
+        Options().ProgramFileName.clear();
     }
     ProbeInitState(reinit);
     if (ReadTargetConfig(reinit) < 0) return;

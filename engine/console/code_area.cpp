@@ -10,6 +10,7 @@
 #include "engine/errors.h"
 #include "engine/host/gui_request.h"
 #include "engine/console/screen.h"
+#include "engine/interp/startup_options.h"
 #include "engine/session_state.h"
 #include "program/symbols/line_numbers.h"
 #include "program/symbols/modules.h"
@@ -475,7 +476,7 @@ void RefreshCodeArea() {
 void CodeTitleText(std::string_view name) {
     auto& c = CodeArea();
     if (name.empty()) {
-        c.CodeWindowTitle = Interp().JapaneseText ? "\x83\x52\x81\x5b\x83\x68" : "Code";
+        c.CodeWindowTitle = Options().JapaneseText ? "\x83\x52\x81\x5b\x83\x68" : "Code";
     } else {
         if (static_cast<uint8_t>(name.front()) == 0xFE || static_cast<uint8_t>(name.front()) == 0xFF)
             name.remove_prefix(1);

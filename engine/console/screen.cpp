@@ -10,6 +10,7 @@
 #include "engine/console/input_poll.h"
 #include "engine/console/line_editor.h"
 #include "engine/interp/interp_state.h"
+#include "engine/interp/startup_options.h"
 #include "engine/pending_links.h"
 #include "engine/host/runtime_state.h"
 
@@ -241,7 +242,7 @@ void ScreenPutChar(int ch) {
         UpdateCursorOffset();
         return;
     }
-    if (Interp().JapaneseText && IsCp932Lead(c)) {
+    if (Options().JapaneseText && IsCp932Lead(c)) {
         if (s.CursorColumn == s.ScreenColumns - 1) {
             if (RowInRegion(s.CursorRow) && s.CursorColumn < s.RegionWidth)
                 PutCell(s.CursorColumn, s.CursorRow, ' ', CurrentAttribute());

@@ -1,4 +1,4 @@
-// State of the command interpreter: start-up settings, the scan position and
+// State of the command interpreter: the banner texts, the scan position and
 // number base every command handler uses, console output switches, the
 // keyword and macro table, and the small commands' state.
 #pragma once
@@ -49,27 +49,6 @@ struct MacroState {
 };
 
 struct InterpState {
-    // --- start-up options -------------------------------------------------
-    // The option text arrives in Input().SharedTextBuffer; the key file
-    // options write Input().KeyRecordFile, KeyPlaybackFile and KeyFileName.
-    std::string ScratchBuffer;        // the copy that the option parser scans
-    uint32_t SizeFactor = 65536;
-    uint32_t MacroAreaSize = 2048;    // units of 16 bytes
-    uint16_t ToolChainMode = 16;
-    uint16_t FramePointerRegister = 0;
-    std::array<uint16_t, 2> FrameRegisterOption{0, 0};
-    uint16_t KeepSourceDirs = 0;
-    uint16_t TabSize = 8;
-    uint32_t ProbeInterface = 0;
-    uint16_t JapaneseText = 1;
-    uint16_t StartupOptionQ = 0;
-    bool HasSourcePathOverride = false;
-    std::string SourcePathOverride;
-    std::string ProgramFileName;
-    uint16_t LoadWithoutAsking = 0;
-    std::string DefaultSourceExtension = ".C";
-    std::string FailedOptionText;     // text of the option that failed ("" none)
-
     // Banner texts from the program's version resource (set by the host).
     std::string BannerProduct = "ORVANTE V831/V832";
     std::string BannerVersion = "Version 0.1";

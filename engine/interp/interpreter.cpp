@@ -28,6 +28,7 @@ namespace orv {
 
 void InterpreterStartup() {
     auto& in = Interp();
+    auto& opt = Options();
     auto& scr = Screen();
 
     // 1.
@@ -35,7 +36,7 @@ void InterpreterStartup() {
     scr.TextAttribute = kAttrNormal;
     FitScreenRows(0);
     Input().WatchdogTimeout = 1000;
-    in.JapaneseText = 1;
+    opt.JapaneseText = 1;
     scr.RegionEndRow = scr.ScreenRows;
     scr.RegionWidth = scr.ScreenColumns;
     in.SidePanelColumn = static_cast<uint16_t>(scr.ScreenColumns - 20);
@@ -44,16 +45,16 @@ void InterpreterStartup() {
     InstallMacroFlow();
 
     // 2.
-    in.ScratchBuffer = Input().SharedTextBuffer;
+    opt.ScratchBuffer = Input().SharedTextBuffer;
     Input().SharedTextBuffer.clear();
-    in.MacroAreaSize = 2048;
-    in.SizeFactor = 65536;
-    in.ToolChainMode = 16;
-    in.ProbeInterface = 0;
+    opt.MacroAreaSize = 2048;
+    opt.SizeFactor = 65536;
+    opt.ToolChainMode = 16;
+    opt.ProbeInterface = 0;
 
     // 3 to 6.
     const bool optionsOk = ParseStartupOptions();
-    in.SizeFactor = std::max<uint32_t>(in.SizeFactor / 64000, 4);
+    opt.SizeFactor = std::max<uint32_t>(opt.SizeFactor / 64000, 4);
     if (!optionsOk) FatalErrorBox(0, FailedOptionBoxText().c_str());
 
     // 7, 8.
@@ -63,7 +64,7 @@ void InterpreterStartup() {
     // 9, 10.
     LinkStartTarget(0);
     AllocConsoleBuffers();
-    SymbolStoreCreate(in.SizeFactor);
+    SymbolStoreCreate(opt.SizeFactor);
     InstallUserSymbolHooks();
 
     // 11, 12.

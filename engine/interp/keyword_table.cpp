@@ -10,6 +10,7 @@
 #include "engine/errors.h"
 #include "engine/interp/interp_hooks.h"
 #include "engine/interp/interp_state.h"
+#include "engine/interp/startup_options.h"
 #include "program/values/page_break.h"
 
 namespace orv {
@@ -123,7 +124,7 @@ const std::vector<std::string>& BuiltinKeywords() {
 
 void AllocKeywordTable() {
     auto& t = T();
-    const uint32_t total = Interp().MacroAreaSize * 16;
+    const uint32_t total = Options().MacroAreaSize * 16;
     t.SlotCount = total / 64 + 100;
     const uint32_t slotBytes = t.SlotCount * 4;
     t.Text.assign(total > slotBytes ? total - slotBytes : 0, 0);

@@ -10,8 +10,11 @@
 #include "engine/console/input_state.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/scanner.h"
+#include "engine/session_state.h"
 
 namespace orv {
+
+StartupOptions& Options() { return S().options; }
 
 namespace {
 
@@ -72,17 +75,17 @@ std::string PathWord() {
 }
 
 bool SizeOption() {
-    auto& in = Interp();
+    auto& o = Options();
     for (int index = 0;; ++index) {
         if (!EndsValue(Cur())) {
             uint32_t n = 0;
             if (!Number(n)) return false;
             if (index == 0) {
                 n = std::min<uint32_t>(n, kMaxSizeFactor * 64000 / 64);
-                in.SizeFactor = n == 0 ? 2048 : n * 64;
+                o.SizeFactor = n == 0 ? 2048 : n * 64;
             } else if (index == 1) {
                 n = std::min<uint32_t>(n, kMaxMacroAreaSize / 64);
-                in.MacroAreaSize = std::max<uint32_t>(n * 64, 192);
+                o.MacroAreaSize = std::max<uint32_t>(n * 64, 192);
             }
         }
         if (Cur() != ',' && Cur() != ';') return true;
@@ -91,10 +94,10 @@ bool SizeOption() {
 }
 
 bool ExtensionOption() {
-    auto& in = Interp();
+    auto& o = Options();
     std::string ext = ".";
     while (ext.size() < 9 && Cur() > 32 && Cur() < 0x80) ext += static_cast<char>(*P()++);
-    if (ext.size() > 1) in.DefaultSourceExtension = ext;
+    if (ext.size() > 1) o.DefaultSourceExtension = ext;
     return true;
 }
 
@@ -107,7 +110,7 @@ bool KeyFileOption(bool playback) {
 }
 
 bool SourceDirOption() {
-    auto& in = Interp();
+    auto& o = Options();
     if (Cur() == '$') {
         ++P();
         const std::string name = PathWord();
@@ -119,37 +122,37 @@ bool SourceDirOption() {
         if (n <= 0) return false;
         text.resize(static_cast<size_t>(n));
         Input().SharedTextBuffer = text;
-        in.SourcePathOverride = text;
+        o.SourcePathOverride = text;
     } else {
-        in.SourcePathOverride = PathWord();
+        o.SourcePathOverride = PathWord();
     }
-    in.HasSourcePathOverride = true;
+    o.HasSourcePathOverride = true;
     return true;
 }
 
 bool ToolChainOption() {
-    auto& in = Interp();
+    auto& o = Options();
     const unsigned char c = static_cast<unsigned char>(std::toupper(Cur()));
     if (!std::isalpha(c)) {
-        in.ToolChainMode = 16;
+        o.ToolChainMode = 16;
         return true;
     }
     if (Word("CW")) {
-        in.ToolChainMode = 5;
-        in.FramePointerRegister = 3;
+        o.ToolChainMode = 5;
+        o.FramePointerRegister = 3;
     } else if (Word("C")) {
-        in.ToolChainMode = 1;
-        in.FramePointerRegister = 3;
+        o.ToolChainMode = 1;
+        o.FramePointerRegister = 3;
     } else if (Word("GX")) {
-        in.ToolChainMode = 4;
-        in.FramePointerRegister = 3;
-        in.KeepSourceDirs = 1;
+        o.ToolChainMode = 4;
+        o.FramePointerRegister = 3;
+        o.KeepSourceDirs = 1;
     } else if (Word("G")) {
-        in.ToolChainMode = 4;
-        in.FramePointerRegister = 3;
+        o.ToolChainMode = 4;
+        o.FramePointerRegister = 3;
     } else if (Word("N")) {
-        in.ToolChainMode = 3;
-        in.FramePointerRegister = 3;
+        o.ToolChainMode = 3;
+        o.FramePointerRegister = 3;
     } else {
         ++P();  // any other letter: consumed, no effect
     }
@@ -157,17 +160,17 @@ bool ToolChainOption() {
         ++P();
         uint32_t n = 0;
         if (!Number(n)) return false;
-        in.FramePointerRegister = static_cast<uint16_t>(n);
+        o.FramePointerRegister = static_cast<uint16_t>(n);
     }
-    const uint32_t r = in.FramePointerRegister == 3 ? 29 : in.FramePointerRegister;
-    in.FrameRegisterOption[0] = static_cast<uint16_t>(r * 32 + 0xA403);
-    in.FrameRegisterOption[1] = static_cast<uint16_t>(r * 32 + 3);
+    const uint32_t r = o.FramePointerRegister == 3 ? 29 : o.FramePointerRegister;
+    o.FrameRegisterOption[0] = static_cast<uint16_t>(r * 32 + 0xA403);
+    o.FrameRegisterOption[1] = static_cast<uint16_t>(r * 32 + 3);
     return true;
 }
 
 // One option behind its '-'; false when it fails.
 bool ParseOption() {
-    auto& in = Interp();
+    auto& o = Options();
     const unsigned char letter = static_cast<unsigned char>(std::toupper(Cur()));
     if (letter == 0) return false;
     ++P();
@@ -178,7 +181,7 @@ bool ParseOption() {
     case 'E':
         return ExtensionOption();
     case 'J':
-        in.JapaneseText = 1;
+        o.JapaneseText = 1;
         return true;
     case 'K':
         return Word("EY") && KeyFileOption(true);
@@ -187,13 +190,13 @@ bool ParseOption() {
     case 'N':
         return true;
     case 'Q':
-        in.StartupOptionQ = 1;
+        o.StartupOptionQ = 1;
         return true;
     case 'Z': {
         if (!Word("EL")) return false;
         uint32_t n = 0;
         if (!Number(n)) return false;
-        in.ProbeInterface = n > 3 ? 0 : n;
+        o.ProbeInterface = n > 3 ? 0 : n;
         return true;
     }
     case 'S':
@@ -203,7 +206,7 @@ bool ParseOption() {
             uint32_t n = 0;
             if (!Number(n)) return false;
             // A tab size of 0 would divide by zero where tabs are expanded.
-            in.TabSize = static_cast<uint16_t>(n == 0 ? 8 : std::min<uint32_t>(n, 16));
+            o.TabSize = static_cast<uint16_t>(n == 0 ? 8 : std::min<uint32_t>(n, 16));
         } else if (Word("SR")) {
         } else if (Word("MIRO")) {
             Input().TmiroKeys = true;
@@ -220,9 +223,10 @@ bool ParseOption() {
 
 bool ParseStartupOptions() {
     auto& in = Interp();
-    in.FailedOptionText.clear();
+    auto& o = Options();
+    o.FailedOptionText.clear();
     const uint16_t savedRadix = in.Radix;
-    P() = in.ScratchBuffer.c_str();
+    P() = o.ScratchBuffer.c_str();
     bool ok = true;
     while (true) {
         while (Cur() >= 1 && Cur() <= 32) ++P();
@@ -230,14 +234,14 @@ bool ParseStartupOptions() {
         if (Cur() != '-') {
             std::string rest(P());
             while (!rest.empty() && static_cast<unsigned char>(rest.back()) <= 32) rest.pop_back();
-            in.ProgramFileName = rest;
-            in.LoadWithoutAsking = 1;
+            o.ProgramFileName = rest;
+            o.LoadWithoutAsking = 1;
             break;
         }
         const char* start = P();
         ++P();
         if (!ParseOption()) {
-            in.FailedOptionText = start;
+            o.FailedOptionText = start;
             ok = false;
             break;
         }
@@ -249,7 +253,7 @@ bool ParseStartupOptions() {
 }
 
 std::string FailedOptionBoxText() {
-    return FormatToString("%s%s", Utf8ToCp932("不正なオプション指定 : "), Interp().FailedOptionText);
+    return FormatToString("%s%s", Utf8ToCp932("不正なオプション指定 : "), Options().FailedOptionText);
 }
 
 }  // namespace orv

@@ -8,6 +8,7 @@
 
 #include "engine/interp/interp_state.h"
 #include "engine/interp/scanner.h"
+#include "engine/interp/startup_options.h"
 #include "engine/session_state.h"
 #include "program/expr/expr_cursor.h"
 #include "program/expr/expr_defines.h"
@@ -278,7 +279,7 @@ void CopyScopeRecord(ExprValue& v, const ScopeRecord& r) {
 // The four look-ups of a name at one code address.
 bool LookUpName(ExprValue& v, const std::string& name, uint32_t scope) {
     SymbolState& st = Symbols();
-    const int mode = Interp().ToolChainMode;
+    const int mode = Options().ToolChainMode;
     if (const uint32_t i = LocalByName(name, scope)) {
         CopyScopeRecord(v, ScopeAt(i));
         if (st.ParamsOnly && mode == 3) {

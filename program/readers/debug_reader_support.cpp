@@ -25,7 +25,7 @@ std::optional<std::string_view> StringTableName(uint32_t offset) {
 
 uint32_t* TypeSlotMapEntry(uint32_t offset) {
     uint32_t key;
-    if (S().interp.ToolChainMode == 3) key = offset / 16;
+    if (S().options.ToolChainMode == 3) key = offset / 16;
     else if (Symbols().DebugFormat == 0) key = offset / 2;
     else if (Loader().Sections.DebugSectionFlags & 2) key = offset - Loader().UnitBase;
     else key = offset / 10;
@@ -65,7 +65,7 @@ int AddNamedScope(uint16_t kind, TypeIndex type, int32_t location, std::string_v
 
 TypeIndex SetGlobalType(TypeIndex type, uint32_t address, const std::string* name) {
     SymbolState& st = Symbols();
-    const uint16_t mode = S().interp.ToolChainMode;
+    const uint16_t mode = S().options.ToolChainMode;
     if (name != nullptr) {
         const uint32_t n = SymbolByName(*name, 0);
         if (n == 0) {

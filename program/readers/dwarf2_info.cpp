@@ -41,7 +41,7 @@ constexpr uint32_t kTagArray = 0x01, kTagClass = 0x02, kTagEnum = 0x04, kTagPara
                    kTagInlined = 0x1D, kTagSubrange = 0x21, kTagBase = 0x24, kTagConst = 0x26, kTagEnumerator = 0x28,
                    kTagSubprogram = 0x2E, kTagVariable = 0x34, kTagVolatile = 0x35;
 
-uint16_t Mode() { return S().interp.ToolChainMode; }
+uint16_t Mode() { return S().options.ToolChainMode; }
 
 // The attributes gathered for one entry.
 struct Entry {
@@ -543,7 +543,7 @@ void InfoReader::HandleUnit(Entry& e) {
         pendingFile_ = static_cast<int32_t>(Symbols().ScopeCount);
     }
     if (AddScopeRecord(r)) Stop(kLoadFull);
-    if (Mode() == 4 && S().interp.KeepSourceDirs && !e.CompDir.empty())
+    if (Mode() == 4 && S().options.KeepSourceDirs && !e.CompDir.empty())
         Loader().CompDirs.push_back({e.StmtList, e.CompDir});
 }
 

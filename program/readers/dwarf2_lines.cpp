@@ -55,7 +55,7 @@ void LineProgram::OpenModule() {
     const std::string& name = files_[file_ - 1];
     std::string dir;
     std::string file = name;
-    if (S().interp.KeepSourceDirs) {
+    if (S().options.KeepSourceDirs) {
         if (IsAbsolute(name)) {
             const size_t cut = name.find_last_of("/\\");
             dir = name.substr(0, cut + 1);
@@ -118,7 +118,7 @@ size_t LineProgram::Run() {
         }
     }
 
-    const bool mode4 = S().interp.ToolChainMode == 4;
+    const bool mode4 = S().options.ToolChainMode == 4;
     c.Seek(programStart);
     while (!c.AtEnd()) {
         const uint8_t op = c.U8();

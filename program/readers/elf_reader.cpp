@@ -37,7 +37,7 @@ struct SectionHeader {
 
 ElfHeader g_header;
 
-uint16_t Mode() { return S().interp.ToolChainMode; }
+uint16_t Mode() { return S().options.ToolChainMode; }
 
 // Copies size bytes from the file offset to target memory in pieces; a
 // short read stops with a format error before the stale bytes are written.

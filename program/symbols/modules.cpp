@@ -18,7 +18,7 @@ namespace {
 
 std::string ModuleNameOf(std::string_view fileName, std::string_view directory) {
     std::string name;
-    if (S().interp.KeepSourceDirs && !directory.empty()) {
+    if (S().options.KeepSourceDirs && !directory.empty()) {
         const bool hasDrive = directory.size() >= 2 && directory[1] == ':';
         if (!hasDrive && Symbols().ObjectDrive) {
             name.push_back(static_cast<char>(Symbols().ObjectDrive));

@@ -142,9 +142,9 @@ ModuleRecord* ModuleByName(std::string_view name) {
     SymbolState& st = Symbols();
     st.NameMatchedWithoutExtension = false;
     if (st.ModuleCount == 0) return nullptr;
-    const bool partOnly = S().interp.KeepSourceDirs && !(name.size() >= 2 && name[1] == ':');
+    const bool partOnly = S().options.KeepSourceDirs && !(name.size() >= 2 && name[1] == ':');
     const std::string wanted = UpperSingleBytes(name);
-    const std::string& sourceExt = S().interp.DefaultSourceExtension;
+    const std::string& sourceExt = S().options.DefaultSourceExtension;
     int32_t candidate = -1;
     for (uint32_t m = 0; m < st.ModuleCount; ++m) {
         const std::string full = NameHandleToText(ModuleAt(m).FileName);

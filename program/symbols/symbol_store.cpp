@@ -41,7 +41,7 @@ std::span<uint8_t> AllocZeroPage() {
 std::span<uint8_t> AllocLinePage() { return AllocBlockSpace(kLinePageSize); }
 
 void SymbolStoreCreate() {
-    SymbolStoreCreate(S().interp.SizeFactor);
+    SymbolStoreCreate(S().options.SizeFactor);
 }
 
 void SymbolStoreCreate(uint32_t sizeFactor) {

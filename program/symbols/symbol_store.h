@@ -10,7 +10,7 @@
 namespace orv {
 
 // Once at start-up, after the start-up options are known: sizes the tables
-// from the size factor (Interp().SizeFactor, never below 4) and clears.
+// from the size factor (Options().SizeFactor, never below 4) and clears.
 void SymbolStoreCreate();
 void SymbolStoreCreate(uint32_t sizeFactor);
 

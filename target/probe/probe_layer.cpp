@@ -10,6 +10,7 @@
 #include "engine/interp/interp_state.h"
 #include "engine/console/line_editor.h"
 #include "engine/console/screen_state.h"
+#include "engine/interp/startup_options.h"
 #include "engine/session_state.h"
 #include "target/probe/probe_links.h"
 #include "target/probe/probe_records.h"
@@ -113,7 +114,7 @@ int ProbeOpen() {
     uint8_t record[ZEL_OPEN_SIZE] = {};
     zel_put32(record, ZEL_OPEN_FIRST, 1);
     LinkProbeInterfaceOption();
-    uint32_t ifno = Interp().ProbeInterface;
+    uint32_t ifno = Options().ProbeInterface;
     if (ifno > 3) ifno = 0;
     p.Api.SetIFNo(static_cast<int32_t>(ifno));
     p.ProbeHandle = p.Api.Open(record);

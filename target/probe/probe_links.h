@@ -31,7 +31,7 @@ void LinkPluginNotify(int status);
 
 // Probe settings: clear the event settings and read the emulation-memory
 // information when the probe starts; re-read the -ZEL start-up option into
-// Interp().ProbeInterface before the probe is opened.
+// Options().ProbeInterface before the probe is opened.
 void LinkResetEventSettings();
 void LinkProbeInterfaceOption();
 

@@ -5,6 +5,7 @@
 
 #include "engine/errors.h"
 #include "engine/console/console_output.h"
+#include "engine/interp/startup_options.h"
 #include "engine/pending_links.h"
 #include "engine/console/screen.h"
 #include "engine/session_state.h"
@@ -34,7 +35,7 @@ void ShowStopPosition(int flags) {
     if (flags & 0x80) return;
     RegisterCommand(nullptr, 0, kRegModeDisplay, -1);
     bool printed = false;
-    if ((Interp().ToolChainMode & kNoStackWalkMode) == 0) printed = PrintUnwindLine();
+    if ((Options().ToolChainMode & kNoStackWalkMode) == 0) printed = PrintUnwindLine();
     if (!printed) {
         PrintCodeLabel(pc, false);
         ConsolePutString("\n\t");

@@ -37,8 +37,8 @@ constexpr int kPrologueLimit = 64;
 uint16_t Half(uint32_t a) { return ExprTarget().ReadHalf(a); }
 uint32_t Word(uint32_t a) { return ExprTarget().ReadWord(a); }
 
-int Mode() { return S().interp.ToolChainMode; }
-int FpRegister() { return S().interp.FramePointerRegister; }
+int Mode() { return S().options.ToolChainMode; }
+int FpRegister() { return S().options.FramePointerRegister; }
 
 // The register of the frame-setup patterns: 3 stands for r29.
 int FrameSetupRegister() { return FpRegister() == 3 ? 29 : FpRegister(); }

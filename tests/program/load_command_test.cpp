@@ -48,21 +48,21 @@ TEST_F(LoadNameTest, ExtensionRules) {
         {5, "only", "only.out"},
     };
     for (const Case& c : cases) {
-        S().interp.ToolChainMode = c.mode;
+        S().options.ToolChainMode = c.mode;
         const std::string out = Load("L", In(c.name));
         EXPECT_NE(out.find("Load " + In(c.loaded) + "\n"), std::string::npos) << c.name << ": " << out;
         EXPECT_EQ(out.find(MessageString(35)), std::string::npos) << out;
     }
     // After a load a relative name is looked for in the program's folder.
-    S().interp.ToolChainMode = 16;
+    S().options.ToolChainMode = 16;
     const std::string out = Load("L", "prog");
     EXPECT_NE(out.find("Load " + dir_.string() + "\\prog.out"), std::string::npos) << out;
     EXPECT_EQ(out.find(MessageString(35)), std::string::npos) << out;
 }
 
 TEST_F(LoadNameTest, RememberedNameLoadsOnceWithoutTheQuestion) {
-    S().interp.ProgramFileName = In("prog");
-    S().interp.LoadWithoutAsking = 1;
+    S().options.ProgramFileName = In("prog");
+    S().options.LoadWithoutAsking = 1;
     std::string out = Load("L", "");
     EXPECT_EQ(out.find("Sure ?"), std::string::npos) << out;
     EXPECT_NE(SymbolByName("_add", 2), 0u);
@@ -80,7 +80,7 @@ TEST_F(LoadNameTest, RememberedNameLoadsOnceWithoutTheQuestion) {
 TEST_F(LoadNameTest, MissingFileAndNoRememberedName) {
     std::string out = Load("L", In("absent"));
     EXPECT_NE(out.find(MessageString(35)), std::string::npos) << out;
-    EXPECT_TRUE(S().interp.ProgramFileName.empty());
+    EXPECT_TRUE(S().options.ProgramFileName.empty());
     EXPECT_EQ(Symbols().GlobalCount, 0u);
 
     out = Load("L", "");
@@ -94,7 +94,7 @@ TEST_F(LoadNameTest, EscCancelsTheLoadWithoutAnError) {
     const std::string out = Load("L", In("prog"));
     EXPECT_EQ(out.find(MessageString(44)), std::string::npos) << out;
     EXPECT_EQ(Symbols().GlobalCount, 0u) << "the store is reset as after an error";
-    EXPECT_TRUE(S().interp.ProgramFileName.empty());
+    EXPECT_TRUE(S().options.ProgramFileName.empty());
     EXPECT_EQ(S().interp.StopRequest, 0);
 
     const std::string again = Load("L", In("prog"));

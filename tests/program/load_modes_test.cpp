@@ -38,7 +38,7 @@ bool AnyScopeNamed(const char* name) {
 class ModeTest : public LoadTest {
 protected:
     std::string LoadMode(uint16_t mode, const char* fixture, const char* keyword = "L") {
-        S().interp.ToolChainMode = mode;
+        S().options.ToolChainMode = mode;
         const std::string out = Load(keyword, FixturePath(std::string("v830/") + fixture));
         return out;
     }

@@ -121,7 +121,7 @@ class GccProgramTest : public LoadTest {
 protected:
     void SetUp() override {
         LoadTest::SetUp();
-        S().interp.ToolChainMode = 4;
+        S().options.ToolChainMode = 4;
         const std::string out = Load("L", FixturePath("gcc/program.elf"));
         ASSERT_EQ(out.find(MessageString(44)), std::string::npos) << out;
     }

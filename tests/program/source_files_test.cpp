@@ -61,8 +61,8 @@ TEST_F(SourceTest, FoundAlongVqsrcAndTheStartUpOption) {
     CloseSourceFiles();
     Loader() = LoaderState{};
     Write(root_ / "a" / "lib.c", "lib\n");
-    S().interp.HasSourcePathOverride = true;
-    S().interp.SourcePathOverride = "/nowhere\r\n" + (root_ / "a").string();
+    S().options.HasSourcePathOverride = true;
+    S().options.SourcePathOverride = "/nowhere\r\n" + (root_ / "a").string();
     EXPECT_EQ(Line("lib.c", 1), "lib");
     EXPECT_EQ(Line("main.c", 1), std::nullopt) << "VQSRC is not read while -SD is given";
 }
@@ -80,7 +80,7 @@ TEST_F(SourceTest, AFileNotFoundIsRememberedUntilItsEntryIsReused) {
 TEST_F(SourceTest, LineTextsTabsLineEndsAndEndOfText) {
     Loader().SourceDirectory = (root_ / "a").string() + "/";
     Write(root_ / "a" / "t.c", "\tx\nabcde\ty\none\r\nlone\rhidden\nl5\x1Arest\nnever\n");
-    S().interp.TabSize = 8;
+    S().options.TabSize = 8;
     EXPECT_EQ(Line("t.c", 1), "        x");
     EXPECT_EQ(Line("t.c", 2), "abcde   y");
     EXPECT_EQ(Line("t.c", 3), "one");

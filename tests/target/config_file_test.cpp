@@ -8,6 +8,7 @@
 #include "engine/errors.h"
 #include "engine/host/host_text.h"
 #include "engine/interp/interp_state.h"
+#include "engine/interp/startup_options.h"
 #include "engine/session_state.h"
 #include "target/memory/memory_map.h"
 #include "target/registers/register_table.h"
@@ -124,7 +125,7 @@ TEST_F(ConfigFile, MissingFileInBothLanguages) {
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].text, Utf8ToCp932("環境ファイル(ZVQV831Q.CFG)が見つかりません"));
     Errors().QuitState = 0;
-    Interp().JapaneseText = 0;
+    Options().JapaneseText = 0;
     EXPECT_EQ(ReadTargetConfig(1), 0);
     EXPECT_EQ(Boxes().back().text, "Not found Configuration file(ZVQV831Q.CFG)");
     EXPECT_EQ(Errors().QuitState, 0);

@@ -5,6 +5,7 @@
 #include "engine/interp/command_table.h"
 #include "engine/interp/keyword_table.h"
 #include "engine/host/runtime_state.h"
+#include "engine/interp/startup_options.h"
 #include "tests/engine/interp_test_support.h"
 
 namespace orv::testing {
@@ -180,7 +181,7 @@ protected:
 };
 
 TEST_F(SmallMacroArea, FullTextAreaAbortsAndUndoesTheDefinition) {
-    EXPECT_EQ(Interp().MacroAreaSize, 192u);
+    EXPECT_EQ(Options().MacroAreaSize, 192u);
     const size_t textSize = Interp().Keywords.Text.size();
     EXPECT_EQ(textSize, 192u * 16 - (192u * 16 / 64 + 100) * 4);
     Type("{KEEP");
@@ -320,8 +321,8 @@ TEST(InterpreterStartup, FailingOptionShowsTheBoxAndGoesOn) {
     ASSERT_TRUE(host.Start([] { InterpreterEntry(); }));
     ASSERT_EQ(host.services().boxes.size(), 1u);
     EXPECT_NE(host.services().boxes[0].text.find("-W5 -Q"), std::string::npos);
-    EXPECT_EQ(Interp().StartupOptionQ, 0);
-    EXPECT_EQ(Interp().SizeFactor, 4u);
+    EXPECT_EQ(Options().StartupOptionQ, 0);
+    EXPECT_EQ(Options().SizeFactor, 4u);
     EXPECT_TRUE(Input().SharedTextBuffer.empty());
     host.Shutdown();
 }

@@ -25,70 +25,70 @@ TEST_F(StartupOptions, Table) {
     WriteFile("empty.txt", "");
     const OptionCase cases[] = {
         {"", true, [] {
-             auto& in = Interp();
-             EXPECT_EQ(in.SizeFactor, 65536u);
-             EXPECT_EQ(in.MacroAreaSize, 2048u);
-             EXPECT_EQ(in.ToolChainMode, 16);
-             EXPECT_EQ(in.TabSize, 8);
-             EXPECT_EQ(in.DefaultSourceExtension, ".C");
-             EXPECT_TRUE(in.ProgramFileName.empty());
+             auto& o = Options();
+             EXPECT_EQ(o.SizeFactor, 65536u);
+             EXPECT_EQ(o.MacroAreaSize, 2048u);
+             EXPECT_EQ(o.ToolChainMode, 16);
+             EXPECT_EQ(o.TabSize, 8);
+             EXPECT_EQ(o.DefaultSourceExtension, ".C");
+             EXPECT_TRUE(o.ProgramFileName.empty());
          }},
         {"-B8000,64", true, [] {
-             EXPECT_EQ(Interp().SizeFactor, 512000u);
-             EXPECT_EQ(Interp().MacroAreaSize, 4096u);
+             EXPECT_EQ(Options().SizeFactor, 512000u);
+             EXPECT_EQ(Options().MacroAreaSize, 4096u);
          }},
         {"-B,1", true, [] {
-             EXPECT_EQ(Interp().SizeFactor, 65536u);
-             EXPECT_EQ(Interp().MacroAreaSize, 192u);
+             EXPECT_EQ(Options().SizeFactor, 65536u);
+             EXPECT_EQ(Options().MacroAreaSize, 192u);
          }},
         {"-G0;0;7", true, [] {
-             EXPECT_EQ(Interp().SizeFactor, 2048u);
-             EXPECT_EQ(Interp().MacroAreaSize, 192u);
+             EXPECT_EQ(Options().SizeFactor, 2048u);
+             EXPECT_EQ(Options().MacroAreaSize, 192u);
          }},
         {"-B4000000000,4000000000", true, [] {
-             EXPECT_EQ(Interp().SizeFactor / 64000, 200u);
-             EXPECT_LE(Interp().MacroAreaSize * 16 / 64 + 100, 65535u);
+             EXPECT_EQ(Options().SizeFactor / 64000, 200u);
+             EXPECT_LE(Options().MacroAreaSize * 16 / 64 + 100, 65535u);
          }},
-        {"-TAB20", true, [] { EXPECT_EQ(Interp().TabSize, 16); }},
-        {"-TAB4", true, [] { EXPECT_EQ(Interp().TabSize, 4); }},
-        {"-TAB0", true, [] { EXPECT_EQ(Interp().TabSize, 8); }},
-        {"-ZEL7", true, [] { EXPECT_EQ(Interp().ProbeInterface, 0u); }},
-        {"-zel2", true, [] { EXPECT_EQ(Interp().ProbeInterface, 2u); }},
+        {"-TAB20", true, [] { EXPECT_EQ(Options().TabSize, 16); }},
+        {"-TAB4", true, [] { EXPECT_EQ(Options().TabSize, 4); }},
+        {"-TAB0", true, [] { EXPECT_EQ(Options().TabSize, 8); }},
+        {"-ZEL7", true, [] { EXPECT_EQ(Options().ProbeInterface, 0u); }},
+        {"-zel2", true, [] { EXPECT_EQ(Options().ProbeInterface, 2u); }},
         {"-XGR5", true, [] {
-             EXPECT_EQ(Interp().ToolChainMode, 4);
-             EXPECT_EQ(Interp().FramePointerRegister, 5);
-             EXPECT_EQ(Interp().FrameRegisterOption[0], 5 * 32 + 0xA403);
-             EXPECT_EQ(Interp().FrameRegisterOption[1], 5 * 32 + 3);
+             EXPECT_EQ(Options().ToolChainMode, 4);
+             EXPECT_EQ(Options().FramePointerRegister, 5);
+             EXPECT_EQ(Options().FrameRegisterOption[0], 5 * 32 + 0xA403);
+             EXPECT_EQ(Options().FrameRegisterOption[1], 5 * 32 + 3);
          }},
         {"-XG", true, [] {
-             EXPECT_EQ(Interp().FramePointerRegister, 3);
-             EXPECT_EQ(Interp().FrameRegisterOption[0], 29 * 32 + 0xA403);
-             EXPECT_EQ(Interp().FrameRegisterOption[1], 29 * 32 + 3);
+             EXPECT_EQ(Options().FramePointerRegister, 3);
+             EXPECT_EQ(Options().FrameRegisterOption[0], 29 * 32 + 0xA403);
+             EXPECT_EQ(Options().FrameRegisterOption[1], 29 * 32 + 3);
          }},
-        {"-XC", true, [] { EXPECT_EQ(Interp().ToolChainMode, 1); }},
-        {"-XCW", true, [] { EXPECT_EQ(Interp().ToolChainMode, 5); }},
+        {"-XC", true, [] { EXPECT_EQ(Options().ToolChainMode, 1); }},
+        {"-XCW", true, [] { EXPECT_EQ(Options().ToolChainMode, 5); }},
         {"-XGX", true, [] {
-             EXPECT_EQ(Interp().ToolChainMode, 4);
-             EXPECT_EQ(Interp().KeepSourceDirs, 1);
+             EXPECT_EQ(Options().ToolChainMode, 4);
+             EXPECT_EQ(Options().KeepSourceDirs, 1);
          }},
-        {"-XN", true, [] { EXPECT_EQ(Interp().ToolChainMode, 3); }},
-        {"-XN -X", true, [] { EXPECT_EQ(Interp().ToolChainMode, 16); }},
-        {"-XZ", true, [] { EXPECT_EQ(Interp().ToolChainMode, 16); }},
+        {"-XN", true, [] { EXPECT_EQ(Options().ToolChainMode, 3); }},
+        {"-XN -X", true, [] { EXPECT_EQ(Options().ToolChainMode, 16); }},
+        {"-XZ", true, [] { EXPECT_EQ(Options().ToolChainMode, 16); }},
         {"prog.elf -X", true, [] {
-             EXPECT_EQ(Interp().ProgramFileName, "prog.elf -X");
-             EXPECT_EQ(Interp().LoadWithoutAsking, 1);
-             EXPECT_EQ(Interp().ToolChainMode, 16);
+             EXPECT_EQ(Options().ProgramFileName, "prog.elf -X");
+             EXPECT_EQ(Options().LoadWithoutAsking, 1);
+             EXPECT_EQ(Options().ToolChainMode, 16);
          }},
         {"-JX", true, [] {
-             EXPECT_EQ(Interp().JapaneseText, 1);
-             EXPECT_EQ(Interp().ProgramFileName, "X");
+             EXPECT_EQ(Options().JapaneseText, 1);
+             EXPECT_EQ(Options().ProgramFileName, "X");
          }},
-        {"-T5 -Q", true, [] { EXPECT_EQ(Interp().ProgramFileName, "5 -Q"); }},
-        {"-Ecpp", true, [] { EXPECT_EQ(Interp().DefaultSourceExtension, ".cpp"); }},
-        {"-E", true, [] { EXPECT_EQ(Interp().DefaultSourceExtension, ".C"); }},
+        {"-T5 -Q", true, [] { EXPECT_EQ(Options().ProgramFileName, "5 -Q"); }},
+        {"-Ecpp", true, [] { EXPECT_EQ(Options().DefaultSourceExtension, ".cpp"); }},
+        {"-E", true, [] { EXPECT_EQ(Options().DefaultSourceExtension, ".C"); }},
         {"-Eabcdefghij", true, [] {
-             EXPECT_EQ(Interp().DefaultSourceExtension, ".abcdefgh");
-             EXPECT_EQ(Interp().ProgramFileName, "ij");
+             EXPECT_EQ(Options().DefaultSourceExtension, ".abcdefgh");
+             EXPECT_EQ(Options().ProgramFileName, "ij");
          }},
         {"-KEY  keys.txt -N", true, [] {
              EXPECT_EQ(Input().KeyPlaybackFile, 1);
@@ -101,18 +101,18 @@ TEST_F(StartupOptions, Table) {
              EXPECT_EQ(Input().KeyFileName, "rec.log");
          }},
         {"-SD\"my src\" -Q", true, [] {
-             EXPECT_EQ(Interp().SourcePathOverride, "my src");
-             EXPECT_EQ(Interp().StartupOptionQ, 1);
+             EXPECT_EQ(Options().SourcePathOverride, "my src");
+             EXPECT_EQ(Options().StartupOptionQ, 1);
          }},
-        {"-SD$paths.txt", true, [] { EXPECT_EQ(Interp().SourcePathOverride, "src;inc"); }},
+        {"-SD$paths.txt", true, [] { EXPECT_EQ(Options().SourcePathOverride, "src;inc"); }},
         {"-TMIRO -TSR -N", true, [] { EXPECT_TRUE(Input().TmiroKeys); }},
         {"-W -Q", false, [] {
-             EXPECT_EQ(Interp().FailedOptionText, "-W -Q");
-             EXPECT_EQ(Interp().StartupOptionQ, 0);
+             EXPECT_EQ(Options().FailedOptionText, "-W -Q");
+             EXPECT_EQ(Options().StartupOptionQ, 0);
          }},
         {"-Q -KY x", false, [] {
-             EXPECT_EQ(Interp().StartupOptionQ, 1);
-             EXPECT_EQ(Interp().FailedOptionText, "-KY x");
+             EXPECT_EQ(Options().StartupOptionQ, 1);
+             EXPECT_EQ(Options().FailedOptionText, "-KY x");
          }},
         {"-LGO", false, nullptr},
         {"-ZE5", false, nullptr},
@@ -125,20 +125,20 @@ TEST_F(StartupOptions, Table) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         SessionScope session;
-        Interp().ScratchBuffer = c.text;
+        Options().ScratchBuffer = c.text;
         EXPECT_EQ(ParseStartupOptions(), c.ok);
         if (c.check) c.check();
     }
 }
 
 TEST_F(StartupOptions, LongOptionTextIsNotCut) {
-    Interp().ScratchBuffer = std::string(6000, ' ') + "-Q";
+    Options().ScratchBuffer = std::string(6000, ' ') + "-Q";
     EXPECT_TRUE(ParseStartupOptions());
-    EXPECT_EQ(Interp().StartupOptionQ, 1);
+    EXPECT_EQ(Options().StartupOptionQ, 1);
 }
 
 TEST_F(StartupOptions, BoxTextOfAFailedOption) {
-    Interp().ScratchBuffer = "-N -W5";
+    Options().ScratchBuffer = "-N -W5";
     EXPECT_FALSE(ParseStartupOptions());
     EXPECT_EQ(FailedOptionBoxText(), "\x95\x73\x90\xb3\x82\xc8\x83\x49\x83\x76\x83\x56\x83\x87\x83\x93\x8e\x77\x92\xe8 : -W5");
 }

@@ -79,7 +79,7 @@ protected:
     void SetUp() override {
         LoadTest::SetUp();
         path_ = FixturePath("gcc/program.elf");
-        S().interp.ToolChainMode = 4;
+        S().options.ToolChainMode = 4;
         const std::string out = Load("L", path_);
         ASSERT_EQ(out.find(MessageString(44)), std::string::npos) << out;
         ASSERT_EQ(out.find(MessageString(45)), std::string::npos) << out;
@@ -321,13 +321,13 @@ TEST_F(CounterTest, MalformedFilesReportTheFormatErrorAndLeaveTheDebuggerUsable)
         SCOPED_TRACE(f);
         // Program headers are read only where segments are downloaded.
         const bool segments = f.ends_with("segment-past-eof.elf") || f.ends_with("short-program-header.elf");
-        S().interp.ToolChainMode = segments ? 5 : 16;
+        S().options.ToolChainMode = segments ? 5 : 16;
         const std::string out = Load("L", f);
         EXPECT_NE(out.find(MessageString(44)), std::string::npos) << out;
         EXPECT_EQ(Symbols().GlobalCount, 0u) << "the partly read symbols are dropped";
-        EXPECT_TRUE(S().interp.ProgramFileName.empty());
+        EXPECT_TRUE(S().options.ProgramFileName.empty());
     }
-    S().interp.ToolChainMode = 16;
+    S().options.ToolChainMode = 16;
     const std::string out = Load("L", counter_);
     EXPECT_EQ(out.find(MessageString(44)), std::string::npos) << out;
     EXPECT_NE(Global("_add"), nullptr);

@@ -94,7 +94,7 @@ TEST_F(LinesTest, ModuleNamesWithoutExtensionPreferTheSourceExtension) {
 }
 
 TEST_F(LinesTest, CompilationDirectoryKeptInNames) {
-    S().interp.KeepSourceDirs = 1;
+    S().options.KeepSourceDirs = 1;
     Symbols().ObjectDrive = 'D';
     ModuleBegin("lib.c", "/work/src");
     EXPECT_EQ(NameHandleToText(ModuleAt(0).FileName), "D:\\WORK\\SRC\\LIB.C");

@@ -10,6 +10,7 @@
 #include "engine/host/coroutine.h"
 #include "engine/errors.h"
 #include "engine/interp/interp_state.h"
+#include "engine/interp/startup_options.h"
 #include "engine/session_state.h"
 #include "support/headless_host.h"
 #include "target/probe/probe_layer.h"
@@ -157,7 +158,7 @@ TEST_F(FakeProbeTest, FailedSingleReadGivesZeroAndKeepsTheCommandGoing) {
 TEST_F(FakeProbeTest, FailedOpenShowsTheProbeTextAndEnds) {
     g_script.openHandle = 0;
     g_script.openError = ZEL_E_NO_PROBE;
-    Interp().ProbeInterface = 7;
+    Options().ProbeInterface = 7;
     EXPECT_EQ(ProbeOpen(), 1);
     EXPECT_EQ(g_script.setIfNo, 0) << "interface numbers above 3 give 0";
     ASSERT_EQ(host.services().boxes.size(), 1u);
@@ -177,7 +178,7 @@ TEST_F(FakeProbeTest, VersionTextIsCutAtControlBytesAnd127Characters) {
     };
     for (const auto& c : cases) {
         g_script.versionAnswer = c.answer;
-        Interp().ProbeInterface = 2;
+        Options().ProbeInterface = 2;
         ASSERT_EQ(ProbeOpen(), 0);
         EXPECT_EQ(g_script.setIfNo, 2);
         EXPECT_EQ(Probe().ProbeVersionText, c.text);

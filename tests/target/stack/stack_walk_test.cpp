@@ -35,8 +35,8 @@ protected:
         SymbolStoreCreate(4);
         ResetMemoryMap();
         S().expr.TargetAccess = &target;
-        S().interp.ToolChainMode = 4;
-        S().interp.FramePointerRegister = 3;
+        S().options.ToolChainMode = 4;
+        S().options.FramePointerRegister = 3;
         Symbols().CodeStart = 0x1000;
         Symbols().CodeSize = 0x2000;
         AddGlobalSymbol("f", 0x1000, 0);
@@ -97,7 +97,7 @@ TEST_F(StackWalkTest, AddImm5AndScanForAReturnAddress) {
 }
 
 TEST_F(StackWalkTest, ToolChainThreeFollowsBranchesAndUndoesMoveaSub) {
-    S().interp.ToolChainMode = 3;
+    S().options.ToolChainMode = 3;
     target.Halves(0x1000, {0x8A04, 0});
     target.Halves(0x1004, {0xA020, 0x0020, 0x0861, kStoreLp, 0x001C});
     target.PutWord(0x801C, 0x2010);
@@ -108,7 +108,7 @@ TEST_F(StackWalkTest, ToolChainThreeFollowsBranchesAndUndoesMoveaSub) {
 }
 
 TEST_F(StackWalkTest, ToolChainOneFrameSetupMovesTheFrameBase) {
-    S().interp.ToolChainMode = 1;
+    S().options.ToolChainMode = 1;
     target.Halves(0x1000, {0xA463, 0xFFF0, 0xDC03 | 28 << 5, 0x0008, 0x0383, 0});
     Start(0x1000, 0x2008);
     StackUnwindStep(kUnwindSilent);
@@ -157,7 +157,7 @@ TEST_F(StackWalkTest, CallChainAndKListDownToMain) {
     EXPECT_LT(out.find("main+8("), out.find("f+10(")) << out;
 
     // The default tool-chain mode walks nothing.
-    S().interp.ToolChainMode = 16;
+    S().options.ToolChainMode = 16;
     out.clear();
     ASSERT_TRUE(host.runInEngine([&] { count = CallChainBuild(); }));
     EXPECT_EQ(count, 0);
