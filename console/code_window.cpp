@@ -1,8 +1,8 @@
 #include "console/code_window.h"
 
 #include "engine/console/code_area.h"
-#include "engine/host/host_text.h"
 #include "engine/console/screen.h"
+#include "engine/host/host_text.h"
 #include "engine/interp/startup_options.h"
 #include "engine/session_state.h"
 

@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "engine/console/console_output.h"
+#include "engine/console/input_poll.h"
+#include "engine/console/screen.h"
 #include "engine/cp932.h"
 #include "engine/host/coroutine.h"
 #include "engine/host/host_services.h"
-#include "engine/console/input_poll.h"
 #include "engine/pending_links.h"
-#include "engine/console/screen.h"
 #include "engine/session_state.h"
 #include "engine/string_table.h"
 

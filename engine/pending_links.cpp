@@ -4,21 +4,21 @@
 
 #include "engine/console/code_area.h"
 #include "engine/console/console_output.h"
-#include "engine/interp/interpreter.h"
 #include "engine/console/screen_state.h"
+#include "engine/interp/interpreter.h"
 #include "engine/session_state.h"
-#include "program/values/page_break.h"
 #include "program/source_files.h"
-#include "target/run/breakpoints.h"
+#include "program/values/page_break.h"
+#include "target/disasm/v830_unassemble.h"
 #include "target/memory/memory_commands.h"
+#include "target/memory/target_memory.h"
 #include "target/probe/probe_state.h"
 #include "target/registers/register_table.h"
+#include "target/run/breakpoints.h"
 #include "target/run/run_control.h"
 #include "target/stack/stack_walk.h"
 #include "target/target_config.h"
-#include "target/memory/target_memory.h"
 #include "target/v830/v830_opcode_table.h"
-#include "target/disasm/v830_unassemble.h"
 
 namespace orv {
 

@@ -9,8 +9,8 @@
 
 #include "engine/session.h"
 #include "engine/session_state.h"
-#include "program/readers/elf_reader.h"
 #include "program/loader_state.h"
+#include "program/readers/elf_reader.h"
 #include "program/symbols/symbol_store.h"
 
 namespace {

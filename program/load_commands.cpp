@@ -2,28 +2,28 @@
 
 #include <string>
 
-#include "engine/interp/command_line.h"
-#include "engine/interp/command_table.h"
 #include "engine/console/console_input.h"
 #include "engine/console/console_output.h"
-#include "engine/host/coroutine.h"
 #include "engine/errors.h"
+#include "engine/host/coroutine.h"
 #include "engine/host/gui_request.h"
 #include "engine/host/host_files.h"
+#include "engine/interp/command_line.h"
+#include "engine/interp/command_table.h"
 #include "engine/interp/interpreter.h"
+#include "engine/interp/scanner.h"
 #include "engine/interp/startup_options.h"
 #include "engine/pending_links.h"
-#include "engine/interp/scanner.h"
 #include "engine/session_state.h"
-#include "program/readers/elf_reader.h"
-#include "program/symbols/globals.h"
 #include "program/loader_state.h"
+#include "program/readers/elf_reader.h"
 #include "program/source_files.h"
+#include "program/symbols/globals.h"
 #include "program/symbols/symbol_lookup.h"
 #include "program/symbols/symbol_store.h"
 #include "target/memory/memory_links.h"
-#include "target/registers/register_table.h"
 #include "target/memory/target_memory.h"
+#include "target/registers/register_table.h"
 
 namespace orv {
 

@@ -7,13 +7,13 @@
 
 #include "engine/console/console_output.h"
 #include "engine/console/format.h"
+#include "engine/console/state_file.h"
 #include "engine/host/host_env.h"
 #include "engine/host/host_files.h"
 #include "engine/interp/startup_options.h"
 #include "engine/session_state.h"
-#include "engine/console/state_file.h"
-#include "program/symbols/line_numbers.h"
 #include "program/loader_state.h"
+#include "program/symbols/line_numbers.h"
 #include "program/symbols/symbol_lookup.h"
 #include "program/text_bytes.h"
 

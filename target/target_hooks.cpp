@@ -2,21 +2,21 @@
 // of command lines, the per-command reset of the dump continuation, the
 // disassembler's and the A command's memory access, and the PRINTF
 // command's target strings.
-#include "engine/interp/command_line.h"
-#include "engine/errors.h"
 #include "engine/console/format.h"
+#include "engine/errors.h"
+#include "engine/interp/command_line.h"
 #include "engine/session_state.h"
 #include "target/memory/memory_commands.h"
 #include "target/memory/memory_map.h"
+#include "target/memory/target_memory.h"
+#include "target/probe/probe_layer.h"
 #include "target/probe/probe_layer.h"
 #include "target/probe/probe_state.h"
 #include "target/registers/register_table.h"
 #include "target/run/run_control.h"
 #include "target/run/run_state.h"
 #include "target/stack/stack_walk.h"
-#include "target/probe/probe_layer.h"
 #include "target/target_config.h"
-#include "target/memory/target_memory.h"
 
 namespace orv {
 

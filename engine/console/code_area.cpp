@@ -5,23 +5,23 @@
 #include <algorithm>
 #include <cctype>
 
-#include "engine/host/coroutine.h"
 #include "engine/console/console_output.h"
-#include "engine/errors.h"
-#include "engine/host/gui_request.h"
 #include "engine/console/screen.h"
+#include "engine/errors.h"
+#include "engine/host/coroutine.h"
+#include "engine/host/gui_request.h"
 #include "engine/interp/startup_options.h"
 #include "engine/session_state.h"
+#include "program/source_files.h"
 #include "program/symbols/line_numbers.h"
 #include "program/symbols/modules.h"
 #include "program/symbols/name_pool.h"
-#include "program/source_files.h"
 #include "program/symbols/symbol_lookup.h"
 #include "program/symbols/symbol_store.h"
-#include "target/run/breakpoints.h"
+#include "target/disasm/disasm_session.h"
 #include "target/probe/probe_state.h"
 #include "target/registers/register_table.h"
-#include "target/disasm/disasm_session.h"
+#include "target/run/breakpoints.h"
 
 namespace orv {
 

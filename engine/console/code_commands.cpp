@@ -4,21 +4,21 @@
 #include <cstring>
 
 #include "engine/console/code_area.h"
-#include "engine/host/coroutine.h"
 #include "engine/console/console_output.h"
-#include "engine/errors.h"
-#include "engine/interp/scanner.h"
 #include "engine/console/screen.h"
+#include "engine/errors.h"
+#include "engine/host/coroutine.h"
+#include "engine/host/gui_request.h"
+#include "engine/interp/scanner.h"
 #include "engine/session_state.h"
 #include "program/expr/expr_source_position.h"
-#include "program/symbols/modules.h"
 #include "program/source_files.h"
+#include "program/symbols/modules.h"
 #include "program/symbols/symbol_lookup.h"
 #include "program/symbols/symbol_store.h"
-#include "target/registers/register_table.h"
 #include "target/disasm/disasm_session.h"
 #include "target/disasm/v830_unassemble.h"
-#include "engine/host/gui_request.h"
+#include "target/registers/register_table.h"
 
 namespace orv {
 

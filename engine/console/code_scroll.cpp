@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/console/code_area.h"
-#include "engine/errors.h"
 #include "engine/console/screen.h"
+#include "engine/errors.h"
 #include "engine/session_state.h"
 #include "program/source_files.h"
 #include "target/memory/memory_links.h"

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/interp/command_line.h"
-#include "engine/host/coroutine.h"
 #include "engine/console/input_state.h"
-#include "engine/interp/interp_hooks.h"
-#include "engine/interp/interp_state.h"
 #include "engine/console/key_input.h"
 #include "engine/console/line_editor.h"
+#include "engine/host/coroutine.h"
+#include "engine/interp/command_line.h"
+#include "engine/interp/interp_hooks.h"
+#include "engine/interp/interp_state.h"
 #include "engine/pending_links.h"
 
 namespace orv {

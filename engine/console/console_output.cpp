@@ -2,15 +2,15 @@
 
 #include <cstring>
 
-#include "engine/cp932.h"
-#include "engine/interp/command_line.h"
 #include "engine/console/console_input.h"
-#include "engine/errors.h"
 #include "engine/console/format.h"
-#include "engine/interp/interp_state.h"
 #include "engine/console/key_input.h"
-#include "engine/host/runtime_state.h"
 #include "engine/console/screen.h"
+#include "engine/cp932.h"
+#include "engine/errors.h"
+#include "engine/host/runtime_state.h"
+#include "engine/interp/command_line.h"
+#include "engine/interp/interp_state.h"
 
 namespace orv {
 

@@ -7,16 +7,16 @@
 #include <algorithm>
 #include <map>
 
-#include "engine/host/coroutine.h"
 #include "engine/console/console_output.h"
-#include "engine/errors.h"
-#include "engine/host/host_clock.h"
 #include "engine/console/input_state.h"
-#include "engine/interp/interp_state.h"
 #include "engine/console/key_input.h"
-#include "engine/host/runtime_state.h"
 #include "engine/console/screen.h"
 #include "engine/console/state_file.h"
+#include "engine/errors.h"
+#include "engine/host/coroutine.h"
+#include "engine/host/host_clock.h"
+#include "engine/host/runtime_state.h"
+#include "engine/interp/interp_state.h"
 
 namespace orv {
 

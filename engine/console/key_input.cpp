@@ -12,17 +12,17 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/host/coroutine.h"
+#include "engine/console/input_poll.h"
+#include "engine/console/input_state.h"
+#include "engine/console/screen.h"
 #include "engine/errors.h"
+#include "engine/host/coroutine.h"
 #include "engine/host/gui_request.h"
 #include "engine/host/host_clock.h"
 #include "engine/host/host_files.h"
-#include "engine/console/input_poll.h"
-#include "engine/console/input_state.h"
+#include "engine/host/runtime_state.h"
 #include "engine/interp/interp_state.h"
 #include "engine/pending_links.h"
-#include "engine/host/runtime_state.h"
-#include "engine/console/screen.h"
 
 namespace orv {
 

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/cp932.h"
-#include "engine/host/coroutine.h"
-#include "engine/error_state.h"
-#include "engine/errors.h"
 #include "engine/console/input_poll.h"
 #include "engine/console/line_editor.h"
+#include "engine/cp932.h"
+#include "engine/error_state.h"
+#include "engine/errors.h"
+#include "engine/host/coroutine.h"
+#include "engine/host/runtime_state.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/startup_options.h"
 #include "engine/pending_links.h"
-#include "engine/host/runtime_state.h"
 
 namespace orv {
 

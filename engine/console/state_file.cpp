@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "engine/console/history.h"
+#include "engine/console/input_state.h"
 #include "engine/host/host_env.h"
 #include "engine/host/host_files.h"
-#include "engine/console/input_state.h"
 
 namespace orv {
 

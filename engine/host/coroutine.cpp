@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/console/screen.h"
 #include "engine/errors.h"
 #include "engine/pending_links.h"
-#include "engine/console/screen.h"
 #include "engine/session_state.h"
 
 #if defined(ORVANTE_SANITIZE)

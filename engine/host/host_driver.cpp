@@ -1,7 +1,7 @@
 #include "engine/host/host_driver.h"
 
-#include "engine/host/coroutine.h"
 #include "engine/errors.h"
+#include "engine/host/coroutine.h"
 #include "engine/host/runtime_state.h"
 #include "engine/session_state.h"
 

@@ -8,15 +8,15 @@
 #include <array>
 #include <cstring>
 
-#include "engine/host/coroutine.h"
-#include "engine/errors.h"
 #include "engine/console/input_state.h"
+#include "engine/console/key_input.h"
+#include "engine/console/screen.h"
+#include "engine/errors.h"
+#include "engine/host/coroutine.h"
+#include "engine/host/runtime_state.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/interpreter.h"
-#include "engine/console/key_input.h"
-#include "engine/host/runtime_state.h"
 #include "engine/interp/scanner.h"
-#include "engine/console/screen.h"
 
 namespace orv {
 

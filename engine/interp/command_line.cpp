@@ -5,15 +5,15 @@
 
 #include <cstring>
 
-#include "engine/interp/argument_split.h"
 #include "engine/console/console_output.h"
-#include "engine/host/coroutine.h"
-#include "engine/errors.h"
 #include "engine/console/input_state.h"
+#include "engine/console/key_input.h"
+#include "engine/errors.h"
+#include "engine/host/coroutine.h"
+#include "engine/interp/argument_split.h"
 #include "engine/interp/interp_hooks.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/interpreter.h"
-#include "engine/console/key_input.h"
 #include "engine/interp/keyword_table.h"
 #include "engine/pending_links.h"
 #include "engine/session_state.h"

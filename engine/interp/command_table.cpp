@@ -7,13 +7,13 @@
 #include "program/load_commands.h"
 #include "program/symbols/x_command.h"
 #include "program/values/print_commands.h"
+#include "target/disasm/v830_asm_command.h"
 #include "target/memory/memory_commands.h"
 #include "target/registers/register_table.h"
 #include "target/run/breakpoints.h"
 #include "target/run/run_control.h"
-#include "target/stack/stack_walk.h"
 #include "target/run/syscalls.h"
-#include "target/disasm/v830_asm_command.h"
+#include "target/stack/stack_walk.h"
 
 namespace orv {
 

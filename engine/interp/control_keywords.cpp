@@ -4,21 +4,21 @@
 // keywords are handed to the macro machinery.
 #include <cstring>
 
-#include "engine/interp/command_line.h"
 #include "engine/console/console_output.h"
-#include "engine/errors.h"
 #include "engine/console/format.h"
 #include "engine/console/format_state.h"
-#include "engine/host/host_clock.h"
 #include "engine/console/input_state.h"
+#include "engine/console/key_input.h"
+#include "engine/console/line_editor.h"
+#include "engine/console/screen.h"
+#include "engine/errors.h"
+#include "engine/host/host_clock.h"
+#include "engine/host/runtime_state.h"
+#include "engine/interp/command_line.h"
 #include "engine/interp/interp_hooks.h"
 #include "engine/interp/interp_state.h"
-#include "engine/console/key_input.h"
 #include "engine/interp/keyword_table.h"
-#include "engine/console/line_editor.h"
-#include "engine/host/runtime_state.h"
 #include "engine/interp/scanner.h"
-#include "engine/console/screen.h"
 
 namespace orv {
 

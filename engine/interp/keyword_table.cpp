@@ -4,10 +4,10 @@
 #include <cctype>
 #include <cstring>
 
-#include "engine/interp/command_line.h"
 #include "engine/console/console_output.h"
-#include "engine/host/coroutine.h"
 #include "engine/errors.h"
+#include "engine/host/coroutine.h"
+#include "engine/interp/command_line.h"
 #include "engine/interp/interp_hooks.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/startup_options.h"

@@ -7,18 +7,18 @@
 #include <cstring>
 #include <string>
 
-#include "engine/interp/command_line.h"
 #include "engine/console/console_input.h"
 #include "engine/console/console_output.h"
-#include "engine/host/coroutine.h"
+#include "engine/console/key_input.h"
+#include "engine/console/line_editor.h"
 #include "engine/errors.h"
+#include "engine/host/coroutine.h"
+#include "engine/host/runtime_state.h"
+#include "engine/interp/command_line.h"
 #include "engine/interp/interp_hooks.h"
 #include "engine/interp/interp_state.h"
-#include "engine/console/key_input.h"
 #include "engine/interp/keyword_table.h"
-#include "engine/console/line_editor.h"
 #include "engine/pending_links.h"
-#include "engine/host/runtime_state.h"
 #include "program/expr/expr_numeric.h"
 
 namespace orv {

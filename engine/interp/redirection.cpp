@@ -2,9 +2,9 @@
 // what the console showed, byte for byte as a text file: CR LF line ends,
 // backspaces taken back, and a ^Z at the end when it is closed.
 #include "engine/cp932.h"
-#include "engine/interp/command_line.h"
 #include "engine/errors.h"
 #include "engine/host/host_files.h"
+#include "engine/interp/command_line.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/keyword_table.h"
 

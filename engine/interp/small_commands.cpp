@@ -1,17 +1,17 @@
 // The small commands that live beside the main loop.
 #include <algorithm>
 
-#include "engine/interp/command_table.h"
-#include "engine/host/coroutine.h"
+#include "engine/console/screen.h"
 #include "engine/errors.h"
+#include "engine/host/coroutine.h"
 #include "engine/host/host_clock.h"
+#include "engine/host/runtime_state.h"
+#include "engine/interp/command_table.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/interpreter.h"
 #include "engine/interp/keyword_table.h"
-#include "engine/pending_links.h"
-#include "engine/host/runtime_state.h"
 #include "engine/interp/scanner.h"
-#include "engine/console/screen.h"
+#include "engine/pending_links.h"
 
 namespace orv {
 

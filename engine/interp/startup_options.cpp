@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
-#include "engine/errors.h"
 #include "engine/console/format.h"
+#include "engine/console/input_state.h"
+#include "engine/errors.h"
 #include "engine/host/host_files.h"
 #include "engine/host/host_text.h"
-#include "engine/console/input_state.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/scanner.h"
 #include "engine/session_state.h"

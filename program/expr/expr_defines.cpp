@@ -3,10 +3,10 @@
 #include <cctype>
 #include <cstring>
 
-#include "engine/cp932.h"
 #include "engine/console/console_output.h"
-#include "engine/errors.h"
 #include "engine/console/input_state.h"
+#include "engine/cp932.h"
+#include "engine/errors.h"
 #include "engine/interp/interp_state.h"
 
 namespace orv {

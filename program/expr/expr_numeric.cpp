@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/cp932.h"
-#include "engine/interp/command_line_state.h"
 #include "engine/errors.h"
+#include "engine/interp/command_line_state.h"
 #include "engine/interp/interp_state.h"
 #include "engine/pending_links.h"
 #include "engine/session_state.h"

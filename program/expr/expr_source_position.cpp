@@ -4,14 +4,14 @@
 #include <cstring>
 #include <string>
 
-#include "engine/cp932.h"
 #include "engine/console/input_state.h"
+#include "engine/cp932.h"
 #include "engine/session_state.h"
 #include "program/expr/expr_target.h"
-#include "program/symbols/line_numbers.h"
 #include "program/loader_state.h"
-#include "program/symbols/name_pool.h"
 #include "program/source_files.h"
+#include "program/symbols/line_numbers.h"
+#include "program/symbols/name_pool.h"
 #include "program/symbols/symbol_lookup.h"
 
 namespace orv {

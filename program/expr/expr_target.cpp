@@ -2,8 +2,8 @@
 
 #include "engine/session_state.h"
 #include "target/memory/memory_commands.h"
-#include "target/registers/register_table.h"
 #include "target/memory/target_memory.h"
+#include "target/registers/register_table.h"
 
 namespace orv {
 

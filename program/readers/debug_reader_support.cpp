@@ -1,9 +1,9 @@
 #include "program/readers/debug_reader_support.h"
 
 #include "engine/session_state.h"
+#include "program/readers/object_file.h"
 #include "program/symbols/globals.h"
 #include "program/symbols/name_pool.h"
-#include "program/readers/object_file.h"
 #include "program/symbols/scopes.h"
 #include "program/symbols/symbol_lookup.h"
 #include "program/symbols/type_records.h"

@@ -10,9 +10,9 @@
 #include "program/readers/debug_reader_support.h"
 #include "program/readers/dwarf2_location.h"
 #include "program/readers/dwarf2_reader.h"
+#include "program/readers/object_file.h"
 #include "program/symbols/globals.h"
 #include "program/symbols/name_pool.h"
-#include "program/readers/object_file.h"
 #include "program/symbols/scopes.h"
 #include "program/symbols/type_records.h"
 

@@ -6,9 +6,9 @@
 #include "engine/session_state.h"
 #include "program/readers/debug_reader_support.h"
 #include "program/readers/dwarf2_reader.h"
+#include "program/readers/object_file.h"
 #include "program/symbols/line_numbers.h"
 #include "program/symbols/modules.h"
-#include "program/readers/object_file.h"
 
 namespace orv {
 

@@ -7,12 +7,12 @@
 #include "engine/session_state.h"
 #include "program/readers/debug_reader_support.h"
 #include "program/readers/dwarf2_reader.h"
-#include "program/symbols/globals.h"
 #include "program/readers/object_file.h"
 #include "program/source_files.h"
+#include "program/symbols/globals.h"
 #include "program/symbols/symbol_lookup.h"
-#include "target/registers/register_table.h"
 #include "target/memory/target_memory.h"
+#include "target/registers/register_table.h"
 
 namespace orv {
 

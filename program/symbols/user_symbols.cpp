@@ -2,8 +2,8 @@
 
 #include "engine/interp/command_line.h"
 #include "engine/session_state.h"
-#include "program/symbols/globals.h"
 #include "program/source_files.h"
+#include "program/symbols/globals.h"
 
 namespace orv {
 

@@ -3,17 +3,17 @@
 #include <span>
 #include <string>
 
-#include "engine/interp/command_table.h"
-#include "engine/errors.h"
 #include "engine/console/format.h"
+#include "engine/errors.h"
+#include "engine/interp/command_table.h"
 #include "engine/interp/scanner.h"
 #include "engine/session_state.h"
 #include "program/symbols/globals.h"
 #include "program/symbols/modules.h"
 #include "program/symbols/name_pool.h"
-#include "program/values/page_break.h"
 #include "program/symbols/scopes.h"
 #include "program/symbols/type_records.h"
+#include "program/values/page_break.h"
 #include "program/wildcard.h"
 
 namespace orv {

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/host/coroutine.h"
 #include "engine/console/console_output.h"
-#include "engine/errors.h"
 #include "engine/console/format.h"
+#include "engine/errors.h"
+#include "engine/host/coroutine.h"
 #include "engine/host/gui_request.h"
 #include "engine/interp/scanner.h"
 #include "engine/session_state.h"
@@ -17,8 +17,8 @@
 #include "program/expr/expr_values.h"
 #include "program/symbols/globals.h"
 #include "program/symbols/name_pool.h"
-#include "program/values/page_break.h"
 #include "program/symbols/scopes.h"
+#include "program/values/page_break.h"
 #include "program/values/type_names.h"
 #include "program/values/value_print.h"
 #include "program/wildcard.h"

@@ -3,8 +3,8 @@
 #include <span>
 
 #include "engine/console/console_output.h"
-#include "engine/errors.h"
 #include "engine/console/format.h"
+#include "engine/errors.h"
 #include "engine/interp/command_line.h"
 #include "program/symbols/type_records.h"
 

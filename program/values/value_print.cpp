@@ -3,11 +3,11 @@
 #include <cstring>
 #include <span>
 
-#include "engine/cp932.h"
-#include "engine/interp/command_line.h"
 #include "engine/console/console_output.h"
-#include "engine/errors.h"
 #include "engine/console/format.h"
+#include "engine/cp932.h"
+#include "engine/errors.h"
+#include "engine/interp/command_line.h"
 #include "engine/session_state.h"
 #include "program/expr/expr_target.h"
 #include "program/expr/expr_values.h"

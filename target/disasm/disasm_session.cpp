@@ -5,21 +5,21 @@
 
 #include <cstring>
 
-#include "engine/interp/command_line.h"
 #include "engine/console/console_output.h"
+#include "engine/console/line_editor.h"
+#include "engine/errors.h"
+#include "engine/interp/command_line.h"
 #include "engine/interp/interp_hooks.h"
 #include "engine/interp/interp_state.h"
-#include "engine/console/line_editor.h"
 #include "engine/interp/scanner.h"
-#include "engine/errors.h"
 #include "engine/pending_links.h"
 #include "engine/session_state.h"
 #include "program/expr/expr_numeric.h"
 #include "program/symbols/globals.h"
 #include "program/symbols/scopes.h"
 #include "program/symbols/symbol_lookup.h"
-#include "target/v830/v830_asm.h"
 #include "target/disasm/v830_asm_command.h"
+#include "target/v830/v830_asm.h"
 
 namespace orv {
 

@@ -4,12 +4,12 @@
 
 #include "engine/console/console_input.h"
 #include "engine/console/console_output.h"
-#include "engine/errors.h"
-#include "engine/interp/interpreter.h"
-#include "engine/interp/interp_state.h"
-#include "engine/pending_links.h"
-#include "engine/interp/scanner.h"
 #include "engine/console/screen_state.h"
+#include "engine/errors.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/interpreter.h"
+#include "engine/interp/scanner.h"
+#include "engine/pending_links.h"
 #include "engine/session_state.h"
 
 namespace orv {

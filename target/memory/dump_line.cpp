@@ -5,21 +5,21 @@
 #include <string>
 #include <vector>
 
-#include "engine/cp932.h"
 #include "engine/console/console_output.h"
-#include "engine/errors.h"
 #include "engine/console/format.h"
-#include "engine/host/host_text.h"
-#include "engine/interp/interp_state.h"
-#include "engine/host/runtime_state.h"
 #include "engine/console/screen_state.h"
+#include "engine/cp932.h"
+#include "engine/errors.h"
+#include "engine/host/host_text.h"
+#include "engine/host/runtime_state.h"
+#include "engine/interp/interp_state.h"
 #include "engine/session_state.h"
 #include "program/symbols/globals.h"
 #include "program/symbols/symbol_lookup.h"
 #include "target/memory/memory_commands.h"
 #include "target/memory/memory_map.h"
-#include "target/probe/probe_state.h"
 #include "target/memory/target_memory.h"
+#include "target/probe/probe_state.h"
 
 namespace orv {
 

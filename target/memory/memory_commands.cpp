@@ -5,26 +5,26 @@
 #include <string>
 #include <vector>
 
-#include "engine/interp/command_line.h"
 #include "engine/console/console_input.h"
 #include "engine/console/console_output.h"
-#include "engine/errors.h"
 #include "engine/console/format.h"
 #include "engine/console/input_poll.h"
-#include "engine/interp/interp_state.h"
-#include "engine/interp/interpreter.h"
 #include "engine/console/line_editor.h"
-#include "engine/pending_links.h"
-#include "engine/interp/scanner.h"
 #include "engine/console/screen.h"
 #include "engine/console/screen_state.h"
+#include "engine/errors.h"
+#include "engine/interp/command_line.h"
+#include "engine/interp/interp_state.h"
+#include "engine/interp/interpreter.h"
+#include "engine/interp/scanner.h"
+#include "engine/pending_links.h"
 #include "engine/session_state.h"
 #include "program/values/page_break.h"
 #include "target/memory/memory_commands.h"
 #include "target/memory/memory_links.h"
 #include "target/memory/memory_map.h"
-#include "target/registers/register_table.h"
 #include "target/memory/target_memory.h"
+#include "target/registers/register_table.h"
 
 namespace orv {
 

@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "engine/session_state.h"
+#include "target/memory/target_memory.h"
 #include "target/probe/probe_layer.h"
 #include "target/probe/probe_state.h"
 #include "target/registers/register_table.h"
-#include "target/memory/target_memory.h"
 #include "zel.h"
 
 namespace orv {

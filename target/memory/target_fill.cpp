@@ -3,8 +3,8 @@
 #include <array>
 
 #include "target/memory/memory_links.h"
-#include "target/probe/probe_layer.h"
 #include "target/memory/target_memory.h"
+#include "target/probe/probe_layer.h"
 
 namespace orv {
 

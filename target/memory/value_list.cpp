@@ -2,13 +2,13 @@
 #include <cstring>
 #include <string>
 
-#include "engine/interp/command_line.h"
 #include "engine/console/console_output.h"
+#include "engine/console/screen.h"
 #include "engine/errors.h"
+#include "engine/interp/command_line.h"
 #include "engine/interp/interp_hooks.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/scanner.h"
-#include "engine/console/screen.h"
 #include "engine/session_state.h"
 #include "target/memory/memory_commands.h"
 #include "target/memory/target_memory.h"

@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "engine/console/console_output.h"
-#include "engine/errors.h"
 #include "engine/console/format.h"
-#include "engine/host/host_services.h"
-#include "engine/interp/interp_state.h"
 #include "engine/console/line_editor.h"
 #include "engine/console/screen_state.h"
+#include "engine/errors.h"
+#include "engine/host/host_services.h"
+#include "engine/interp/interp_state.h"
 #include "engine/interp/startup_options.h"
 #include "engine/session_state.h"
 #include "target/probe/probe_links.h"

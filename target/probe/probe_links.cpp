@@ -1,9 +1,9 @@
 #include "target/probe/probe_links.h"
 
 #include "target/probe/probe_state.h"
-#include "target/run/run_state.h"
-#include "target/registers/register_table.h"
 #include "target/probe/probe_wrappers.h"
+#include "target/registers/register_table.h"
+#include "target/run/run_state.h"
 #include "zel.h"
 
 namespace orv {

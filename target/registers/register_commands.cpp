@@ -5,22 +5,22 @@
 #include <string>
 
 #include "engine/console/console_output.h"
-#include "engine/host/coroutine.h"
-#include "engine/errors.h"
 #include "engine/console/format.h"
+#include "engine/console/line_editor.h"
+#include "engine/console/screen.h"
+#include "engine/errors.h"
+#include "engine/host/coroutine.h"
+#include "engine/host/runtime_state.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/interpreter.h"
-#include "engine/console/line_editor.h"
-#include "engine/host/runtime_state.h"
 #include "engine/interp/scanner.h"
-#include "engine/console/screen.h"
 #include "engine/session_state.h"
 #include "program/symbols/symbol_lookup.h"
 #include "target/memory/memory_links.h"
+#include "target/memory/target_memory.h"
 #include "target/probe/probe_layer.h"
 #include "target/probe/probe_state.h"
 #include "target/registers/register_table.h"
-#include "target/memory/target_memory.h"
 
 namespace orv {
 

@@ -1,17 +1,17 @@
 #include "target/run/run_control.h"
 
-#include "engine/host/coroutine.h"
+#include "engine/console/input_poll.h"
+#include "engine/console/key_input.h"
+#include "engine/console/screen.h"
 #include "engine/errors.h"
+#include "engine/host/coroutine.h"
 #include "engine/host/gui_request.h"
 #include "engine/host/host_clock.h"
-#include "engine/console/input_poll.h"
 #include "engine/interp/interp_hooks.h"
-#include "engine/console/key_input.h"
 #include "engine/pending_links.h"
-#include "engine/console/screen.h"
 #include "engine/session_state.h"
-#include "target/run/breakpoints.h"
 #include "target/probe/probe_layer.h"
+#include "target/run/breakpoints.h"
 #include "target/run/syscalls.h"
 
 namespace orv {

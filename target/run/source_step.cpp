@@ -3,9 +3,9 @@
 #include "engine/session_state.h"
 #include "program/symbols/globals.h"
 #include "program/symbols/symbol_lookup.h"
-#include "target/run/breakpoints.h"
 #include "target/probe/probe_layer.h"
 #include "target/registers/register_table.h"
+#include "target/run/breakpoints.h"
 #include "target/run/run_control.h"
 
 namespace orv {

@@ -3,16 +3,16 @@
 // probe's break cause in the status bar.
 #include <string>
 
-#include "engine/errors.h"
 #include "engine/console/console_output.h"
+#include "engine/console/screen.h"
+#include "engine/errors.h"
 #include "engine/interp/startup_options.h"
 #include "engine/pending_links.h"
-#include "engine/console/screen.h"
 #include "engine/session_state.h"
-#include "target/run/breakpoints.h"
-#include "target/registers/register_table.h"
-#include "target/run/run_control.h"
 #include "target/disasm/disasm_session.h"
+#include "target/registers/register_table.h"
+#include "target/run/breakpoints.h"
+#include "target/run/run_control.h"
 
 namespace orv {
 

@@ -8,16 +8,16 @@
 #include <string>
 
 #include "engine/console/console_output.h"
-#include "engine/errors.h"
 #include "engine/console/format.h"
 #include "engine/console/input_poll.h"
+#include "engine/errors.h"
 #include "engine/interp/scanner.h"
 #include "engine/session_state.h"
-#include "target/run/breakpoints.h"
+#include "target/memory/target_memory.h"
 #include "target/probe/probe_break_set.h"
 #include "target/probe/probe_layer.h"
 #include "target/registers/register_table.h"
-#include "target/memory/target_memory.h"
+#include "target/run/breakpoints.h"
 
 namespace orv {
 

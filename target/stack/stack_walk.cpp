@@ -4,24 +4,24 @@
 #include <cctype>
 #include <cstring>
 
-#include "engine/host/coroutine.h"
 #include "engine/console/console_output.h"
-#include "engine/errors.h"
 #include "engine/console/format.h"
+#include "engine/errors.h"
+#include "engine/host/coroutine.h"
 #include "engine/session_state.h"
 #include "program/expr/expr_target.h"
 #include "program/symbols/globals.h"
 #include "program/symbols/name_pool.h"
-#include "program/values/print_commands.h"
 #include "program/symbols/scopes.h"
 #include "program/symbols/symbol_lookup.h"
 #include "program/symbols/type_records.h"
+#include "program/values/print_commands.h"
 #include "program/values/value_print.h"
+#include "target/memory/memory_map.h"
+#include "target/memory/target_memory.h"
+#include "target/run/run_state.h"
 #include "target/v830/hex_text.h"
 #include "target/v830/v830_predicates.h"
-#include "target/memory/memory_map.h"
-#include "target/run/run_state.h"
-#include "target/memory/target_memory.h"
 
 namespace orv {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/host/coroutine.h"
 #include "engine/errors.h"
+#include "engine/host/coroutine.h"
 #include "engine/host/host_text.h"
 #include "engine/session_state.h"
 #include "engine/string_table.h"

@@ -11,11 +11,11 @@
 #include <iterator>
 #include <string>
 
-#include "engine/errors.h"
 #include "engine/console/input_state.h"
+#include "engine/console/screen.h"
+#include "engine/errors.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/interpreter.h"
-#include "engine/console/screen.h"
 #include "engine/session.h"
 #include "tests/engine/keys_test_dir.h"
 #include "tests/support/headless_host.h"

@@ -6,8 +6,8 @@
 
 #include "program/load_test_support.h"
 #include "program/symbols/globals.h"
-#include "program/symbols/scopes.h"
 #include "program/symbols/name_pool.h"
+#include "program/symbols/scopes.h"
 #include "program/symbols/symbol_lookup.h"
 #include "program/symbols/type_records.h"
 #include "target/registers/register_table.h"

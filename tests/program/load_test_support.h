@@ -14,9 +14,9 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/errors.h"
 #include "engine/interp/command_line.h"
 #include "engine/interp/command_line_state.h"
-#include "engine/errors.h"
 #include "engine/session.h"
 #include "engine/session_state.h"
 #include "program/loader_state.h"

@@ -11,14 +11,14 @@
 
 #include "engine/session.h"
 #include "engine/session_state.h"
-#include "program/symbols/line_numbers.h"
 #include "program/loader_state.h"
-#include "program/symbols/modules.h"
 #include "program/source_files.h"
+#include "program/symbol_test_support.h"
+#include "program/symbols/line_numbers.h"
+#include "program/symbols/modules.h"
 #include "program/symbols/symbol_lookup.h"
 #include "program/symbols/symbol_store.h"
 #include "support/headless_host.h"
-#include "program/symbol_test_support.h"
 
 namespace orv {
 namespace {

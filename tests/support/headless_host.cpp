@@ -1,8 +1,8 @@
 #include "support/headless_host.h"
 
-#include "engine/host/coroutine.h"
 #include "engine/error_state.h"
 #include "engine/errors.h"
+#include "engine/host/coroutine.h"
 #include "engine/host/runtime_state.h"
 #include "engine/session_state.h"
 

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "engine/console/code_area.h"
-#include "engine/host/gui_request.h"
 #include "engine/console/screen.h"
-#include "program/symbols/symbol_store.h"
+#include "engine/host/gui_request.h"
 #include "program/source_files.h"
-#include "target/run/breakpoints.h"
+#include "program/symbols/symbol_store.h"
 #include "target/registers/register_table.h"
+#include "target/run/breakpoints.h"
 #include "tests/target/memory_test_session.h"
 
 namespace orv {

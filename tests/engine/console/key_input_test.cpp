@@ -1,9 +1,9 @@
 #include "engine/console/key_input.h"
 
-#include "engine/host/host_files.h"
-#include "engine/host/host_text.h"
 #include "engine/console/input_poll.h"
 #include "engine/console/input_state.h"
+#include "engine/host/host_files.h"
+#include "engine/host/host_text.h"
 #include "tests/engine/interp_test_support.h"
 
 namespace orv::testing {

@@ -4,12 +4,12 @@
 
 #include <cstring>
 
-#include "engine/interp/command_line.h"
+#include "engine/console/history.h"
+#include "engine/console/key_input.h"
 #include "engine/host/coroutine.h"
 #include "engine/host/gui_request.h"
-#include "engine/console/history.h"
 #include "engine/host/host_text.h"
-#include "engine/console/key_input.h"
+#include "engine/interp/command_line.h"
 #include "tests/engine/interp_test_support.h"
 
 namespace orv::testing {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/interp/command_line_state.h"
 #include "engine/console/console_output.h"
-#include "engine/interp/interp_state.h"
-#include "engine/host/runtime_state.h"
 #include "engine/console/screen.h"
+#include "engine/host/runtime_state.h"
+#include "engine/interp/command_line_state.h"
+#include "engine/interp/interp_state.h"
 #include "engine/session.h"
 #include "tests/engine/interp_test_support.h"
 #include "tests/support/headless_host.h"

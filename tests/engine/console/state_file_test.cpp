@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/console/history.h"
-#include "engine/host/host_env.h"
 #include "engine/console/input_state.h"
+#include "engine/host/host_env.h"
 #include "engine/keys_test_dir.h"
 
 namespace orv {

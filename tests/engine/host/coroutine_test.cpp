@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/host/coroutine.h"
 #include "engine/errors.h"
+#include "engine/host/coroutine.h"
 #include "engine/session_state.h"
 #include "support/headless_host.h"
 

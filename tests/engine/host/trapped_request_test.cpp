@@ -1,7 +1,7 @@
 #include "engine/host/trapped_request.h"
 
-#include "engine/interp/command_line.h"
 #include "engine/console/key_input.h"
+#include "engine/interp/command_line.h"
 #include "tests/engine/interp_test_support.h"
 
 namespace orv::testing {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/interp/argument_split.h"
 #include "engine/host/host_files.h"
+#include "engine/interp/argument_split.h"
 #include "engine/keys_test_dir.h"
 
 namespace orv {

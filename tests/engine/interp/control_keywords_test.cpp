@@ -1,7 +1,7 @@
 // Command lines run through a started engine: the rebuilt command text,
 // control keywords, redirection and aborts.
-#include "engine/interp/command_line.h"
 #include "engine/host/host_text.h"
+#include "engine/interp/command_line.h"
 #include "program/loader_state.h"
 #include "program/symbols/user_symbols.h"
 #include "tests/engine/interp_test_support.h"

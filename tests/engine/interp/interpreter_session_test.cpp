@@ -2,9 +2,9 @@
 // the command region.
 #include <gtest/gtest.h>
 
+#include "engine/host/runtime_state.h"
 #include "engine/interp/command_table.h"
 #include "engine/interp/keyword_table.h"
-#include "engine/host/runtime_state.h"
 #include "engine/interp/startup_options.h"
 #include "tests/engine/interp_test_support.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/host/host_text.h"
-#include "engine/interp/keyword_table.h"
 #include "engine/host/runtime_state.h"
+#include "engine/interp/keyword_table.h"
 #include "tests/engine/interp_test_support.h"
 
 namespace orv::testing {

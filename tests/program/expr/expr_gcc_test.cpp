@@ -8,8 +8,8 @@
 
 #include "engine/errors.h"
 #include "engine/interp/interp_state.h"
-#include "program/load_test_support.h"
 #include "program/expr/expr_numeric.h"
+#include "program/load_test_support.h"
 #include "program/symbols/globals.h"
 #include "program/symbols/symbol_lookup.h"
 #include "target/run/breakpoint_state.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/interp/command_line_state.h"
 #include "engine/errors.h"
+#include "engine/interp/command_line_state.h"
 #include "engine/interp/interp_state.h"
 #include "engine/session.h"
 #include "program/expr/expr_numeric.h"

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "program/symbol_test_support.h"
 #include "program/symbols/globals.h"
 #include "program/symbols/symbol_lookup.h"
-#include "program/symbol_test_support.h"
 
 namespace orv {
 namespace {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "program/symbol_test_support.h"
 #include "program/symbols/globals.h"
 #include "program/symbols/line_numbers.h"
 #include "program/symbols/modules.h"
@@ -10,7 +11,6 @@
 #include "program/symbols/scopes.h"
 #include "program/symbols/symbol_lookup.h"
 #include "program/symbols/type_records.h"
-#include "program/symbol_test_support.h"
 
 namespace orv {
 namespace {

@@ -4,10 +4,10 @@
 #include <tuple>
 #include <vector>
 
+#include "program/symbol_test_support.h"
 #include "program/symbols/globals.h"
 #include "program/symbols/name_pool.h"
 #include "program/symbols/type_records.h"
-#include "program/symbol_test_support.h"
 
 namespace orv {
 namespace {

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "engine/errors.h"
+#include "engine/interp/command_line.h"
+#include "program/symbol_test_support.h"
 #include "program/symbols/globals.h"
 #include "program/symbols/symbol_lookup.h"
-#include "engine/interp/command_line.h"
 #include "program/symbols/user_symbols.h"
 #include "support/headless_host.h"
-#include "program/symbol_test_support.h"
 
 namespace orv {
 namespace {

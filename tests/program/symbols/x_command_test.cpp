@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/console/key_input.h"
 #include "engine/errors.h"
 #include "engine/interp/command_line.h"
-#include "engine/console/key_input.h"
+#include "program/symbol_test_support.h"
 #include "program/symbols/globals.h"
 #include "program/symbols/line_numbers.h"
 #include "program/symbols/modules.h"
@@ -17,7 +18,6 @@
 #include "program/symbols/user_symbols.h"
 #include "program/symbols/x_command.h"
 #include "support/headless_host.h"
-#include "program/symbol_test_support.h"
 
 namespace orv {
 namespace {

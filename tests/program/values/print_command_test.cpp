@@ -9,8 +9,8 @@
 #include "engine/host/gui_request.h"
 #include "engine/interp/interp_state.h"
 #include "program/load_test_support.h"
-#include "program/values/print_commands.h"
 #include "program/symbols/symbol_lookup.h"
+#include "program/values/print_commands.h"
 #include "program/wildcard.h"
 
 namespace orv {

@@ -8,8 +8,8 @@
 #include "engine/session_state.h"
 #include "target/memory/memory_commands.h"
 #include "target/memory/memory_map.h"
-#include "target/probe/probe_state.h"
 #include "target/memory/target_memory.h"
+#include "target/probe/probe_state.h"
 #include "tests/target/memory_test_session.h"
 
 namespace orv::testing {

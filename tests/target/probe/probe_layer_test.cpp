@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/host/coroutine.h"
 #include "engine/errors.h"
+#include "engine/host/coroutine.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/startup_options.h"
 #include "engine/session_state.h"

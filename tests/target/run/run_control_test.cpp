@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/errors.h"
 #include "engine/console/key_input.h"
+#include "engine/errors.h"
 #include "engine/session_state.h"
 #include "engine/string_table.h"
-#include "target/run/breakpoints.h"
+#include "target/memory/target_memory.h"
 #include "target/probe/probe_layer.h"
 #include "target/registers/register_table.h"
+#include "target/run/breakpoints.h"
 #include "target/run/run_control.h"
-#include "target/memory/target_memory.h"
 #include "target/v830/v830_asm.h"
 #include "tests/target/memory_test_session.h"
 #include "tests/target/run_test_support.h"

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "engine/session_state.h"
-#include "target/run/breakpoints.h"
 #include "target/probe/probe_layer.h"
 #include "target/registers/register_table.h"
+#include "target/run/breakpoints.h"
 #include "target/run/syscalls.h"
 #include "tests/target/memory_test_session.h"
 #include "tests/target/run_test_support.h"

@@ -13,9 +13,9 @@
 #include "program/symbols/globals.h"
 #include "program/symbols/symbol_store.h"
 #include "support/headless_host.h"
-#include "tests/support/fake_target.h"
 #include "target/memory/memory_map.h"
 #include "target/stack/stack_walk.h"
+#include "tests/support/fake_target.h"
 
 namespace orv {
 namespace {
