@@ -175,23 +175,21 @@ std::string ConsoleHost::Ask(const std::string& utf8Prompt) {
 
 // --- output ----------------------------------------------------------------
 
-// Prints the lines the command output ring received since the last call.
-// The ring is a window on the output: when more arrived than it holds, the
-// printing goes on from its oldest line.
-void ConsoleHost::PrintNewOutput(bool includePartialLine) {
-    if (interactive_) return;
+// The text the command output ring received since the last call. The ring
+// is a window on the output: when more arrived than it holds, the text goes
+// on from its oldest line. Carriage returns of progress lines keep only the
+// last state of a line.
+std::string ConsoleHost::TakeNewOutput(bool includePartialLine) {
     ScreenState& s = Screen();
-    if (s.OutputRing.empty()) return;
+    if (s.OutputRing.empty()) return {};
     const uint32_t size = static_cast<uint32_t>(s.OutputRing.size());
     auto dist = [&](uint32_t from, uint32_t to) { return (to + size - from) % size; };
     if (dist(s.RingOldest, ringPrinted_) > dist(s.RingOldest, s.RingWrite)) ringPrinted_ = s.RingOldest;
     const uint32_t end = includePartialLine ? s.RingWrite : s.RingLastLine;
-    if (dist(s.RingOldest, end) < dist(s.RingOldest, ringPrinted_)) return;
+    if (dist(s.RingOldest, end) < dist(s.RingOldest, ringPrinted_)) return {};
     std::string bytes;
     for (uint32_t p = ringPrinted_; p != end; p = (p + 1) % size) bytes.push_back(static_cast<char>(s.OutputRing[p]));
     ringPrinted_ = end;
-    if (bytes.empty()) return;
-    // Carriage returns of progress lines keep only the last state of a line.
     std::string cleaned;
     size_t lineStart = 0;
     for (char c : bytes) {
@@ -204,12 +202,20 @@ void ConsoleHost::PrintNewOutput(bool includePartialLine) {
         cleaned.push_back(c);
         if (c == '\n') lineStart = cleaned.size();
     }
+    return cleaned;
+}
+
+// Prints the lines the command output ring received since the last call.
+void ConsoleHost::PrintNewOutput(bool includePartialLine) {
+    if (interactive_) return;
+    std::string cleaned = TakeNewOutput(includePartialLine);
     // The line end that closes a line already ended before the code rows.
     if (skipLineEnd_ && !cleaned.empty()) {
         if (cleaned.front() == '\n') cleaned.erase(0, 1);
         skipLineEnd_ = false;
     }
-    if (!cleaned.empty()) lineOpen_ = cleaned.back() != '\n';
+    if (cleaned.empty()) return;
+    lineOpen_ = cleaned.back() != '\n';
     std::cout << ToUtf8(cleaned) << std::flush;
 }
 
@@ -483,8 +489,6 @@ int ConsoleHost::RunPipe() {
         WaitForPrompt();
         lineEntered_ = false;
     }
-    PrintNewOutput(true);
-    std::cout << "\n" << std::flush;
     return 0;
 }
 
@@ -532,7 +536,19 @@ int ConsoleHost::RunInteractive() {
 int ConsoleHost::Run() {
     const int rc = interactive_ ? RunInteractive() : RunPipe();
     CloseProbe();
+    // What the engine says while it shuts down (a state file that could not
+    // be saved) is shown too: piped, after the rest of the output; in a
+    // terminal, once the terminal is given back, since the screen goes.
+    if (interactive_) ringPrinted_ = Screen().RingWrite;
     Shutdown();
+    if (interactive_) {
+        const std::string said = TakeNewOutput(true);
+        terminal_->Restore();
+        if (!said.empty()) std::cout << ToUtf8(said) << "\n" << std::flush;
+        return rc;
+    }
+    PrintNewOutput(true);
+    std::cout << "\n" << std::flush;
     return rc;
 }
 

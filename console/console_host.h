@@ -59,6 +59,7 @@ private:
     void WaitForPrompt();
     void FitToTerminal();
     void ShowStatus();
+    std::string TakeNewOutput(bool includePartialLine);
     void PrintNewOutput(bool includePartialLine);
     void PrintCodeRows();
     void Render();

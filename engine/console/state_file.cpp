@@ -8,6 +8,7 @@
 
 #include "engine/console/history.h"
 #include "engine/console/input_state.h"
+#include "engine/errors.h"
 #include "engine/host/host_env.h"
 #include "engine/host/host_files.h"
 
@@ -19,6 +20,7 @@ constexpr int kHalfRing = kHistoryRingSize / 2;  // 700
 constexpr int kFixedHead = 6;
 constexpr int kVariableMax = 4096;
 constexpr int kDefineEntries = 32;
+constexpr int kMessageDiskFull = 40;  // "\n ディスクがいっぱいです"
 
 struct DefineAccess {
     DefineTextsGetter get = nullptr;
@@ -121,15 +123,17 @@ void StateFileLoad() {
 void StateFileSave() {
     const InputState& in = Input();
     if (CloseSourceFilesHook()) CloseSourceFilesHook()();
-    const int h = FileCreate(kStateFileName);
+    // The new state is written beside the old file and takes its name only
+    // once it is complete on the disk: a full disk or a save cut short
+    // leaves the previous state to the next start instead of a damaged
+    // file that would empty the history.
+    const int h = FileCreate(kStateTempName);
     if (h < 0) return;
     uint8_t fixed[kFixedHead + kHalfRing];
     Put16(fixed, in.History.head);
     Put16(fixed + 2, in.History.tail);
     Put16(fixed + 4, in.History.nonEmpty);
     std::memcpy(fixed + kFixedHead, in.HistoryRing.data(), kHalfRing);
-    FileWrite(h, fixed, sizeof fixed);
-    FileWrite(h, in.HistoryRing.data() + kHalfRing, kHalfRing);
 
     // The loader reads at most 4096 bytes of the variable part; an entry that
     // would not fit is written as unset, so every entry still has its place.
@@ -144,8 +148,17 @@ void StateFileSave() {
         if (var.size() + text.size() + 1 + remaining <= static_cast<size_t>(kVariableMax)) var += text;
         var.push_back('\0');
     }
-    FileWrite(h, var.data(), static_cast<int>(var.size()));
+
+    const int varSize = static_cast<int>(var.size());
+    bool written = FileWrite(h, fixed, sizeof fixed) == static_cast<int>(sizeof fixed) &&
+                   FileWrite(h, in.HistoryRing.data() + kHalfRing, kHalfRing) == kHalfRing &&
+                   FileWrite(h, var.data(), varSize) == varSize && FileFlush(h) == 0;
     FileClose(h);
+    if (written) written = FileRename(kStateTempName, kStateFileName) == 0;
+    if (!written) {
+        FileDelete(kStateTempName);
+        ReportError(kMessageDiskFull);
+    }
 }
 
 CloseSourceFilesFn& CloseSourceFilesHook() {

@@ -8,9 +8,14 @@
 namespace orv {
 
 inline constexpr const char* kStateFileName = "ZVQV831Q.DAT";
+// The save's work file in the same folder, renamed over the state file once
+// it is complete.
+inline constexpr const char* kStateTempName = "ZVQV831Q.$$$";
 inline constexpr const char* kMemoFileName = "Memo.VQ";
 
 void StateFileLoad();
+// A save that cannot be completed reports the disk-full message and keeps
+// the previous file; one whose file cannot be created is lost silently.
 void StateFileSave();
 
 // The #define table lives with the expression evaluator; until it exists the

@@ -2,6 +2,7 @@
 
 #include "engine/errors.h"
 #include "engine/host/coroutine.h"
+#include "engine/host/host_files.h"
 #include "engine/host/runtime_state.h"
 #include "engine/session_state.h"
 
@@ -52,6 +53,7 @@ void HostDriver::ServePending() {
 }
 
 bool HostDriver::Start(std::function<void()> entry, int maxResumes) {
+    KeepRunningPastFileSizeLimit();
     StartInterpreter(std::move(entry));
     auto& r = Runtime();
     for (int i = 0; i < maxResumes && InterpreterAlive(); ++i) {

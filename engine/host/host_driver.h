@@ -23,7 +23,8 @@ public:
     // it waits for the first key (or parks, or asks to quit). After every
     // resume the pending request is served, and a pending message is shown
     // in the error box. Gives false when the engine did not reach its first
-    // key wait (it parked, or the user chose to quit).
+    // key wait (it parked, or the user chose to quit). From here on a write
+    // past the process's file-size limit fails like a full disk.
     bool Start(std::function<void()> entry, int maxResumes = 100000);
 
     // Gives the engine time: nothing while a message is pending or a request

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -159,7 +160,15 @@ int FileOpen(std::string_view name, int mode) {
 int FileCreate(std::string_view name) {
     std::string path = ResolvePath(name);
     if (path.empty()) return -1;
-    return OpenShared(path, O_RDWR | O_CREAT | O_TRUNC, false);
+    // The file is emptied only once it is ours: a log that another session
+    // still writes is refused whole, not refused after being cut to nothing.
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return AddHandle(fd);
 }
 
 int FileCreateNew(std::string_view name) {
@@ -219,6 +228,21 @@ int FileWrite(int handle, const void* buffer, int count) {
     }
     return count;
 }
+
+int FileFlush(int handle) {
+    int fd = Descriptor(handle);
+    if (fd < 0) return -1;
+    return ::fsync(fd) == 0 ? 0 : -1;
+}
+
+int FileRename(std::string_view from, std::string_view to) {
+    std::string source = ResolvePath(from);
+    std::string target = ResolvePath(to);
+    if (source.empty() || target.empty()) return -1;
+    return ::rename(source.c_str(), target.c_str()) == 0 ? 0 : -1;
+}
+
+void KeepRunningPastFileSizeLimit() { ::signal(SIGXFSZ, SIG_IGN); }
 
 int32_t FileSeek(int handle, int32_t offset, int origin) {
     int fd = Descriptor(handle);

@@ -24,7 +24,8 @@ inline constexpr int kSeekEnd = 2;
 // write (both exclusive); other modes fail. Handle (fits 16 bits, never 0 or
 // 1) or -1.
 int FileOpen(std::string_view name, int mode);
-// Creates or truncates, for reading and writing.
+// Creates or truncates, for reading and writing. A file that another
+// handle (of this or another session) holds is refused untouched.
 int FileCreate(std::string_view name);
 // Creates only when the file does not exist yet.
 int FileCreateNew(std::string_view name);
@@ -39,6 +40,15 @@ int FileRead(int handle, void* buffer, int count);
 int FileWrite(int handle, const void* buffer, int count);
 // New position from the start, or -1.
 int32_t FileSeek(int handle, int32_t offset, int origin);
+// Puts what was written on the disk: 0, or -1 when the disk refused it.
+int FileFlush(int handle);
+// Renames in one step, replacing an existing file of the new name: 0 or -1.
+int FileRename(std::string_view from, std::string_view to);
+
+// A write past the process's file-size limit fails like a full disk instead
+// of ending the program (the default of SIGXFSZ), so the state is still
+// saved. Hosts call it once at start.
+void KeepRunningPastFileSizeLimit();
 
 // True when the name leads to an existing file (exact or case-insensitive).
 bool FileExists(std::string_view name);

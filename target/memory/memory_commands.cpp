@@ -310,9 +310,15 @@ void FillCommand() {
     uint32_t start = 0, end = 0;
     ValueList& list = Memory().Values;
     if (!ReadRangeAndValues(start, end, list)) return;
+    const uint32_t count = end - start + 1;
+    // As for M and C: the whole 4 GB has no count that fits.
+    if (count == 0) {
+        ReportError(kMessageBadAddress);
+        return;
+    }
     const uint16_t s = Interp().SizeLetter;
     const int unitCode = s == 'D' ? 2 : s == 'W' ? 1 : 0;
-    TargetFill(start, end - start + 1, list.Count, list.Words.data(), unitCode);
+    TargetFill(start, count, list.Count, list.Words.data(), unitCode);
     MemoryChanged();
     RefreshAfterMemoryChange();
     LinkFlashWriteBack(2);

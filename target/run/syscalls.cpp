@@ -11,6 +11,7 @@
 #include "engine/console/format.h"
 #include "engine/console/input_poll.h"
 #include "engine/errors.h"
+#include "engine/host/host_env.h"
 #include "engine/interp/scanner.h"
 #include "engine/session_state.h"
 #include "target/memory/target_memory.h"
@@ -61,6 +62,19 @@ int HostFileOf(uint32_t descriptor) {
     return Sys().HostFileTable[static_cast<size_t>(slot)];
 }
 
+bool HostFileExists(const std::string& name) {
+    struct stat st {};
+    return ::stat(name.c_str(), &st) == 0;
+}
+
+// A loaded program reaches the user's files through the hook, so every file
+// it opens or creates is named on the console, with the folder a relative
+// name was taken in.
+void NameHostFile(const std::string& name, const char* action, const char* purpose) {
+    const std::string path = !name.empty() && name[0] == '/' ? name : GetCurrentDir() + "/" + name;
+    ConsolePrintf("\nSYSC: the target program %s %s%s", action, path.c_str(), purpose);
+}
+
 // Keeps an opened host file in a slot; the descriptor for the target.
 uint32_t KeepFile(int fd, int slot) {
     if (fd < 0) return kFailed;
@@ -73,7 +87,10 @@ uint32_t Creat(uint32_t block) {
     const int slot = FreeSlot();
     if (slot < 0) return kFailed;
     const std::string name = TargetName(BlockWord(block, 0));
-    return KeepFile(::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666), slot);
+    const bool existed = HostFileExists(name);
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd >= 0) NameHostFile(name, existed ? "replaced" : "created", "");
+    return KeepFile(fd, slot);
 }
 
 uint32_t Open(uint32_t block) {
@@ -89,9 +106,14 @@ uint32_t Open(uint32_t block) {
     } else if ((flags & kOpenTruncate) && write) {
         mode |= O_TRUNC;
     }
+    const bool existed = HostFileExists(name);
     const int fd = ::open(name.c_str(), mode, 0666);
     if (fd < 0) return kFailed;
-    if ((flags & kOpenAppend) && write) ::lseek(fd, 0, SEEK_END);
+    const bool append = (flags & kOpenAppend) && write;
+    if (append) ::lseek(fd, 0, SEEK_END);
+    if (!existed) NameHostFile(name, "created", "");
+    else if (mode & O_TRUNC) NameHostFile(name, "replaced", "");
+    else NameHostFile(name, "opened", append ? " for appending" : write ? " for reading and writing" : " for reading");
     return KeepFile(fd, slot);
 }
 

@@ -1,6 +1,9 @@
 // Runs the built program the way a person or a script does: fed from a pipe,
 // and interactively under a real terminal (tmux).
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,6 +48,41 @@ protected:
         const int status = std::system(cmd.c_str());
         output = Read(fs::path(dir_) / "output.txt");
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // The same under a file-size limit of fileLimit bytes, the signal of the
+    // limit at its default as a shell leaves it. The output comes through a
+    // pipe, which the limit does not touch. Gives the exit status, or 128 +
+    // the signal that ended the program.
+    int RunPipedUnderLimit(const std::string& input, rlim_t fileLimit, std::string& output) {
+        {
+            std::ofstream f(fs::path(dir_) / "input.txt", std::ios::binary);
+            f << input;
+        }
+        int out[2];
+        if (pipe(out) != 0) return -1;
+        const pid_t child = fork();
+        if (child == 0) {
+            close(out[0]);
+            const int in = open((dir_ + "/input.txt").c_str(), O_RDONLY);
+            if (in < 0 || chdir(dir_.c_str()) != 0) _exit(126);
+            dup2(in, STDIN_FILENO);
+            dup2(out[1], STDOUT_FILENO);
+            dup2(out[1], STDERR_FILENO);
+            signal(SIGXFSZ, SIG_DFL);
+            const rlimit limit{fileLimit, fileLimit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            execl(kProgram.c_str(), kProgram.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        output.clear();
+        char buf[4096];
+        for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) output.append(buf, static_cast<size_t>(n));
+        close(out[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
     std::string dir_;
@@ -92,6 +130,38 @@ TEST_F(ConsoleProgram, LogFileAndInputFile) {
     EXPECT_NE(log.find("done\r\n"), std::string::npos) << log;
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), '\x1A');
+}
+
+// A log that grows past the file-size limit is the full disk: the message,
+// the log closed at the limit, and the program goes on and saves its state.
+TEST_F(ConsoleProgram, FileSizeLimitDuringALogWriteIsADiskFull) {
+    std::string out;
+    ASSERT_EQ(RunPipedUnderLimit(">big.log\nD 0,3FFF\nPRINTF 'still here\\n'\nEXIT\n", 8192, out), 0) << out;
+    EXPECT_NE(out.find("ディスクがいっぱいです"), std::string::npos) << out;
+    EXPECT_NE(out.find("still here"), std::string::npos) << out;
+    EXPECT_EQ(fs::file_size(fs::path(dir_) / "big.log"), 8192u);
+    const std::string state = Read(fs::path(dir_) / "ZVQV831Q.DAT");
+    EXPECT_NE(state.find("still here"), std::string::npos) << "the state was saved at the end";
+}
+
+// The state file is saved at the end; when the disk is full the message is
+// shown and the previous file stays for the next start.
+TEST_F(ConsoleProgram, StateSaveOnAFullDiskKeepsThePreviousFile) {
+    std::string out;
+    ASSERT_EQ(RunPiped("PRINTF 'first run\\n'\nEXIT\n", out), 0) << out;
+    const std::string previous = Read(fs::path(dir_) / "ZVQV831Q.DAT");
+    ASSERT_NE(previous.find("first run"), std::string::npos);
+
+    // #define texts long enough that the new file cannot fit.
+    std::string script;
+    for (int i = 0; i < 8; ++i) script += "DEF LONG" + std::to_string(i) + " " + std::string(150, '1') + "\n";
+    ASSERT_EQ(RunPipedUnderLimit(script + "EXIT\n", 2048, out), 0) << out;
+    EXPECT_NE(out.find("ディスクがいっぱいです"), std::string::npos) << out;
+    EXPECT_EQ(Read(fs::path(dir_) / "ZVQV831Q.DAT"), previous);
+
+    // The next start has the first run's history: Up recalls its line.
+    ASSERT_EQ(RunPiped("N 10\n!PRINTF\nEXIT\n", out), 0) << out;
+    EXPECT_NE(out.find("first run"), std::string::npos) << out;
 }
 
 // The interactive program under a real terminal: type a line, recall it with

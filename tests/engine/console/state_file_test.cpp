@@ -1,10 +1,16 @@
 #include "engine/console/state_file.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/console/history.h"
 #include "engine/console/input_state.h"
+#include "engine/errors.h"
 #include "engine/host/host_env.h"
+#include "engine/host/host_files.h"
 #include "engine/keys_test_dir.h"
 
 namespace orv {
@@ -100,6 +106,63 @@ TEST_F(StateFile, LongDefinesAreKeptWithinTheLoaderLimit) {
     ASSERT_FALSE(d.empty());
     EXPECT_LT(d.size(), 32u);
     EXPECT_EQ(d[0].substr(0, 3), "N0 ");
+}
+
+// A save that cannot finish, in a child process under a small file-size
+// limit: the disk fills (the limit's signal ignored, so the write fails) or
+// the program dies in the middle of the write (the signal left to kill it).
+// Either way the previous file stays whole and the next start gets its
+// history, function keys and #define entries back.
+TEST_F(StateFile, SaveCutShortKeepsThePreviousFile) {
+    HistoryStore("d 100");
+    Input().FunctionKeyText[0] = "VER\r";
+    Input().StoredDefineTexts = {"A 1", "B 2", "C 3", "D 4"};
+    StateFileSave();
+    const std::string previous = ReadFile("ZVQV831Q.DAT");
+
+    struct Case {
+        const char* what;
+        bool killed;
+    };
+    for (const Case& c : {Case{"disk full", false}, Case{"killed mid-save", true}}) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // What this session has to save is longer than the limit allows.
+            HistoryStore("dw 200");
+            Input().StoredDefineTexts.assign(32, "LONG " + std::string(100, 'v'));
+            if (c.killed) signal(SIGXFSZ, SIG_DFL);
+            else KeepRunningPastFileSizeLimit();
+            const rlimit limit{2048, 2048};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            StateFileSave();
+            _exit(PendingMessageNumber() == 40 ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        if (c.killed) {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << c.what;
+        } else {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.what << ": the disk-full message";
+            EXPECT_FALSE(std::filesystem::exists("ZVQV831Q.$$$")) << c.what << ": the work file is removed";
+        }
+        EXPECT_TRUE(ReadFile("ZVQV831Q.DAT") == previous) << c.what << ": the previous file is whole";
+
+        SessionScope next;
+        StateFileLoad();
+        EXPECT_EQ(HistoryMatches(""), std::vector<std::string>{"d 100"}) << c.what;
+        EXPECT_EQ(Input().FunctionKeyText[0], "VER\r") << c.what;
+        EXPECT_EQ(Input().StoredDefineTexts, (std::vector<std::string>{"A 1", "B 2", "C 3", "D 4"})) << c.what;
+    }
+
+    // After a killed save the next one goes through over the work file it left.
+    HistoryStore("dd 300");
+    StateFileSave();
+    EXPECT_EQ(PendingMessage(), 0);
+    EXPECT_FALSE(std::filesystem::exists("ZVQV831Q.$$$"));
+    SessionScope next;
+    StateFileLoad();
+    EXPECT_EQ(HistoryNewest(), "dd 300");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Command lines run through a started engine: the rebuilt command text,
 // control keywords, redirection and aborts.
+#include "engine/host/host_files.h"
 #include "engine/host/host_text.h"
 #include "engine/interp/command_line.h"
 #include "program/loader_state.h"
@@ -106,6 +107,40 @@ TEST_F(CommandLines, AbortClosesTheLogAndInputFiles) {
     EXPECT_NE(log.find("logged"), std::string::npos);
     EXPECT_EQ(log.back(), '\x1A');
     EXPECT_NE(RingText().find(Utf8ToCp932("指定ファイルがありません")), std::string::npos);
+}
+
+// A log that another session still writes is refused with "cannot create"
+// and left as it is, whether that session holds it through its > or its >>
+// and whether this one asks with > or >>. (Two opens in one process lock
+// each other out exactly as two processes do.)
+TEST_F(CommandLines, LogHeldByAnotherSessionIsLeftWhole) {
+    const std::string theirs = "their session's log\r\n";
+    struct Case {
+        const char* held;
+        const char* typed;
+    };
+    const Case cases[] = {{">", ">"}, {">", ">>"}, {">>", ">"}, {">>", ">>"}};
+    for (const Case& c : cases) {
+        WriteFile("held.log", theirs);
+        const bool created = std::string(c.held) == ">";
+        const int holder = created ? FileCreate("held.log") : FileOpen("held.log", kFileModeReadWrite);
+        ASSERT_GE(holder, 0);
+        if (created) FileWrite(holder, theirs.data(), static_cast<int>(theirs.size()));
+
+        const std::string out = Type(std::string(c.typed) + "held.log");
+        const std::string what = std::string("held through ") + c.held + ", typed " + c.typed;
+        EXPECT_NE(out.find(Utf8ToCp932("ファイルがクリエートできません")), std::string::npos) << what << out;
+        EXPECT_EQ(CmdLine().LogFile, 0) << what;
+        EXPECT_EQ(ReadFile("held.log"), theirs) << what;
+        FileClose(holder);
+    }
+    // Once the other session let it go the log is this one's.
+    Type(">held.log");
+    EXPECT_NE(CmdLine().LogFile, 0);
+    Type(">");
+    const std::string ours = ReadFile("held.log");
+    EXPECT_EQ(ours.find("their"), std::string::npos) << ours;
+    EXPECT_EQ(ours.back(), '\x1A');
 }
 
 // A log file with a relative name goes to the path directory that a load

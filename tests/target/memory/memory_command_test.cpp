@@ -6,6 +6,7 @@
 
 #include "engine/errors.h"
 #include "engine/host/host_text.h"
+#include "engine/interp/command_line.h"
 #include "engine/session_state.h"
 #include "target/memory/memory_commands.h"
 #include "target/memory/memory_map.h"
@@ -159,6 +160,12 @@ TEST_F(MemoryCommands, FillAndCompare) {
     Type("F 5100,510F,'AB'");
     EXPECT_EQ(Bytes(0x510E, 2), (std::vector<uint8_t>{'A', 'B'}));
     EXPECT_NE(Out("FL 5000,5001,1").find(Msg(0)), std::string::npos);
+    // The whole 4 GB has no count that fits: refused as M and C refuse it,
+    // not taken as a fill of nothing.
+    sim_->loadBytes(0, {0x11});
+    EXPECT_NE(Out("F 0,FFFFFFFF,AA").find(Msg(0)), std::string::npos);
+    EXPECT_EQ(Bytes(0, 1), std::vector<uint8_t>{0x11});
+    EXPECT_EQ(CmdLine().LastCommandError, 1);
 
     EXPECT_EQ(Out("C 5000,5003,5004"), Msg(29) + Msg(31) + "\n");
     sim_->loadBytes(0x5006, {0x77});

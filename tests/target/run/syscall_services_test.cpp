@@ -122,8 +122,13 @@ TEST_F(SyscallSession, FileProgramCreatesWritesReadsSeeksAndCloses) {
                                   {Call(SysGetchar), 0x77},
                                   {Call(SysClose), BlockAt(8)}});
     Out("SYSC 1500");
-    Out("G " + Hex(end).substr(2));
+    const std::string out = Out("G " + Hex(end).substr(2));
     ASSERT_EQ(sim_->reg(ZEL_REG_PC), end);
+    // The user sees which of their files the program touched.
+    const std::string path = std::filesystem::current_path().string() + "/out.txt";
+    EXPECT_NE(out.find("\nSYSC: the target program created " + path), std::string::npos) << out;
+    EXPECT_NE(out.find("\nSYSC: the target program opened " + path + " for reading and writing"), std::string::npos)
+        << out;
     const std::vector<uint32_t> expected = {3, 10, 1, 3, 4, 6, kMinusOne, 0, 0};
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(Result(static_cast<int>(i)), expected[i]) << "call " << i;
     EXPECT_EQ(ReadFile("out.txt"), "0123456789");
@@ -200,6 +205,52 @@ TEST_F(SyscallSession, FileTableLimitsAndBoundedTransfers) {
     Block(9, {d, 0x20000, 0});
     EXPECT_EQ(HostFileCall(SysRead, BlockAt(9)), 0u);
     CloseHostFiles();
+}
+
+// Every host file the program opens or creates is named on the console, as
+// what happened to it: created, replaced (its old content gone) or opened
+// for what; an open that fails names nothing.
+TEST_F(SyscallSession, HostFilesAreNamedOnTheConsole) {
+    const std::string cwd = std::filesystem::current_path().string();
+    struct Case {
+        int service;
+        std::string name;
+        uint32_t flags;
+        const char* existing;  // content before the call, or null: no file
+        std::string shown;     // empty: nothing named
+    };
+    const Case cases[] = {
+        {SysCreat, "a.txt", 0, nullptr, "created " + cwd + "/a.txt"},
+        {SysCreat, "a.txt", 0, "old", "replaced " + cwd + "/a.txt"},
+        {SysOpen, "a.txt", 0, "old", "opened " + cwd + "/a.txt for reading"},
+        {SysOpen, "a.txt", 0x002, "old", "opened " + cwd + "/a.txt for reading and writing"},
+        {SysOpen, "a.txt", 0x109, "old", "opened " + cwd + "/a.txt for appending"},
+        {SysOpen, "a.txt", 0x302, "old", "replaced " + cwd + "/a.txt"},
+        {SysOpen, "a.txt", 0x101, nullptr, "created " + cwd + "/a.txt"},
+        {SysOpen, cwd + "/abs.txt", 0, "x", "opened " + cwd + "/abs.txt for reading"},
+        {SysOpen, "missing.txt", 0, nullptr, ""},
+        {SysOpen, "a.txt", 0x501, "old", ""},  // exclusive create of an existing file
+    };
+    Out("SYSC 1500");
+    for (const Case& c : cases) {
+        std::filesystem::remove("a.txt");
+        if (c.existing) WriteFile(c.name.front() == '/' ? c.name : cwd + "/" + c.name, c.existing);
+        Text(kName, c.name);
+        Block(0, {kName, c.flags, 0});
+        const uint32_t end = Program({{Call(c.service), BlockAt(0)}});
+        const std::string out = Out("G " + Hex(end).substr(2));
+        ASSERT_EQ(sim_->reg(ZEL_REG_PC), end) << out;
+        const size_t named = out.find("\nSYSC:");
+        if (c.shown.empty()) {
+            EXPECT_EQ(Result(0), kMinusOne) << c.name << " " << c.flags;
+            EXPECT_EQ(named, std::string::npos) << out;
+        } else {
+            EXPECT_NE(Result(0), kMinusOne) << c.shown;
+            ASSERT_NE(named, std::string::npos) << c.shown << out;
+            EXPECT_EQ(out.substr(named, out.find('\n', named + 1) - named), "\nSYSC: the target program " + c.shown);
+        }
+        CloseHostFiles();
+    }
 }
 
 TEST_F(SyscallSession, PutsStopsWithoutItsNul) {
