@@ -20,7 +20,6 @@ constexpr int kHalfRing = kHistoryRingSize / 2;  // 700
 constexpr int kFixedHead = 6;
 constexpr int kVariableMax = 4096;
 constexpr int kDefineEntries = 32;
-constexpr int kMessageDiskFull = 40;  // "\n ディスクがいっぱいです"
 
 struct DefineAccess {
     DefineTextsGetter get = nullptr;
@@ -157,7 +156,7 @@ void StateFileSave() {
     if (written) written = FileRename(kStateTempName, kStateFileName) == 0;
     if (!written) {
         FileDelete(kStateTempName);
-        ReportError(kMessageDiskFull);
+        ReportError(msg::kDiskFull);
     }
 }
 

@@ -313,7 +313,7 @@ void FillCommand() {
     const uint32_t count = end - start + 1;
     // As for M and C: the whole 4 GB has no count that fits.
     if (count == 0) {
-        ReportError(kMessageBadAddress);
+        ReportError(msg::kBadAddress);
         return;
     }
     const uint16_t s = Interp().SizeLetter;

@@ -136,7 +136,7 @@ TEST_F(StateFile, SaveCutShortKeepsThePreviousFile) {
             const rlimit limit{2048, 2048};
             setrlimit(RLIMIT_FSIZE, &limit);
             StateFileSave();
-            _exit(PendingMessageNumber() == 40 ? 0 : 1);
+            _exit(PendingMessageNumber() == msg::kDiskFull ? 0 : 1);
         }
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
