@@ -26,6 +26,10 @@
 #include "target/run/run_state.h"
 #include "target/stack/stack_state.h"
 #include "ioview/io_state.h"
+#include "target/trace/trace_state.h"
+#include "target/memfiles/memfile_state.h"
+#include "target/probe/probe_settings_service.h"
+#include "program/values/watch_service.h"
 
 namespace orv {
 
@@ -53,6 +57,11 @@ struct Session {
     ValueDisplayState display;
     StackWalkState stack;
     IoViewState ioview;
+    TraceState trace;
+    MemFileState memfiles;
+    // Modules that arrive separately plug in here.
+    WatchListService watchList;
+    ProbeSettingsService probeSettings;
     ErrorState errors;
     FormatState format;
     HostState host;

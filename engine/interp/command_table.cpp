@@ -8,12 +8,15 @@
 #include "program/symbols/x_command.h"
 #include "program/values/print_commands.h"
 #include "target/disasm/v830_asm_command.h"
+#include "target/memfiles/memfiles.h"
 #include "target/memory/memory_commands.h"
+#include "target/probe/probe_commands.h"
 #include "target/registers/register_table.h"
 #include "target/run/breakpoints.h"
 #include "target/run/run_control.h"
 #include "target/run/syscalls.h"
 #include "target/stack/stack_walk.h"
+#include "target/trace/trace_recording.h"
 
 namespace orv {
 
@@ -51,16 +54,16 @@ std::array<CommandHandler, kCommandTableSize> g_table = {
     /* 0xBA INS    inspect                 */ InspectCommand,
     /* 0xBB VER                            */ VerCommand,
     /* 0xBC (none)                         */ CommandError,
-    /* 0xBD PROF   profile                 */ CommandError,
+    /* 0xBD PROF   not on this probe       */ CommandError,
     /* 0xBE (none)                         */ CommandError,
-    /* 0xBF RESET  target reset            */ CommandError,
-    /* 0xC0 BH     hardware break          */ CommandError,
-    /* 0xC1 RTM    real-time monitor       */ CommandError,
+    /* 0xBF RESET  target reset            */ ResetCommand,
+    /* 0xC0 BH     hardware break          */ BhCommand,
+    /* 0xC1 RTM    not on this probe       */ CommandError,
     /* 0xC2 TD     trace display           */ CommandError,
-    /* 0xC3 INIT   target initialise       */ CommandError,
+    /* 0xC3 INIT   target initialise       */ InitCommand,
     /* 0xC4 FS                             */ CommandError,
-    /* 0xC5 %WQR   probe request           */ CommandError,
-    /* 0xC6 RTC    run-time clock          */ CommandError,
+    /* 0xC5 %WQR   not on this probe       */ CommandError,
+    /* 0xC6 RTC    not on this probe       */ CommandError,
     /* 0xC7 NDP    no data path            */ NdpCommand,
     /* 0xC8 UPUSH                          */ UpushCommand,
     /* 0xC9 UPOP                           */ UpopCommand,
@@ -68,8 +71,8 @@ std::array<CommandHandler, kCommandTableSize> g_table = {
     /* 0xCB DEF    #define table           */ DefineCommand,
     /* 0xCC N                              */ NCommand,
     /* 0xCD BE BD BS BL BC breakpoint edit */ BreakpointEditCommand,
-    /* 0xCE WR     memory file write       */ CommandError,
-    /* 0xCF RD     memory file read        */ CommandError,
+    /* 0xCE WR     memory file write       */ WriteFileCommand,
+    /* 0xCF RD     memory file read        */ ReadFileCommand,
     /* 0xD0 MEM                            */ MemCommand,
     /* 0xD1 TASK                           */ CommandError,
     /* 0xD2 TIME                           */ TimeCommand,
@@ -81,31 +84,31 @@ std::array<CommandHandler, kCommandTableSize> g_table = {
     /* 0xD8 STAT   status                  */ StatCommand,
     /* 0xD9 (none)                         */ CommandError,
     /* 0xDA        register commands       */ CommandError,
-    /* 0xDB TS     trace stop              */ CommandError,
-    /* 0xDC TG     trace go                */ CommandError,
+    /* 0xDB TS     trace stop              */ TsCommand,
+    /* 0xDC TG     trace go                */ TgCommand,
     /* 0xDD CPR    probe command           */ CprCommand,
     /* 0xDE (none)                         */ CommandError,
-    /* 0xDF ESC    break                   */ CommandError,
+    /* 0xDF ESC    break                   */ EscCommand,
     /* 0xE0 (none)                         */ CommandError,
-    /* 0xE1 MAP    memory map              */ CommandError,
-    /* 0xE2 PATH   source path             */ CommandError,
+    /* 0xE1 MAP    memory map              */ MapCommand,
+    /* 0xE2 PATH   source path             */ PathCommand,
     /* 0xE3 (none)                         */ CommandError,
     /* 0xE4 (none)                         */ CommandError,
-    /* 0xE5 TRC    trace settings          */ CommandError,
-    /* 0xE6 TRG    trigger settings        */ CommandError,
+    /* 0xE5 TRC    trace settings          */ TrcCommand,
+    /* 0xE6 TRG    trigger settings        */ TrgCommand,
     /* 0xE7 SYSC   system-call hook        */ SyscCommand,
-    /* 0xE8 ROM    emulation ROM           */ CommandError,
-    /* 0xE9 ENV    CPU environment         */ CommandError,
-    /* 0xEA NC     probe command           */ CommandError,
+    /* 0xE8 ROM    emulation ROM           */ RomCommand,
+    /* 0xE9 ENV    CPU environment         */ EnvCommand,
+    /* 0xEA NC     probe command           */ NcCommand,
     /* 0xEB (none)                         */ CommandError,
     /* 0xEC (none)                         */ CommandError,
     /* 0xED (none)                         */ CommandError,
     /* 0xEE (none)                         */ CommandError,
     /* 0xEF Z      flash                   */ CommandError,
-    /* 0xF0 NROM                           */ CommandError,
-    /* 0xF1 NROMD                          */ CommandError,
-    /* 0xF2 NSBP                           */ CommandError,
-    /* 0xF3 NSBPD                          */ CommandError,
+    /* 0xF0 NROM   probe command           */ NromCommand,
+    /* 0xF1 NROMD  probe command           */ NromdCommand,
+    /* 0xF2 NSBP   probe command           */ NsbpCommand,
+    /* 0xF3 NSBPD  probe command           */ NsbpdCommand,
     /* 0xF4 (none)                         */ CommandError,
     /* 0xF5 (none)                         */ CommandError,
     /* 0xF6 (none)                         */ CommandError,

@@ -40,8 +40,12 @@ void LinkFlashDropAreas() {}
 // System-call service, trace reader and code area.
 void LinkCloseTargetFiles() { CloseHostFiles(); }
 void LinkTraceHistoryRebuild() {}
-void LinkCodeViewToPc(int /*reinit*/) {
+void LinkCodeViewToPc(int reinit) {
     S().disasm.CodeViewAddress = LinkProgramCounter();
+    if (!reinit) return;
+    // The program is forgotten: stepping goes by instructions again.
+    S().loader.SourceLevel = 0;
+    LinkShowCodeAt(LinkProgramCounter());
 }
 void LinkShowPcSource() { LinkRefreshCodeArea(); }
 

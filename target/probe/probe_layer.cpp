@@ -140,7 +140,12 @@ int ProbeOpen() {
 }
 
 void ProbeInitState(int reinit) {
-    if (reinit) ProbeCheck(WZelInit(Handle()));
+    if (reinit) {
+        ProbeCheck(WZelInit(Handle()));
+        // A re-initialised probe has no run out, whatever was running.
+        Probe().RunActive = 0;
+        Probe().PluginTargetRunning = 0;
+    }
     ReadRegisters();
     LinkResetEventSettings();
     if (!reinit) Probe().TraceWorkBuffer.assign(kTraceWorkBufferSize, 0);

@@ -90,10 +90,7 @@ void StepCommand(int over) {
 // The run keys: F5 go, Ctrl+F5 go to the function's return, F8 trace,
 // F10 step over, each one step at the current stepping level.
 int RunFromKey(int kind) {
-    if (Running()) {
-        ReportErrorClass(status::kTargetRunning, ErrClassStatusText);
-        return 0;
-    }
+    if (RefuseIfRunning()) return 0;
     auto& in = Interp();
     const int16_t editing = Input().LineEditing;
     ErrorsInBox() = 1;

@@ -13,6 +13,7 @@
 #include "target/probe/probe_layer.h"
 #include "target/run/breakpoints.h"
 #include "target/run/syscalls.h"
+#include "target/trace/trace_recording.h"
 
 namespace orv {
 
@@ -88,6 +89,12 @@ int EscPressed() {
     return 1;
 }
 
+int RefuseIfRunning() {
+    if (!(R().RunState & kRunRunning)) return 0;
+    ReportErrorClass(status::kTargetRunning, ErrClassStatusText);
+    return 1;
+}
+
 int BreakKeyPressed() {
     RunControlState& r = R();
     if (r.EscPending) {
@@ -125,9 +132,13 @@ int GoAndWait(int kind) {
     if (mainSymbol == 0xFFFFFFFFu || kind != 0) ArmWatchdog();
     mainSymbol = 0;
     if (Memory().MapStatus != 0) return 0;
+    const bool resume = kind == 256;
     kind &= 0xFF;
-    if (kind == 0 && !r.TraceStoppedByTs && (r.RunState & kRunGoMark)) {
-        ProbeTrace(1);
+    // A pause for a memory access is invisible to recording: what recorded
+    // before it records again, unless TS stopped it.
+    const bool recordAgain = resume && r.TraceOnBeforePause;
+    if (kind == 0 && !r.TraceStoppedByTs && ((r.RunState & kRunGoMark) || recordAgain)) {
+        TraceOn();
         r.HistoryChanged = true;
     }
     ++r.RunCount;
@@ -169,7 +180,11 @@ int GoAndWait(int kind) {
 
 int RunPoll() {
     RunControlState& r = R();
-    if (!ProbeStopCheck()) return 0;
+    if (!ProbeStopCheck()) {
+        TraceState& t = Trace();
+        if (t.HistoryRefreshState == kHistoryWaitsForFull && TracePollFull()) t.HistoryRefreshState = kHistoryRefreshDue;
+        return 0;
+    }
     if (r.RunMode != kModeStopping && r.RunMode != kModeNone) {
         if (SystemCallService() && !r.SyscallStopRequest) {
             r.RunMode = kModeSyscall;
@@ -304,6 +319,7 @@ int RunOnce() {
 void PauseTargetForAccess() {
     RunControlState& r = R();
     if (r.RunState != kRunRunning) return;
+    r.TraceOnBeforePause = Trace().TraceFullState != kTraceSwitchedOff;
     if (StopTarget()) r.StopRequested = 1;
     while (!RunWaitStep()) {
     }

@@ -59,6 +59,9 @@ void StopError(int code);
 int EscPressed();
 // Esc or Ctrl+C.
 int BreakKeyPressed();
+// Key and code-window commands ask first: 1 while the target runs, with
+// the status text that says so.
+int RefuseIfRunning();
 
 // Hooks into the engine (Esc while running, watchdog, memory pause).
 void InstallRunControl();

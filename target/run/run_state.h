@@ -54,6 +54,7 @@ struct RunControlState {
     uint16_t BusyMessageShown = 0;
     uint8_t WatchdogArmed = 0;
     bool TraceStoppedByTs = false;  // the TS mark
+    bool TraceOnBeforePause = false; // recording when a memory access paused the run
     bool SyscallStopRequest = false;
     bool HistoryChanged = false;
     uint16_t EscPending = 0;        // Esc typed while running (window side)

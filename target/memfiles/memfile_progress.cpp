@@ -1,0 +1,35 @@
+// The console percentage of a memory-file transfer and its Esc poll.
+#include "engine/console/format.h"
+#include "engine/host/coroutine.h"
+#include "engine/session_state.h"
+#include "target/memfiles/memfiles.h"
+#include "target/run/run_control.h"
+
+namespace orv {
+
+MemFileState& MemFiles() { return S().memfiles; }
+
+void ConsolePercentReset() {
+    MemFileState& m = MemFiles();
+    m.LastPercent = -1;
+    m.PercentCalls = 0;
+}
+
+bool ConsolePercentShow(int percent) {
+    MemFileState& m = MemFiles();
+    const bool first = m.PercentCalls++ == 0;
+    if (!first && percent <= m.LastPercent) return false;
+    m.LastPercent = percent;
+    ConsolePrintf("\r%3d %%", percent);
+    return true;
+}
+
+bool TransferStep(uint64_t done, uint64_t total) {
+    const int percent = total == 0 ? 100 : static_cast<int>(done * 100 / total);
+    // The window side gets its turn only when there is something new to
+    // show: a yield per record would make a large file crawl.
+    if (ConsolePercentShow(percent)) YieldToGui();
+    return EscPressed() != 0;
+}
+
+}  // namespace orv
