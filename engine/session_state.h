@@ -28,7 +28,6 @@
 #include "ioview/io_state.h"
 #include "target/trace/trace_state.h"
 #include "target/memfiles/memfile_state.h"
-#include "target/probe/probe_settings_service.h"
 #include "program/values/watch_service.h"
 
 namespace orv {
@@ -61,7 +60,6 @@ struct Session {
     MemFileState memfiles;
     // Modules that arrive separately plug in here.
     WatchListService watchList;
-    ProbeSettingsService probeSettings;
     ErrorState errors;
     FormatState format;
     HostState host;

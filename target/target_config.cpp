@@ -118,6 +118,10 @@ int ApplyConfigValue(int key, const char* text) {
     auto& in = Interp();
     const char* savedScan = in.ScanPointer;
     in.ScanPointer = value.c_str();
+    // The file's numbers are hexadecimal whatever radix the user chose
+    // with N before an INIT.
+    const uint16_t savedRadix = in.Radix;
+    in.Radix = 16;
     TargetConfigState& c = TargetConfig();
     switch (key) {
     case ConfigKeyMap: {
@@ -172,6 +176,7 @@ int ApplyConfigValue(int key, const char* text) {
         break;
     }
     in.ScanPointer = savedScan;
+    in.Radix = savedRadix;
     return ErrorFlag();
 }
 
@@ -241,7 +246,11 @@ void StartTarget(int reinit) {
         SymbolStoreReset();
         Options().ProgramFileName.clear();
     }
+    // A probe that could not be re-initialised still holds what it held:
+    // the start-up ends here with the error flag set, so INIT leaves its
+    // tables alone (the configuration reader would clear the flag).
     ProbeInitState(reinit);
+    if (reinit && ErrorFlag() != 0) return;
     if (ReadTargetConfig(reinit) < 0) return;
     LinkCloseTargetFiles();
     LinkFlashBuffersStart(reinit);

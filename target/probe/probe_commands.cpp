@@ -8,7 +8,6 @@
 #include "engine/console/screen.h"
 #include "engine/errors.h"
 #include "engine/host/host_text.h"
-#include "engine/interp/interpreter.h"
 #include "engine/interp/scanner.h"
 #include "engine/session_state.h"
 #include "target/memory/memory_state.h"
@@ -16,7 +15,6 @@
 #include "target/run/breakpoints.h"
 #include "target/run/run_control.h"
 #include "target/target_config.h"
-#include "target/trace/trace_recording.h"
 
 namespace orv {
 
@@ -38,15 +36,6 @@ void NativeKeyword(const char* word) {
     std::string line = std::string("&") + word + RestOfLine();
     if (line.size() > kNativeCommandMax) line.resize(kNativeCommandMax);
     ProbeNativeCommand(line);
-}
-
-void RunSetting(ProbeSetting setting) {
-    void (*routine)(int) = S().probeSettings.routine[setting];
-    if (routine == nullptr) {
-        CommandError();
-        return;
-    }
-    routine(kSettingModeCommand);
 }
 
 }  // namespace
@@ -102,26 +91,5 @@ void NromCommand() { NativeKeyword("nrom"); }
 void NromdCommand() { NativeKeyword("nromd"); }
 void NsbpCommand() { NativeKeyword("nsbp"); }
 void NsbpdCommand() { NativeKeyword("nsbpd"); }
-
-void BhCommand() { RunSetting(SettingAccessBreak); }
-
-void TrgCommand() {
-    if (TraceCommandsUnavailable()) {
-        CommandError();
-        return;
-    }
-    RunSetting(SettingTrigger);
-}
-
-void TrcCommand() {
-    if (TraceCommandsUnavailable()) {
-        CommandError();
-        return;
-    }
-    RunSetting(SettingTraceMode);
-}
-
-void EnvCommand() { RunSetting(SettingEnvironment); }
-void RomCommand() { RunSetting(SettingRom); }
 
 }  // namespace orv

@@ -1,7 +1,6 @@
 // The small commands that act on the probe and on the run as a whole:
 // re-initialise, reset, stop a background run, list the memory map, set the
-// source path, pass probe-native commands through, and open the probe
-// settings commands.
+// source path, and pass probe-native commands through.
 #pragma once
 
 namespace orv {
@@ -25,13 +24,5 @@ void NromCommand();
 void NromdCommand();
 void NsbpCommand();
 void NsbpdCommand();
-
-// BH, TRG, TRC, ENV, ROM: their setting's routine in command mode. TRG and
-// TRC answer the command error while the History window holds the trace.
-void BhCommand();
-void TrgCommand();
-void TrcCommand();
-void EnvCommand();
-void RomCommand();
 
 }  // namespace orv
