@@ -115,6 +115,19 @@ TEST_F(MemoryFiles, WriteArgumentsAreChecked) {
         EXPECT_FALSE(std::filesystem::exists("x.s")) << line;
     }
     EXPECT_NE(Out("WR nofolder/x.s,1000,1001").find(bad), std::string::npos) << "a file that cannot be created";
+    const std::string full = Out("WR /dev/full,1000,1FFF");
+    EXPECT_NE(full.find(Msg(40)), std::string::npos) << full;
+    EXPECT_EQ(full.find("Complete"), std::string::npos) << full;
+}
+
+// A range the probe cannot read ends WR without a success: no invented
+// bytes reach the file, and no end record closes it.
+TEST_F(MemoryFiles, WriteStopsWhenTheProbeCannotRead) {
+    sim_->injectFailure(zelsim::ZelFn::ReadMemory, ZEL_E_READ);
+    const std::string out = Out("WR r.s,1000,10FF");
+    EXPECT_EQ(out.find("Complete"), std::string::npos) << out;
+    EXPECT_EQ(ReadFile("r.s"), "");
+    EXPECT_NE(Out("WR r.s,1000,10FF").find(Complete(0x1000, 0x10FF)), std::string::npos) << "one failure only";
 }
 
 // A binary image includes the end address; RD needs the load address.

@@ -217,6 +217,29 @@ TEST_F(ProbeCommands, TraceRecordingWhileRunning) {
     Idle(8);
 }
 
+// While the History window waits for the trace memory to fill, the run's
+// poll asks the latch: a full trace memory then calls for its refresh, or
+// is reported in the status bar.
+TEST_F(ProbeCommands, FullTraceMemoryWhileRunning) {
+    sim_->setTraceCapacity(16);
+    orv::Trace().HistoryRefreshState = kHistoryWaitsForFull;
+    orv::Trace().HistoryOptions = kHistoryStopWhenFull;
+    Out("G");
+    Idle(4);
+    EXPECT_EQ(orv::Trace().HistoryRefreshState, kHistoryRefreshDue);
+    Out("ESC");
+    Idle(8);
+
+    orv::Trace().HistoryRefreshState = kHistoryWaitsForFull;
+    orv::Trace().HistoryOptions = kHistoryListForm;
+    Out("G");
+    Idle(4);
+    EXPECT_EQ(DecodeErrorCode(ErrorCode()).text, ToCp932("トレースが終了しました。ブレークをしてください"));
+    EXPECT_EQ(orv::Trace().HistoryRefreshState, kHistoryWaitsForFull);
+    Out("ESC");
+    Idle(8);
+}
+
 // The full-trace latch: what each state answers and where it goes.
 uint32_t g_breakStatus = 0;
 int g_statusReads = 0;
