@@ -1,4 +1,5 @@
 // The console percentage of a memory-file transfer and its Esc poll.
+#include "engine/console/console_output.h"
 #include "engine/console/format.h"
 #include "engine/host/coroutine.h"
 #include "engine/session_state.h"
@@ -31,5 +32,10 @@ bool TransferStep(uint64_t done, uint64_t total) {
     if (ConsolePercentShow(percent)) YieldToGui();
     return EscPressed() != 0;
 }
+
+void ShowTransferComplete(uint32_t first, uint32_t last) { ConsolePrintf("\rComplete: %08lx-%08lx", first, last); }
+
+// The blanks cover what is left of the percentage line.
+void ShowTransferCancelled() { ConsolePutString("\rCancel                         "); }
 
 }  // namespace orv

@@ -94,11 +94,11 @@ void ReportReadResult(MemFileResult result, const WrittenRange& written) {
     switch (result) {
     case MemFileResult::Complete:
         if (written.any)
-            ConsolePrintf("\rComplete: %08lx-%08lx", written.first, written.last);
+            ShowTransferComplete(written.first, written.last);
         else
             ConsolePutString("\rComplete");
         break;
-    case MemFileResult::Cancelled: ConsolePutString("\rCancel                         "); break;
+    case MemFileResult::Cancelled: ShowTransferCancelled(); break;
     case MemFileResult::FormatError: ReportError(kMsgFileFormat); break;
     case MemFileResult::RecordError: ReportError(kMsgChecksum); break;
     case MemFileResult::Unmapped:

@@ -135,8 +135,8 @@ void WriteFileCommand() {
     FileClose(m.Handle);
     m.Handle = -1;
     switch (result) {
-    case MemFileResult::Complete: ConsolePrintf("\rComplete: %08lx-%08lx", start, end); break;
-    case MemFileResult::Cancelled: ConsolePutString("\rCancel                         "); break;
+    case MemFileResult::Complete: ShowTransferComplete(start, end); break;
+    case MemFileResult::Cancelled: ShowTransferCancelled(); break;
     case MemFileResult::DiskFull: ReportError(kMsgDiskFull); break;
     default:
         // The probe layer reported why the range could not be read.

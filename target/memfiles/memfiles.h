@@ -68,5 +68,8 @@ bool ConsolePercentShow(int percent);
 // One step of a transfer: the percentage (the window side gets a turn when
 // it grew), then the Esc poll. True when the user cancelled.
 bool TransferStep(uint64_t done, uint64_t total);
+// The last word on the percentage line: the range moved, or the cancel.
+void ShowTransferComplete(uint32_t first, uint32_t last);
+void ShowTransferCancelled();
 
 }  // namespace orv
