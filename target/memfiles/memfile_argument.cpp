@@ -2,7 +2,7 @@
 // binary image.
 #include <cctype>
 
-#include "engine/host/host_text.h"
+#include "engine/cp932.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/scanner.h"
 #include "target/memfiles/memfiles.h"
@@ -21,10 +21,12 @@ FileArgument ParseFileArgument() {
     const size_t dot = arg.name.rfind('.');
     if (dot == std::string::npos || (folder != std::string::npos && dot < folder)) return arg;
     // Only a copy is upper-cased: on this file system the case of a name counts.
-    for (size_t i = dot + 1; i < arg.name.size(); ++i) {
-        const auto c = static_cast<unsigned char>(arg.name[i]);
-        arg.extension.push_back(static_cast<char>(std::toupper(c)));
-        if (IsCp932LeadByte(c) && i + 1 < arg.name.size()) arg.extension.push_back(arg.name[++i]);
+    for (size_t i = dot + 1; i < arg.name.size(); i += Cp932CharLength(arg.name, i)) {
+        if (Cp932CharLength(arg.name, i) == 2) {
+            arg.extension.append(arg.name, i, 2);
+        } else {
+            arg.extension.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(arg.name[i]))));
+        }
     }
     return arg;
 }

@@ -20,11 +20,6 @@ namespace orv {
 
 namespace {
 
-constexpr int kMsgBadFormat = 2;      // "\n コマンドのフォーマットが不正です"
-constexpr int kMsgChecksum = 3;       // "\n チェックサム エラー"
-constexpr int kMsgNoFile = 35;        // "\n 指定ファイルがありません"
-constexpr int kMsgFileFormat = 38;    // "\n ファイル フォーマットが不正です"
-constexpr int kMsgMapError = 108;     // "バス／アドレス／マップエラー"
 constexpr uint32_t kBinaryPiece = 512;
 
 // The open file's characters through the 4 KB buffer.
@@ -99,13 +94,13 @@ void ReportReadResult(MemFileResult result, const WrittenRange& written) {
             ConsolePutString("\rComplete");
         break;
     case MemFileResult::Cancelled: ShowTransferCancelled(); break;
-    case MemFileResult::FormatError: ReportError(kMsgFileFormat); break;
-    case MemFileResult::RecordError: ReportError(kMsgChecksum); break;
+    case MemFileResult::FormatError: ReportError(msg::kBadFileFormat); break;
+    case MemFileResult::RecordError: ReportError(msg::kChecksumError); break;
     case MemFileResult::Unmapped:
         // The read stopped at the address: it is not a success.
         Memory().MapStatus = 0;
         ConsolePutChar('\n');
-        ReportError(kMsgMapError);
+        ReportError(msg::kBusAddressMapError);
         break;
     case MemFileResult::TargetFailed:
         // The probe layer reported its own text; the command has failed.
@@ -161,7 +156,7 @@ void ReadFileCommand() {
     ErrorFlag() = 0;
     const FileArgument arg = ParseFileArgument();
     if (arg.name.empty()) {
-        ReportError(kMsgBadFormat);
+        ReportError(msg::kBadFormat);
         return;
     }
     std::string path = arg.name;
@@ -169,7 +164,7 @@ void ReadFileCommand() {
     MemFileState& m = MemFiles();
     m.Handle = FileOpen(path, kFileModeRead);
     if (m.Handle < 0) {
-        ReportError(kMsgNoFile);
+        ReportError(msg::kFileNotFound);
         return;
     }
     const int32_t size = FileSeek(m.Handle, 0, kSeekEnd);
@@ -188,7 +183,7 @@ void ReadFileCommand() {
         FileClose(m.Handle);
         m.Handle = -1;
         ErrorFlag() = 0;
-        ReportError(kMsgBadFormat);
+        ReportError(msg::kBadFormat);
         return;
     }
 

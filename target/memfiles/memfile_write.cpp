@@ -19,8 +19,6 @@ namespace orv {
 
 namespace {
 
-constexpr int kMsgBadArguments = 16;  // "\n コマンドのフォーマットが不正です"
-constexpr int kMsgDiskFull = 40;      // "\n ディスクがいっぱいです"
 constexpr uint32_t kBinaryPiece = 512;
 constexpr uint32_t kSRecordChunk = 1024;
 
@@ -118,7 +116,7 @@ void WriteFileCommand() {
     uint32_t start = 0, end = 0, offset = 0;
     if (arg.name.empty() || !ReadWriteRange(start, end, offset)) {
         ErrorFlag() = 0;
-        ReportError(kMsgBadArguments);
+        ReportError(msg::kBadCommandFormat);
         return;
     }
 
@@ -127,7 +125,7 @@ void WriteFileCommand() {
     MemFileState& m = MemFiles();
     m.Handle = FileCreate(path);
     if (m.Handle < 0) {
-        ReportError(kMsgBadArguments);
+        ReportError(msg::kBadCommandFormat);
         return;
     }
     ConsolePercentReset();
@@ -137,7 +135,7 @@ void WriteFileCommand() {
     switch (result) {
     case MemFileResult::Complete: ShowTransferComplete(start, end); break;
     case MemFileResult::Cancelled: ShowTransferCancelled(); break;
-    case MemFileResult::DiskFull: ReportError(kMsgDiskFull); break;
+    case MemFileResult::DiskFull: ReportError(msg::kDiskFull); break;
     default:
         // The probe layer reported why the range could not be read.
         ErrorFlag() = 1;

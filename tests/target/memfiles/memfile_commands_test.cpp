@@ -75,7 +75,7 @@ TEST_F(MemoryFiles, SRecordRoundTripCheckedBySrecord) {
     EXPECT_NE(out.find(Complete(0x2000, 0x214F)), std::string::npos) << out;
     EXPECT_EQ(Bytes(0x2000, 0x150), bytes);
     // C compares the restored range with the untouched copy: no difference.
-    EXPECT_NE(Out("C 2000,214F,3000").find(Msg(31)), std::string::npos);
+    EXPECT_NE(Out("C 2000,214F,3000").find(Msg(msg::kCompareOk)), std::string::npos);
 }
 
 // The file WR writes, byte for byte: S3 records of 32 data bytes, the last
@@ -107,7 +107,7 @@ TEST_F(MemoryFiles, WriterRecordsAndTheShortLastRecord) {
 }
 
 TEST_F(MemoryFiles, WriteArgumentsAreChecked) {
-    const std::string bad = Msg(16);
+    const std::string bad = Msg(msg::kBadCommandFormat);
     for (const char* line : {"WR x.s,1000,1000", "WR x.s,1000,FFF", "WR x.s,1000", "WR x.s", "WR x.s,1000,2000,10,5",
                              "WR x.s,1000,2000 junk", "WR ,1000,2000"}) {
         const std::string out = Out(line);
@@ -116,7 +116,7 @@ TEST_F(MemoryFiles, WriteArgumentsAreChecked) {
     }
     EXPECT_NE(Out("WR nofolder/x.s,1000,1001").find(bad), std::string::npos) << "a file that cannot be created";
     const std::string full = Out("WR /dev/full,1000,1FFF");
-    EXPECT_NE(full.find(Msg(40)), std::string::npos) << full;
+    EXPECT_NE(full.find(Msg(msg::kDiskFull)), std::string::npos) << full;
     EXPECT_EQ(full.find("Complete"), std::string::npos) << full;
 }
 
@@ -144,11 +144,11 @@ TEST_F(MemoryFiles, BinaryRoundTripIncludesTheEndByte) {
     EXPECT_EQ(Bytes(0x6000, 0x401), bytes);
     EXPECT_EQ(Bytes(0x6401, 1), std::vector<uint8_t>{0});
 
-    EXPECT_NE(Out("RD image.bin").find(Msg(2)), std::string::npos) << "no load address";
-    EXPECT_NE(Out("RD image.bin,").find(Msg(2)), std::string::npos);
-    EXPECT_NE(Out("RD image.bin,6000,1").find(Msg(2)), std::string::npos);
-    EXPECT_NE(Out("RD missing.bin,6000").find(Msg(35)), std::string::npos);
-    EXPECT_NE(Out("RD").find(Msg(2)), std::string::npos);
+    EXPECT_NE(Out("RD image.bin").find(Msg(msg::kBadFormat)), std::string::npos) << "no load address";
+    EXPECT_NE(Out("RD image.bin,").find(Msg(msg::kBadFormat)), std::string::npos);
+    EXPECT_NE(Out("RD image.bin,6000,1").find(Msg(msg::kBadFormat)), std::string::npos);
+    EXPECT_NE(Out("RD missing.bin,6000").find(Msg(msg::kFileNotFound)), std::string::npos);
+    EXPECT_NE(Out("RD").find(Msg(msg::kBadFormat)), std::string::npos);
 }
 
 // Files srec_cat wrote: 16-, 24- and 32-bit addresses, a header record, a
@@ -201,15 +201,15 @@ TEST_F(MemoryFiles, ReadFailureTable) {
         std::vector<uint8_t> memory; // 1000..1007 afterwards
     } cases[] = {
         {"good", good1 + good2 + end, -1, {1, 2, 3, 14, 0xAA, 0xBB, 0xCC, 0xDD}},
-        {"bad checksum stops at that record", good1 + "S1071004AABBCCDDD7\r\n" + end, 3, {1, 2, 3, 14, 0, 0, 0, 0}},
-        {"a changed data digit", good1 + "S1071004AABBCCDED6\r\n" + end, 3, {1, 2, 3, 14, 0, 0, 0, 0}},
-        {"no end record", good1 + good2, 38, {1, 2, 3, 14, 0xAA, 0xBB, 0xCC, 0xDD}},
-        {"S4", good1 + "S4071004AABBCCDDD6\r\n" + end, 38, {1, 2, 3, 14, 0, 0, 0, 0}},
-        {"S6", good1 + "S6071004AABBCCDDD6\r\n" + end, 38, {1, 2, 3, 14, 0, 0, 0, 0}},
-        {"a type that is no digit", good1 + "SX071004AABBCCDDD6\r\n" + end, 3, {1, 2, 3, 14, 0, 0, 0, 0}},
-        {"count too small", good1 + "S1021004E9\r\n" + end, 3, {1, 2, 3, 14, 0, 0, 0, 0}},
-        {"a letter that is no hex digit", good1 + "S1071004AABBCCGDD6\r\n" + end, 38, {1, 2, 3, 14, 0, 0, 0, 0}},
-        {"cut inside a record", good1 + "S1071004AABB", 38, {1, 2, 3, 14, 0, 0, 0, 0}},
+        {"bad checksum stops at that record", good1 + "S1071004AABBCCDDD7\r\n" + end, msg::kChecksumError, {1, 2, 3, 14, 0, 0, 0, 0}},
+        {"a changed data digit", good1 + "S1071004AABBCCDED6\r\n" + end, msg::kChecksumError, {1, 2, 3, 14, 0, 0, 0, 0}},
+        {"no end record", good1 + good2, msg::kBadFileFormat, {1, 2, 3, 14, 0xAA, 0xBB, 0xCC, 0xDD}},
+        {"S4", good1 + "S4071004AABBCCDDD6\r\n" + end, msg::kBadFileFormat, {1, 2, 3, 14, 0, 0, 0, 0}},
+        {"S6", good1 + "S6071004AABBCCDDD6\r\n" + end, msg::kBadFileFormat, {1, 2, 3, 14, 0, 0, 0, 0}},
+        {"a type that is no digit", good1 + "SX071004AABBCCDDD6\r\n" + end, msg::kChecksumError, {1, 2, 3, 14, 0, 0, 0, 0}},
+        {"count too small", good1 + "S1021004E9\r\n" + end, msg::kChecksumError, {1, 2, 3, 14, 0, 0, 0, 0}},
+        {"a letter that is no hex digit", good1 + "S1071004AABBCCGDD6\r\n" + end, msg::kBadFileFormat, {1, 2, 3, 14, 0, 0, 0, 0}},
+        {"cut inside a record", good1 + "S1071004AABB", msg::kBadFileFormat, {1, 2, 3, 14, 0, 0, 0, 0}},
         {"lower-case digits", "S10710000102030ed4\r\nS1071004aabbccddd6\r\n" + end, -1,
          {1, 2, 3, 14, 0xAA, 0xBB, 0xCC, 0xDD}},
         {"header, count and end records with data around", "S00600004844521B\r\n" + good1 + "S5030001FB\r\n" + good2 + end,
@@ -239,7 +239,7 @@ TEST_F(MemoryFiles, ReadStopsAtAnUnmappedAddress) {
     Clear(0x1000, 8);
     Clear(0x3FFFFC, 4);
     const std::string out = Out("RD edge.s");
-    EXPECT_NE(out.find(Msg(108)), std::string::npos) << out;
+    EXPECT_NE(out.find(Msg(msg::kBusAddressMapError)), std::string::npos) << out;
     EXPECT_EQ(out.find("Complete"), std::string::npos) << out;
     EXPECT_EQ(Bytes(0x3FFFFC, 4), (std::vector<uint8_t>{0, 0, 0x11, 0x22}));
     EXPECT_EQ(Bytes(0x1004, 4), std::vector<uint8_t>(4, 0)) << "the read stopped";
@@ -248,7 +248,7 @@ TEST_F(MemoryFiles, ReadStopsAtAnUnmappedAddress) {
     // A binary image stops the same way at the end of RAM.
     WriteFile("edge.bin", std::string(8, '\x5A'));
     const std::string bin = Out("RD edge.bin,3FFFFC");
-    EXPECT_NE(bin.find(Msg(108)), std::string::npos) << bin;
+    EXPECT_NE(bin.find(Msg(msg::kBusAddressMapError)), std::string::npos) << bin;
     EXPECT_EQ(bin.find("Complete"), std::string::npos) << bin;
     EXPECT_EQ(Bytes(0x3FFFFC, 4), std::vector<uint8_t>(4, 0x5A));
 }
@@ -266,14 +266,14 @@ TEST_F(MemoryFiles, KindByExtensionOrByItsLines) {
     // is then read byte for byte.
     const std::string image = "S1 is not\nall there is\nS\nS\n";
     WriteFile("notes.txt", image);
-    EXPECT_NE(Out("RD notes.txt").find(Msg(2)), std::string::npos);
+    EXPECT_NE(Out("RD notes.txt").find(Msg(msg::kBadFormat)), std::string::npos);
     EXPECT_NE(Out("RD notes.txt,5000").find(Complete(0x5000, 0x5000 + image.size() - 1)), std::string::npos);
     EXPECT_EQ(Bytes(0x5000, static_cast<uint32_t>(image.size())), std::vector<uint8_t>(image.begin(), image.end()));
 
     // ".s" in either case is S-records without looking; here it is not, and
     // the reader says so.
     WriteFile("Bad.S", image);
-    EXPECT_NE(Out("RD Bad.S").find(Msg(38)), std::string::npos);
+    EXPECT_NE(Out("RD Bad.S").find(Msg(msg::kBadFileFormat)), std::string::npos);
 
     // The name is opened as typed: "prog.s" is not "PROG.S".
     WriteFile("prog.s", srec);

@@ -24,7 +24,7 @@ namespace {
 class ProbeCommands : public RunSession {
 protected:
     static std::string Msg(int n) { return MessageString(n); }
-    std::string CommandError() const { return Msg(34); }
+    std::string CommandError() const { return Msg(msg::kCommandError); }
     // Writes the configuration file INIT reads again.
     static void Config(const std::string& text) { std::ofstream("ZVQV831Q.CFG", std::ios::binary) << text; }
 };
@@ -49,7 +49,7 @@ TEST_F(ProbeCommands, InitClearsBreakpointsHookAndWatches) {
     const size_t boxes = host_.services().boxes.size();
     const std::string out = Out("INIT");
     EXPECT_EQ(host_.services().boxes.size(), boxes) << "the file was read without complaint";
-    EXPECT_EQ(out.find(Msg(34)), std::string::npos) << out;
+    EXPECT_EQ(out.find(Msg(msg::kCommandError)), std::string::npos) << out;
     EXPECT_TRUE(sim_->breakpoints().empty());
     EXPECT_EQ(Breaks().BreakpointCount, 0);
     EXPECT_EQ(Syscalls().SystemCallEntry, 0u);
@@ -251,7 +251,7 @@ TEST_F(ProbeCommands, TracePollFullLatch) {
         *status = g_breakStatus;
         return 0;
     };
-    const uint16_t traceEnded = static_cast<uint16_t>(0x4000 + 21 + StatusTraceEnded);
+    const uint16_t traceEnded = static_cast<uint16_t>(0x4000 + 21 + status::kTraceEnded);
     const struct {
         uint16_t latch;
         uint16_t options;
