@@ -140,9 +140,8 @@ int ProbeOpen() {
 }
 
 void ProbeInitState(int reinit) {
-    if (reinit) {
-        ProbeCheck(WZelInit(Handle()));
-        // A re-initialised probe has no run out, whatever was running.
+    // A re-initialised probe has no run out, whatever was running.
+    if (reinit && ProbeCheck(WZelInit(Handle())) == 0) {
         Probe().RunActive = 0;
         Probe().PluginTargetRunning = 0;
     }
