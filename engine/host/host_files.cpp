@@ -162,9 +162,13 @@ int FileCreate(std::string_view name) {
     if (path.empty()) return -1;
     // The file is emptied only once it is ours: a log that another session
     // still writes is refused whole, not refused after being cut to nothing.
+    // Only a regular file is emptied; a device or a pipe (/dev/null, a FIFO)
+    // has nothing to cut and is written as it is, as O_TRUNC would leave it.
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) return -1;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::ftruncate(fd, 0) != 0) {
+    struct stat st {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || (regular && ::ftruncate(fd, 0) != 0)) {
         ::close(fd);
         return -1;
     }
