@@ -16,6 +16,7 @@
 #include "engine/pending_links.h"
 #include "engine/session_state.h"
 #include "program/loader_state.h"
+#include "program/readers/coff_reader.h"
 #include "program/readers/elf_reader.h"
 #include "program/source_files.h"
 #include "program/symbols/globals.h"
@@ -86,7 +87,11 @@ std::string BuildPath(const std::string& name) {
     return path;
 }
 
-int RunReader(std::string_view path, uint32_t flags) { return LoadElfObject(path, flags); }
+// The COFF reader takes every file but in tool-chain mode 3, and hands the
+// ELF files on.
+int RunReader(std::string_view path, uint32_t flags) {
+    return Options().ToolChainMode == 3 ? LoadElfObject(path, flags) : LoadCoffObject(path, flags);
+}
 
 void ReportLoadResult(int r) {
     if (r == kLoadFull) Symbols().SymbolAreaFull = 1;

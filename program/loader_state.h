@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "resources/string_names.h"
@@ -58,7 +59,8 @@ struct DebugSectionTable {
     DebugSectionEntry Info, Line, Srcinfo, Sfnames, Abbrev, Loc, Str;
     uint32_t StrtabOffset = 0, StrtabSize = 0;
     bool HasStrtab = false;
-    uint32_t VdbStrtabOffset = 0;
+    uint32_t VdbStrtabOffset = 0, VdbStrtabSize = 0;
+    bool HasVdbStrtab = false;
     uint32_t SymtabOffset = 0, SymtabCount = 0;
     bool HasSymtab = false;
     uint16_t DebugSectionFlags = 0;
@@ -86,6 +88,15 @@ struct LoaderState {
     int LastPercent = -1;          // last percentage shown (-1 none yet)
     uint16_t ReaderError = 0;
     uint32_t UnitBase = 0;         // .debug_info offset of the current unit's header
+    // Type slots of the formats that name an entry by its exact position (a
+    // COFF symbol index, a vendor or DWARF 1 entry offset); positions at or
+    // beyond the limit have none.
+    std::unordered_map<uint32_t, uint32_t> ExactTypeSlots;
+    uint32_t ExactKeyLimit = 0;
+    // DWARF 1 line tables in tool-chain mode 5: the module kept open across
+    // functions and the tables already read.
+    bool Dwarf1ModuleOpen = false;
+    std::vector<uint32_t> Dwarf1TablesRead;
 
     // --- current string table -----------------------------------------------------
     std::vector<uint8_t> StringTable;
@@ -118,7 +129,7 @@ struct LoaderState {
     uint32_t MainSymbol = 0;
     uint16_t HasLineInfo = 0;
     uint16_t SourceLevel = 0;      // 2: the code view shows source
-    uint32_t PrecompiledHighest = 0;  // highest index of the precompiled type table
+    uint32_t PrecompiledHighest = 0;  // highest index of the precompiled type table, 0 none loaded
 
     // --- source files ------------------------------------------------------------------------
     std::string PathDirectory;

@@ -379,7 +379,7 @@ void InfoReader::ReadEntry() {
     bool hasChildren = false;
     if (code == kPrecompiledTypeCode) {
         const uint32_t index = cur_.U32();
-        if (cur_.Failed() || index > Loader().PrecompiledHighest) BadFormat();
+        if (cur_.Failed() || !PrecompiledIndexValid(index)) BadFormat();
         if (!skipDepth_) {
             simple_ = {kRecAlias};
             PutU32(simple_, index);

@@ -6,7 +6,10 @@
 
 #include "engine/session_state.h"
 #include "program/readers/debug_reader_support.h"
+#include "program/readers/dwarf1_reader.h"
 #include "program/readers/dwarf2_reader.h"
+#include "program/readers/type_table_file.h"
+#include "program/readers/vendor_reader.h"
 #include "program/readers/object_file.h"
 #include "program/source_files.h"
 #include "program/symbols/globals.h"
@@ -39,23 +42,8 @@ ElfHeader g_header;
 
 uint16_t Mode() { return S().options.ToolChainMode; }
 
-// Copies size bytes from the file offset to target memory in pieces; a
-// short read stops with a format error before the stale bytes are written.
 int Download(uint32_t offset, uint32_t size, uint32_t address) {
-    LoaderState& ld = Loader();
-    if (offset > ld.FileSize || size > ld.FileSize - offset) return kLoadBadFormat;
-    uint8_t piece[kDownloadPiece];
-    ObjectSeek(kHandleData, offset, 0);
-    for (uint32_t done = 0; done < size;) {
-        const uint32_t n = std::min(kDownloadPiece, size - done);
-        if (ObjectRead(kHandleData, piece, n) != n) {
-            if (ld.TransferCancelled) return kLoadOk;
-            return kLoadBadFormat;
-        }
-        WriteTargetBlock(piece, address + done, n);
-        done += n;
-    }
-    return kLoadOk;
+    return DownloadToTarget(kHandleData, offset, size, address, kDownloadPiece);
 }
 
 bool ReadProgramHeaders(std::vector<uint8_t>& out) {
@@ -199,7 +187,10 @@ int WalkSections(bool download) {
                 ld.Sections.StrtabSize = s.Size;
                 ld.Sections.HasStrtab = true;
             } else if (name == ".vdbstrtab") {
+                if (!inFile) return kLoadBadFormat;
                 ld.Sections.VdbStrtabOffset = s.Offset;
+                ld.Sections.VdbStrtabSize = s.Size;
+                ld.Sections.HasVdbStrtab = true;
             }
         }
     }
@@ -240,12 +231,16 @@ int ReadElfSymbols() {
     return kLoadOk;
 }
 
-int ReadSymbolsAndDebug() {
+int ReadSymbolsAndDebug(std::string_view path) {
     LoaderState& ld = Loader();
     SymbolState& st = Symbols();
     const uint16_t mode = Mode();
-    // The precompiled type table (mode 4's "__elfcom.elf") is not read by
-    // this reader; a missing table is no error.
+    // The table takes the store's first type slots and pool pages, so it is
+    // only loaded into a store just reset: LA keeps the program before it.
+    if (ld.LoadMode != kLoadAdd) {
+        const int r = LoadTypeTableFile(path);
+        if (r != kLoadOk && r != -1) return r;
+    }
     st.StripUnderscore = mode == 4 ? 1 : 0;
     if (!(mode == 1 && (ld.Sections.DebugSectionFlags & 2))) {
         if (int r = ReadElfSymbols()) return r;
@@ -260,8 +255,8 @@ int ReadSymbolsAndDebug() {
         if (ld.TransferCancelled) return kLoadOk;
     }
     if (mode == 3) {
-        // Vendor debug format: not read by this reader.
         st.DebugFormat = 2;
+        if (int r = VdebugRead()) return r;
     } else if (ld.Sections.DebugSectionFlags & 2) {
         if (int r = Dwarf2Read()) return r;
         if (mode == 1) {
@@ -269,10 +264,18 @@ int ReadSymbolsAndDebug() {
             SymbolIndexUpdate();
             ld.Mode1SavedCount = st.GlobalCount;
         }
+    } else {
+        if (int r = Dwarf1Read()) return r;
+    }
+    if (mode == 3) {
+        if (int r = VlineRead()) return r;
     }
     if (ld.Sections.DebugSectionFlags & 1) {
         if (int r = Dwarf2ReadLines()) return r;
         if (mode == 1) st.StripUnderscore = 1;
+    }
+    if (mode == 4 && ld.Sections.Srcinfo.Found && ld.Sections.Sfnames.Found) {
+        if (int r = SrcinfoRead()) return r;
     }
     return kLoadOk;
 }
@@ -306,6 +309,7 @@ int LoadElfBody(std::string_view path, uint32_t flags) {
     const uint16_t mode = Mode();
     if (mode == 5) {
         if (int r = DownloadSegments()) return r;
+        ld.Dwarf1ModuleOpen = false;
     }
     Symbols().ObjectDrive = path.size() >= 2 && path[1] == ':' ? static_cast<uint8_t>(path[0]) : 0;
     if (mode == 4) {
@@ -315,7 +319,7 @@ int LoadElfBody(std::string_view path, uint32_t flags) {
     if (int r = WalkSections(!(mode == 4 && readSymbols))) return r;
     if (ld.TransferCancelled) return kLoadOk;
     if (readSymbols) {
-        if (int r = ReadSymbolsAndDebug()) return r;
+        if (int r = ReadSymbolsAndDebug(path)) return r;
     }
     return kLoadOk;
 }

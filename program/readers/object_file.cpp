@@ -1,11 +1,13 @@
 #include "program/readers/object_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/console/console_input.h"
 #include "engine/console/format.h"
 #include "engine/host/host_files.h"
 #include "engine/session_state.h"
+#include "target/memory/target_memory.h"
 
 namespace orv {
 
@@ -81,6 +83,20 @@ bool ObjectReadRange(int handle, uint32_t offset, uint32_t size, std::vector<uin
         return false;
     }
     return true;
+}
+
+int DownloadToTarget(int handle, uint32_t offset, uint32_t size, uint32_t address, uint32_t piece) {
+    LoaderState& ld = Loader();
+    if (offset > ld.FileSize || size > ld.FileSize - offset) return kLoadBadFormat;
+    std::vector<uint8_t> buffer(piece);
+    ObjectSeek(handle, offset, 0);
+    for (uint32_t done = 0; done < size;) {
+        const uint32_t n = std::min(piece, size - done);
+        if (ObjectRead(handle, buffer.data(), n) != n) return ld.TransferCancelled ? kLoadOk : kLoadBadFormat;
+        WriteTargetBlock(buffer.data(), address + done, n);
+        done += n;
+    }
+    return kLoadOk;
 }
 
 std::span<const uint8_t> ByteCursor::Take(uint64_t n) {

@@ -36,6 +36,12 @@ void ObjectSeek(int handle, uint32_t offset, uint32_t extra);
 // transfer was cancelled (out is then empty).
 bool ObjectReadRange(int handle, uint32_t offset, uint32_t size, std::vector<uint8_t>& out);
 
+// Copies size bytes from the file offset to target memory at address, in
+// pieces of at most piece bytes read through the handle. 2 when the range
+// leaves the file or a read comes short (nothing stale is written), else 0
+// (also when the load was cancelled on the way).
+int DownloadToTarget(int handle, uint32_t offset, uint32_t size, uint32_t address, uint32_t piece);
+
 // The percentage of TransferDone against TransferFileBytes, as shown.
 void ProgressPercent(int percent);
 

@@ -13,10 +13,7 @@ namespace {
 bool PoolMakeRoom(uint32_t length) {
     SymbolState& st = Symbols();
     if (st.PoolFill + length + 2 < kPageSize) return true;
-    if (st.PoolPages.size() >= st.PoolMaxPages) return false;
-    if (!ChargeBlockSpace(kPageSize)) return false;
-    st.Areas.push_back(std::make_unique<std::vector<uint8_t>>(kPageSize, 0));
-    st.PoolPages.push_back(st.Areas.back().get());
+    if (PoolPageAdd().empty()) return false;
     st.PoolFill = 0;
     return true;
 }
@@ -51,6 +48,15 @@ PoolHandle PoolStore(uint32_t length, const uint8_t* data) {
         if (length) std::memcpy(page.data() + start + prefix, data, length);
     }
     return NewestPage() << 16 | start;
+}
+
+std::span<uint8_t> PoolPageAdd() {
+    SymbolState& st = Symbols();
+    if (st.PoolPages.size() >= st.PoolMaxPages || !ChargeBlockSpace(kPageSize)) return {};
+    st.Areas.push_back(std::make_unique<std::vector<uint8_t>>(kPageSize, 0));
+    st.PoolPages.push_back(st.Areas.back().get());
+    st.PoolFill = kPageSize;
+    return std::span<uint8_t>(*st.PoolPages.back());
 }
 
 PoolHandle PoolStore(std::string_view bytes) {

@@ -18,6 +18,11 @@ namespace orv {
 PoolHandle PoolStore(uint32_t length, const uint8_t* data);
 PoolHandle PoolStore(std::string_view bytes);
 
+// Appends a zero-filled page for contents written whole from outside (a
+// precompiled type table); an empty span when the pool or the budget is
+// full. Records stored later start in the next page.
+std::span<uint8_t> PoolPageAdd();
+
 // Adds bytes to the end of a record (handle 0: a new record). Only records
 // with a two-byte prefix grow; the record may move, so callers keep the
 // returned handle.

@@ -112,6 +112,24 @@ int AddScopeRecord(const ScopeRecord& record) {
     return 0;
 }
 
+void DropLastScopeRecord() {
+    SymbolState& st = Symbols();
+    if (st.ScopeCount == 0 || KindOf(ScopeAt(st.ScopeCount - 1)) != kScopeFile) return;
+    const uint32_t dropped = st.ScopeCount;  // 1-based
+    --st.ScopeCount;
+    st.ScopeFill = st.ScopeFill >= kScopeRecordSize ? st.ScopeFill - kScopeRecordSize : 0;
+    st.LastFileRecord = 0;
+    st.LastBlockRecord = 0;
+    for (uint32_t i = st.ScopeCount; i-- > 0;) {
+        ScopeRecord& r = ScopeAt(i);
+        if (KindOf(r) == kScopeFile && r.Link == static_cast<int32_t>(dropped)) {
+            r.Link = 0;
+            st.LastFileRecord = i + 1;
+            break;
+        }
+    }
+}
+
 uint32_t ScopeWalk(uint32_t start, uint16_t kind, uint32_t address) {
     SymbolState& st = Symbols();
     if (kind == kScopeBlock) st.FunctionBlock = 0;

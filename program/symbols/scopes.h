@@ -14,6 +14,10 @@ namespace orv {
 
 // 0 ok, 1 store full. Links file records and block records as they come.
 int AddScopeRecord(const ScopeRecord& record);
+// Takes back the newest record when it is a source file's (a file that
+// turned out to hold no function); its file link and the chain state are
+// restored.
+void DropLastScopeRecord();
 // Record by 0-based index.
 ScopeRecord& ScopeAt(uint32_t index);
 // The name a variable record is known by: its own, with the "%%S"
