@@ -39,6 +39,33 @@ const std::vector<DamageInfo>& AllDamages() {
         {"file-index-out-of-range", "the line program selects file 200 of a short file table"},
         {"many-files", "the line program's file table holds 1100 names"},
         {"stmt-list-out-of-range", "the unit's statement-list offset lies beyond .debug_line"},
+        // DWARF 1
+        {"dw1-zero-length", "the first entry inside the first unit has the length 0"},
+        {"dw1-bad-form", "an entry of the first unit has an attribute of the undefined form 9"},
+        {"dw1-bad-subscript", "the first array's subscript data uses the undefined format 5"},
+        {"dw1-deep-nesting", "the first function holds 11 nested lexical blocks: more open parents than a reader keeps"},
+        {"dw1-sibling-past-end", "the first unit's sibling lies beyond the end of .debug"},
+        {"dw1-line-unterminated", "the first .line table has no entry of line 0 at its end (a sound table)"},
+        {"dw1-srcinfo-unterminated", "the last unit of .debug_srcinfo has no -1 at its end (a sound section)"},
+        // vendor format
+        {"vd-zero-length", "the second .vdebug entry has the length 0"},
+        {"vd-short-length", "the second .vdebug entry's length is shorter than its header"},
+        {"vd-length-past-end", "the last .vdebug entry's length runs past the section"},
+        {"vd-bad-attribute", "the first .vdebug entry ends with the attribute number 52"},
+        {"vd-deep-blocks", "the first function holds 257 nested blocks: more than a reader keeps open"},
+        {"vl-no-file", "the .vline records name functions at an address that no source file covers"},
+        // COFF
+        {"coff-pe-magic", "the file header's magic is that of a PE image (\"MZ\")"},
+        {"coff-many-sections", "the file header claims 300 sections"},
+        {"coff-optional-size", "the optional header is said to be 8 bytes long"},
+        {"coff-section-past-eof", "the first section with contents runs 64 bytes past the end of the file"},
+        {"coff-lines-past-eof", "the first section's line numbers run past the end of the file"},
+        {"coff-symbols-past-eof", "the symbol count runs 1000 entries past the end of the file"},
+        {"coff-aux-overflow", "the last symbol claims 5 auxiliary entries that the table does not hold"},
+        {"coff-string-past-eof", "the string table's size runs past the end of the file"},
+        {"coff-name-out-of-range", "the first long symbol name's offset lies beyond the string table"},
+        {"coff-eos-unmatched", "an end-of-structure entry without its tag opens the symbol table"},
+        {"coff-nested-tag", "the first structure tag is followed by a copy of itself"},
     };
     return all;
 }

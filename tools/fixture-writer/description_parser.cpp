@@ -1,5 +1,6 @@
 // Reads a fixture description: an [elf] block of settings, an [asm] block of V830 assembly
 // and a [debug] block describing the DWARF information.
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <set>
@@ -250,6 +251,16 @@ void ParseAsmLine(const std::string& raw, int line, Description& d) {
         st.kind = AsmStatement::UnitSelect;
         if (args.size() != 1) Fail(line, ".unit takes one unit id");
         st.text = args[0];
+    } else if (dir == ".if" || dir == ".else" || dir == ".endif") {
+        st.kind = AsmStatement::Conditional;
+        if (dir == ".if") {
+            if (rest.rfind("format=", 0) != 0 || rest.size() == 7) Fail(line, ".if takes format=NAME[,NAME...]");
+            st.args = SplitCommas(rest.substr(7));
+            for (const std::string& f : st.args)
+                if (!IsKnownFormat(f)) Fail(line, "unknown format " + f);
+        } else if (!rest.empty()) {
+            Fail(line, dir + " takes nothing");
+        }
     } else if (dir == ".global" || dir == ".globl" || dir == ".weak" || dir == ".local" || dir == ".type" ||
                dir == ".size" || dir == ".set") {
         st.kind = AsmStatement::SymbolAttr;
@@ -273,6 +284,11 @@ void ParseElfLine(const std::string& raw, int line, Description& d) {
         d.machine = static_cast<uint32_t>(v);
     } else if (w[0] == "entry" && w.size() == 2) {
         d.entry = w[1];
+    } else if (w[0] == "format" && w.size() == 2) {
+        if (!IsKnownFormat(w[1])) Fail(line, "format is dwarf2, dwarf1, vendor or coff");
+        d.format = w[1];
+    } else if (w[0] == "prefix" && w.size() == 2) {
+        d.prefix = w[1];
     } else if (w[0] == "malformed" && w.size() >= 2) {
         for (size_t i = 1; i < w.size(); ++i) d.malformed.push_back(w[i]);
     } else {
@@ -368,6 +384,40 @@ Description ParseDescriptionText(const std::string& text, const std::string& pat
     }
     if (!open.empty()) Fail(line, "block '" + open.back()->keyword + "' is not closed with end");
     return d;
+}
+
+bool IsKnownFormat(const std::string& format) {
+    return format == "dwarf2" || format == "dwarf1" || format == "vendor" || format == "coff";
+}
+
+void SelectFormatStatements(Description& d) {
+    std::vector<AsmStatement> kept;
+    // One entry per open .if: whether its branch is taken, and whether an
+    // .else has been met.
+    std::vector<std::pair<bool, bool>> open;
+    auto taking = [&] {
+        for (const auto& o : open)
+            if (!o.first) return false;
+        return true;
+    };
+    for (const AsmStatement& st : d.program) {
+        if (st.kind != AsmStatement::Conditional) {
+            if (taking()) kept.push_back(st);
+            continue;
+        }
+        if (st.name == ".if") {
+            const bool match = std::find(st.args.begin(), st.args.end(), d.format) != st.args.end();
+            open.push_back({match, false});
+        } else if (st.name == ".else") {
+            if (open.empty() || open.back().second) Fail(st.line, ".else without .if");
+            open.back() = {!open.back().first, true};
+        } else {
+            if (open.empty()) Fail(st.line, ".endif without .if");
+            open.pop_back();
+        }
+    }
+    if (!open.empty()) Fail(d.program.empty() ? 0 : d.program.back().line, ".if without .endif");
+    d.program = std::move(kept);
 }
 
 Description ParseDescription(const std::string& path) {

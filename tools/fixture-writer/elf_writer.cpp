@@ -65,6 +65,8 @@ std::vector<uint8_t> BuildElf(const Description& d, const ProgramImage& image, c
     for (const NamedSection& n : debug) {
         OutSection s;
         s.name = n.first;
+        // The vendor format's name table is a string table like .strtab.
+        if (s.name == ".vdbstrtab") s.type = kShtStrtab;
         s.data = n.second;
         s.size = static_cast<uint32_t>(n.second.size());
         sections.push_back(s);
@@ -82,7 +84,7 @@ std::vector<uint8_t> BuildElf(const Description& d, const ProgramImage& image, c
             if (s.name.rfind(".L", 0) == 0) continue;
             if ((pass == 0) != (s.binding == BindLocal)) continue;
             uint32_t nameOffset = static_cast<uint32_t>(strtab.size());
-            strtab.str(s.name);
+            strtab.str(d.prefix + s.name);
             if (pass == 1 && !nameDamageDone && damages.has("symbol-name-out-of-range")) {
                 nameOffset = 0x00100000;
                 nameDamageDone = true;

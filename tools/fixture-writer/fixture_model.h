@@ -32,6 +32,7 @@ struct AsmStatement {
         FileMark,     // .file "path"
         UnitSelect,   // .unit id
         SymbolAttr,   // .global / .weak / .local / .type / .size / .set
+        Conditional,  // .if format=NAME[,NAME...] / .else / .endif (name: the directive)
     };
     Kind kind = Instruction;
     int line = 0;             // line in the description file
@@ -69,11 +70,19 @@ struct Description {
     uint32_t machine = 36;        // e_machine; readers accept any value
     std::string entry;            // expression for e_entry; empty: start symbol or .text
     std::vector<std::string> malformed;  // damage names, each optionally "name:argument"
+    std::string format = "dwarf2";   // dwarf2, dwarf1, vendor or coff
+    std::string prefix;              // put in front of every symbol-table name
     std::vector<AsmStatement> program;
     std::vector<DebugEntry> units;  // keyword "unit"
 };
 
 Description ParseDescription(const std::string& path);
+
+// The output formats.
+bool IsKnownFormat(const std::string& format);
+// Keeps the [asm] statements that the description's .if blocks select for
+// its format and drops the .if/.else/.endif lines themselves.
+void SelectFormatStatements(Description& d);
 Description ParseDescriptionText(const std::string& text, const std::string& path);
 
 // Numbers as written in descriptions: decimal, 0x hex, with an optional sign.

@@ -1,21 +1,29 @@
-// orv-fixture-writer: turns a fixture description into a V830 ELF executable with DWARF 2.
-//   orv-fixture-writer [--listing] [--malformed NAME[:ARG]]... DESCRIPTION OUTPUT
+// orv-fixture-writer: turns a fixture description into a V830 program: an ELF executable with
+// DWARF 2, DWARF 1 or the vendor debug format, or a COFF executable.
+//   orv-fixture-writer [--listing] [--format F] [--prefix P] [--type-map FILE]
+//                      [--malformed NAME[:ARG]]... DESCRIPTION OUTPUT
 //   orv-fixture-writer --list-damages
 #include <cstdio>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
 
+#include "coff_writer.h"
 #include "damage.h"
+#include "dwarf1_writer.h"
 #include "dwarf_writer.h"
 #include "elf_writer.h"
 #include "fixture_model.h"
 #include "program_image.h"
+#include "type_map.h"
+#include "vendor_writer.h"
 
 int main(int argc, char** argv) {
     using namespace fixture;
     std::vector<std::string> extra;
     std::vector<std::string> files;
+    std::string format, prefix, typeMap;
+    bool prefixGiven = false;
     bool listing = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -27,6 +35,17 @@ int main(int argc, char** argv) {
             listing = true;
         } else if (a == "--malformed" && i + 1 < argc) {
             extra.push_back(argv[++i]);
+        } else if (a == "--format" && i + 1 < argc) {
+            format = argv[++i];
+            if (!IsKnownFormat(format)) {
+                std::cerr << "orv-fixture-writer: the format is dwarf2, dwarf1, vendor or coff\n";
+                return 2;
+            }
+        } else if (a == "--prefix" && i + 1 < argc) {
+            prefix = argv[++i];
+            prefixGiven = true;
+        } else if (a == "--type-map" && i + 1 < argc) {
+            typeMap = argv[++i];
         } else if (a.rfind("--", 0) == 0) {
             std::cerr << "orv-fixture-writer: unknown option " << a << "\n";
             return 2;
@@ -35,12 +54,17 @@ int main(int argc, char** argv) {
         }
     }
     if (files.size() != 2) {
-        std::cerr << "usage: orv-fixture-writer [--listing] [--malformed NAME[:ARG]]... DESCRIPTION OUTPUT\n"
+        std::cerr << "usage: orv-fixture-writer [--listing] [--format dwarf2|dwarf1|vendor|coff] [--prefix P]\n"
+                     "                          [--type-map FILE] [--malformed NAME[:ARG]]... DESCRIPTION OUTPUT\n"
                      "       orv-fixture-writer --list-damages\n";
         return 2;
     }
     try {
         Description d = ParseDescription(files[0]);
+        if (!format.empty()) d.format = format;
+        if (prefixGiven) d.prefix = prefix;
+        SelectFormatStatements(d);
+        if (!typeMap.empty()) ApplyTypeMap(d, typeMap);
         Damages damages;
         for (const std::string& m : d.malformed) damages.add(m);
         for (const std::string& m : extra) damages.add(m);
@@ -60,8 +84,15 @@ int main(int argc, char** argv) {
                           << std::setw(5) << l.line << "  " << l.text << "\n";
             }
         }
-        std::vector<NamedSection> debug = BuildDwarf(d, image, damages);
-        std::vector<uint8_t> elf = BuildElf(d, image, debug, damages);
+        std::vector<uint8_t> elf;
+        if (d.format == "coff") {
+            elf = BuildCoff(d, image, damages);
+        } else {
+            std::vector<NamedSection> debug = d.format == "dwarf1"   ? BuildDwarf1(d, image, damages)
+                                              : d.format == "vendor" ? BuildVendorDebug(d, image, damages)
+                                                                     : BuildDwarf(d, image, damages);
+            elf = BuildElf(d, image, debug, damages);
+        }
         std::string tmp = files[1] + ".tmp";
         {
             std::ofstream out(tmp, std::ios::binary | std::ios::trunc);

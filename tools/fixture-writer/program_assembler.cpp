@@ -387,6 +387,9 @@ private:
                     if (r.unit != st.text) CloseSequence(r);
                     r.unit = st.text;
                     break;
+                case AsmStatement::Conditional:
+                    // Settled before the layout (SelectFormatStatements).
+                    break;
                 case AsmStatement::SymbolAttr:
                     if (st.name == ".set") {
                         int64_t v = 0;
