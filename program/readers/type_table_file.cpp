@@ -29,12 +29,14 @@ struct TableHeader {
 // Every header value is checked before anything is taken from the store:
 // a table built for other store geometry, or one whose counts run past its
 // own pages, is refused whole.
-int CheckHeader(const TableHeader& h) {
+int CheckHeader(const TableHeader& h, uint64_t fileSize) {
     const SymbolState& st = Symbols();
     if (h.SlotsPerPage != kSlotsPerPage) return kLoadBadFormat;
     if (h.TypePages == 0 || h.TypeCount > h.TypePages * kSlotsPerPage) return kLoadBadFormat;
     if (h.TypeFill > kPageSize || h.NameFill > kPageSize) return kLoadBadFormat;
     if (h.NamePages < kFirstTablePoolPage) return kLoadBadFormat;
+    const uint64_t pages = uint64_t{h.TypePages} + h.NamePages - kFirstTablePoolPage;
+    if (fileSize < kTypeTableHeaderSize + pages * kPageSize) return kLoadBadFormat;
     if (h.TypePages > st.TypeSlots.MaxPages || h.NamePages > st.PoolMaxPages) return kLoadFull;
     return kLoadOk;
 }
@@ -83,11 +85,13 @@ int LoadTypeTableFile(std::string_view objectPath) {
     const int handle = FileOpen(TypeTableFilePath(objectPath), kFileModeRead);
     if (handle < 0) return -1;
     TableFile file(handle);
+    const int32_t size = FileSeek(handle, 0, kSeekEnd);
+    FileSeek(handle, 0, kSeekStart);
     uint8_t raw[kTypeTableHeaderSize];
     if (!file.Read(raw, sizeof raw)) return kLoadBadFormat;
     const TableHeader h{U16(raw + kTableTypeFill), U16(raw + kTableTypePages), U16(raw + kTableSlotsPerPage),
                         U32(raw + kTableTypeCount), U16(raw + kTableNameFill), U16(raw + kTableNamePages)};
-    if (int r = CheckHeader(h)) return r;
+    if (int r = CheckHeader(h, size > 0 ? static_cast<uint64_t>(size) : 0)) return r;
 
     SymbolState& st = Symbols();
     // The table's pool pages take the page numbers they had when it was
