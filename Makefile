@@ -28,25 +28,40 @@ asan: deps
 	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
 # A short libFuzzer run of every reader of outside files, seeded with the
-# fixtures: two thirds of FUZZ_SECONDS for the ELF and DWARF reader, the rest
-# for the I/O definition reader. The S-record reader gets
-# SREC_FUZZ_SECONDS of its own.
+# fixtures. The targets share FUZZ_SECONDS, so the whole step takes about that
+# long; the ELF and DWARF reader, listed first, also gets what the division
+# leaves over.
 FUZZ_SECONDS ?= 30
-SREC_FUZZ_SECONDS ?= 10
+FUZZ_TARGETS := elf_dwarf_reader coff_reader dwarf1_reader vendor_reader type_table_file io_definition_reader \
+  srecord_reader
+FORMATS := $(BUILD)/fixtures/v830/formats
 fuzz: build
 	@[ -f build-fuzz/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTE_FUZZ=ON -DORVANTE_BENCH=OFF \
 	  -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address" -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address"
-	cmake --build build-fuzz -j $(JOBS) --target fuzz_elf_dwarf_reader fuzz_io_definition_reader fuzz_srecord_reader
-	rm -rf build-fuzz/corpus build-fuzz/io-corpus build-fuzz/srec-corpus && mkdir -p build-fuzz/corpus build-fuzz/io-corpus build-fuzz/srec-corpus
-	cp $(BUILD)/fixtures/v830/*.elf $(BUILD)/fixtures/gcc/program.elf build-fuzz/corpus/
-	cp $(BUILD)/bin/*.IO build-fuzz/io-corpus/
-	build-fuzz/bin/fuzz_elf_dwarf_reader -max_total_time=$$(( $(FUZZ_SECONDS) * 2 / 3 )) -max_len=65536 -rss_limit_mb=2048 build-fuzz/corpus
-	build-fuzz/bin/fuzz_io_definition_reader -max_total_time=$$(( $(FUZZ_SECONDS) - $(FUZZ_SECONDS) * 2 / 3 )) -max_len=16384 -rss_limit_mb=2048 \
-	  -dict=fuzz/io_definition_reader.dict build-fuzz/io-corpus
+	cmake --build build-fuzz -j $(JOBS) $(addprefix --target fuzz_,$(FUZZ_TARGETS))
+	rm -rf build-fuzz/corpus && mkdir -p $(addprefix build-fuzz/corpus/,$(FUZZ_TARGETS))
+	cp $(BUILD)/fixtures/v830/*.elf $(BUILD)/fixtures/gcc/program.elf build-fuzz/corpus/elf_dwarf_reader/
+	cp $(FORMATS)/*.out $(FORMATS)/malformed/coff-* build-fuzz/corpus/coff_reader/
+	cp $(FORMATS)/dwarf1*.elf $(FORMATS)/malformed/dwarf1* build-fuzz/corpus/dwarf1_reader/
+	cp $(FORMATS)/vendor*.elf $(FORMATS)/malformed/vendor-* build-fuzz/corpus/vendor_reader/
+	for t in $(FORMATS)/typetable $(FORMATS)/tables/*; do \
+	  cp $$t/__elfcom.elf build-fuzz/corpus/type_table_file/$$(basename $$t).tbl; done
+	cp $(BUILD)/bin/*.IO build-fuzz/corpus/io_definition_reader/
 	printf 'S00600004844521B\r\nS10710000102030ED4\r\nS20701234501020389\r\nS30700001000AABB83\r\nS70500000000FA\r\n' \
-	  > build-fuzz/srec-corpus/records.s
-	build-fuzz/bin/fuzz_srecord_reader -max_total_time=$(SREC_FUZZ_SECONDS) -max_len=4096 build-fuzz/srec-corpus
+	  > build-fuzz/corpus/srecord_reader/records.s
+	n=$(words $(FUZZ_TARGETS)); s=$$(( $(FUZZ_SECONDS) / n )); [ $$s -gt 0 ] || s=1; \
+	first=$$(( $(FUZZ_SECONDS) - s * (n - 1) )); [ $$first -ge $$s ] || first=$$s; \
+	for t in $(FUZZ_TARGETS); do \
+	  time=$$s; [ $$t != elf_dwarf_reader ] || time=$$first; \
+	  case $$t in \
+	    type_table_file) options="-max_len=131072";; \
+	    io_definition_reader) options="-max_len=16384 -dict=fuzz/io_definition_reader.dict";; \
+	    srecord_reader) options="-max_len=4096";; \
+	    *) options="-max_len=65536";; \
+	  esac; \
+	  build-fuzz/bin/fuzz_$$t -max_total_time=$$time $$options -rss_limit_mb=2048 build-fuzz/corpus/$$t || exit 1; \
+	done
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz

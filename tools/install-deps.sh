@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, only those missing.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ gcc-multilib g++-multilib googletest libgtest-dev libgmock-dev
-      libbenchmark-dev clang libclang-rt-14-dev srecord tmux binutils ccache)
+      libbenchmark-dev clang libclang-rt-14-dev srecord tmux binutils binutils-multiarch ccache)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

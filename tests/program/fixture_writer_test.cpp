@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -459,6 +460,12 @@ TEST(FixtureWriterTool, DescriptionErrorsNameTheirLine) {
         {"[debug]\nunit u\n variable v type=missing addr=0\nend\n", "t.desc:3: unknown type missing"},
         {"[debug]\nunit u\n struct s size=4\nend\n", "is not closed with end"},
         {"[elf]\nmalformed no-such-damage\n", "unknown damage 'no-such-damage'"},
+        {"[elf]\nformat elf\n", "t.desc:2: format is dwarf2, dwarf1, vendor or coff"},
+        {"[asm]\n .text 0x100\n.if format=vendor\n nop\n", ".if without .endif"},
+        {"[asm]\n .text 0x100\n.else\n", "t.desc:3: .else without .if"},
+        {"[elf]\nformat coff\n[debug]\nunit u\n base ll size=8 encoding=signed\n variable v type=ll addr=0\nend\n",
+         "t.desc:5: COFF has no 8-byte integer type"},
+        {"[elf]\nformat vendor\n[debug]\nunit u\n precompiled p index=600\nend\n", "the vendor format has no precompiled types"},
     };
     for (auto& [text, message] : cases) {
         std::ofstream(dir / "t.desc") << text;
@@ -467,6 +474,55 @@ TEST(FixtureWriterTool, DescriptionErrorsNameTheirLine) {
         EXPECT_TRUE(Contains(r.output, message)) << text << "\n" << r.output;
     }
     std::filesystem::remove_all(dir);
+}
+
+// The COFF writer checked by another reader: objdump takes the file for an i386 COFF object once
+// its magic says so. Symbols, storage classes and auxiliary entries as written, and the line
+// numbers of each function (relative to its .bf line) at the addresses where readelf finds the
+// same lines in the DWARF 2 build of the program.
+TEST(FixtureWriterCoff, ObjdumpReadsTheSymbolTableAndTheLineNumbers) {
+    std::vector<uint8_t> coff = ReadFile(kV830 + "formats/coff.out");
+    ASSERT_GT(coff.size(), 20u);
+    EXPECT_EQ(Le16(coff, 0), 0x0208);
+    coff[0] = 0x4C;
+    coff[1] = 0x01;
+    const std::string i386 = (std::filesystem::temp_directory_path() / "orv_formats_i386.o").string();
+    std::ofstream(i386, std::ios::binary).write(reinterpret_cast<const char*>(coff.data()), static_cast<std::streamsize>(coff.size()));
+    const CommandResult r = RunCommand("LC_ALL=C objdump -b pe-i386 -t '" + i386 + "'");
+    std::filesystem::remove(i386);
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::string& t = r.output;
+    for (const char* row : {R"(\(sec -2\).*\(scl 103\) \(nx 1\) 0x[0-9a-f]+ start\.s)",
+                            R"(\(sec -2\).*\(ty    8\)\(scl  10\) \(nx 1\) 0x00000000 flags\nAUX lnno 0 size 0x8)",
+                            R"(\(scl  18\) \(nx 1\) 0x00000004 level\nAUX lnno 0 size 0xa)",
+                            R"(\(sec  1\).*\(ty   24\)\(scl   2\) \(nx 1\) 0x00001010 _sum\n)",
+                            R"(\(sec -1\).*\(ty    4\)\(scl   9\) \(nx 0\) 0x00000004 b\n)",
+                            R"(\(sec  3\).*\(scl   3\) \(nx 0\) 0x00020100 _calls\n)",
+                            R"(\(sec  2\).*\(ty   f3\)\(scl   2\) \(nx 1\) 0x00020038 _g_matrix\nAUX lnno 0 size 0xc)",
+                            R"(\(sec  2\).*\(ty   18\)\(scl   2\) \(nx 1\) 0x0002004c _g_pp\nAUX lnno 0 size 0x8 tagndx 37)"})
+        EXPECT_TRUE(std::regex_search(t, std::regex(row))) << row << "\n" << t;
+
+    std::set<std::pair<int, uint32_t>> dwarf;
+    std::istringstream decoded(Readelf("--debug-dump=decodedline", kV830 + "formats/dwarf2.elf"));
+    for (std::string line; std::getline(decoded, line);) {
+        char file[64];
+        unsigned n = 0, address = 0;
+        if (std::sscanf(line.c_str(), "%63s %u 0x%x", file, &n, &address) == 3) dwarf.insert({static_cast<int>(n), address});
+    }
+    size_t checked = 0;
+    const std::regex function(R"(\n(_\w+) :\n((?:\s+\d+ : [0-9a-f]+\n)*)\[[ 0-9]+\].*\.bf\nAUX lnno (\d+))");
+    for (std::sregex_iterator m(t.begin(), t.end(), function), end; m != end; ++m) {
+        const int base = std::stoi((*m)[3]) - 1;
+        std::istringstream rows((*m)[2]);
+        for (std::string row; std::getline(rows, row);) {
+            int relative = 0;
+            unsigned address = 0;
+            ASSERT_EQ(std::sscanf(row.c_str(), " %d : %x", &relative, &address), 2) << row;
+            EXPECT_TRUE(dwarf.count({base + relative, address})) << (*m)[1] << " line " << base + relative << " at " << address;
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 12u) << t;
 }
 
 TEST(FixtureWriterGcc, CompiledProgramCarriesDwarf2) {

@@ -1,0 +1,15 @@
+// libFuzzer target for the COFF reader: headers, sections, line numbers,
+// symbols with their auxiliary entries, tags and blocks. Any input must load
+// or fail with a LoadResult, never crash, hang or read outside the file.
+#include "fuzz/fuzz_support.h"
+#include "program/readers/coff_reader.h"
+#include "program/readers/elf_reader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::string path = orv::fuzz::InputPath("coff", ".out");
+    if (!orv::fuzz::WriteInput(path, data, size)) return 0;
+    orv::SessionScope session;
+    orv::fuzz::StartSession(size, {16, 4});
+    orv::fuzz::CheckResult(orv::LoadCoffObject(path, orv::kElfReadSymbols));
+    return 0;
+}
