@@ -61,7 +61,11 @@ int LoadSection(const uint8_t* h, CoffImage& image) {
 }
 
 int ReadTables(CoffImage& image) {
-    if (image.SymbolOffset == 0) return kLoadOk;
+    // An offset of 0 says there are no symbols, whatever the count says.
+    if (image.SymbolOffset == 0) {
+        image.SymbolCount = 0;
+        return kLoadOk;
+    }
     const uint32_t bytes = image.SymbolCount * kCoffSymbolSize;
     if (!ObjectReadRange(kHandleHeaders, image.SymbolOffset, bytes, image.Symbols)) return kLoadBadFormat;
     // The string table follows the symbols: its size word counts itself. A

@@ -109,6 +109,20 @@ TEST_F(FormatLoad, CoffCutAtEachPartGivesTheFormatError) {
     EXPECT_EQ(LoadIn(4, path).find(MessageString(44)), std::string::npos) << "whole, it loads";
 }
 
+// A symbol table offset of 0 says the file has no symbols, whatever the count says.
+TEST_F(FormatLoad, CoffWithoutASymbolTableLoadsItsSections) {
+    std::vector<uint8_t> f = ReadFileBytes(Formats("coff.out"));
+    std::fill(f.begin() + 8, f.begin() + 12, 0);
+    const std::string path = (temp_ / "nosymbols.out").string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(f.data()), static_cast<std::streamsize>(f.size()));
+    const std::string out = LoadIn(4, path);
+    EXPECT_EQ(out.find(MessageString(44)), std::string::npos) << out;
+    EXPECT_EQ(Symbols().GlobalCount, 0u);
+    uint32_t word = 0;
+    ASSERT_EQ(ProbeReadBlock(&word, 0x20008, 4), 0);
+    EXPECT_EQ(word, static_cast<uint32_t>(-70000)) << "g_int downloaded";
+}
+
 TEST_F(FormatLoad, CoffOfAnotherMagicIsRefusedBeforeAnythingIsDownloaded) {
     const std::vector<uint8_t> zeros(64, 0);
     ASSERT_EQ(ProbeWriteBlock(zeros.data(), 0x1000, 64), 0);
