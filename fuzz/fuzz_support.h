@@ -31,7 +31,7 @@ inline std::string InputPath(const char* what, const char* suffix) {
 
 // A load result a reader may give; anything else is a fault.
 inline void CheckResult(int r) {
-    if (r != 0 && r != 2 && r != 3 && r != -7) __builtin_trap();
+    if (r != kLoadOk && r != kLoadBadFormat && r != kLoadFull && r != kLoadNoFile) __builtin_trap();
 }
 
 // The session for one input: the tool-chain mode picked by the input's length (so the bytes

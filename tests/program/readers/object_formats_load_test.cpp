@@ -47,7 +47,7 @@ protected:
         LoadTest::TearDown();
     }
     std::string LoadIn(uint16_t mode, const std::string& path, const std::string& keyword = "L") {
-        S().interp.ToolChainMode = mode;
+        S().options.ToolChainMode = mode;
         return Load(keyword, path);
     }
     // A copy of the first n bytes of the file.
@@ -75,12 +75,12 @@ TEST_F(FormatLoad, DamagedFilesOfEveryFormatGiveTheFormatError) {
         // The two sound variants: tables that end with their section rather than with a
         // terminator are read to the section's end.
         if (name.find("unterminated") != std::string::npos) {
-            EXPECT_EQ(out.find(MessageString(44)), std::string::npos) << out;
+            EXPECT_EQ(out.find(MessageString(msg::kBadDebugInfo)), std::string::npos) << out;
             uint32_t address = 0;
             EXPECT_EQ(AddressOfLine("FORMATS.C", 61, address), 61) << "the last line is there";
             continue;
         }
-        EXPECT_NE(out.find(MessageString(44)), std::string::npos) << out;
+        EXPECT_NE(out.find(MessageString(msg::kBadDebugInfo)), std::string::npos) << out;
         EXPECT_EQ(Symbols().GlobalCount, 0u) << "the partly read symbols are dropped";
     }
 }
@@ -104,9 +104,9 @@ TEST_F(FormatLoad, CoffCutAtEachPartGivesTheFormatError) {
         SCOPED_TRACE(n);
         ASSERT_LT(n, f.size());
         const std::string out = LoadIn(4, Truncated(path, n));
-        EXPECT_NE(out.find(MessageString(44)), std::string::npos) << out;
+        EXPECT_NE(out.find(MessageString(msg::kBadDebugInfo)), std::string::npos) << out;
     }
-    EXPECT_EQ(LoadIn(4, path).find(MessageString(44)), std::string::npos) << "whole, it loads";
+    EXPECT_EQ(LoadIn(4, path).find(MessageString(msg::kBadDebugInfo)), std::string::npos) << "whole, it loads";
 }
 
 // A symbol table offset of 0 says the file has no symbols, whatever the count says.
@@ -116,7 +116,7 @@ TEST_F(FormatLoad, CoffWithoutASymbolTableLoadsItsSections) {
     const std::string path = (temp_ / "nosymbols.out").string();
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(f.data()), static_cast<std::streamsize>(f.size()));
     const std::string out = LoadIn(4, path);
-    EXPECT_EQ(out.find(MessageString(44)), std::string::npos) << out;
+    EXPECT_EQ(out.find(MessageString(msg::kBadDebugInfo)), std::string::npos) << out;
     EXPECT_EQ(Symbols().GlobalCount, 0u);
     uint32_t word = 0;
     ASSERT_EQ(ProbeReadBlock(&word, 0x20008, 4), 0);
@@ -127,14 +127,14 @@ TEST_F(FormatLoad, CoffOfAnotherMagicIsRefusedBeforeAnythingIsDownloaded) {
     const std::vector<uint8_t> zeros(64, 0);
     ASSERT_EQ(ProbeWriteBlock(zeros.data(), 0x1000, 64), 0);
     const std::string out = LoadIn(4, Formats("malformed/coff-coff-pe-magic.out"));
-    EXPECT_NE(out.find(MessageString(44)), std::string::npos) << out;
+    EXPECT_NE(out.find(MessageString(msg::kBadDebugInfo)), std::string::npos) << out;
     std::vector<uint8_t> code(64);
     ASSERT_EQ(ProbeReadBlock(code.data(), 0x1000, 64), 0);
     EXPECT_EQ(code, zeros);
 }
 
 TEST_F(FormatLoad, CoffSectionsGoToTheirLinkAddressBelowOneMegabyteElseToTheirImage) {
-    ASSERT_EQ(LoadIn(4, Formats("coffcases.out")).find(MessageString(44)), std::string::npos);
+    ASSERT_EQ(LoadIn(4, Formats("coffcases.out")).find(MessageString(msg::kBadDebugInfo)), std::string::npos);
     uint32_t word = 0;
     ASSERT_EQ(ProbeReadBlock(&word, 0x8000, 4), 0);
     EXPECT_EQ(word, 0x11223344u) << "linked at 0x200000, its image at 0x8000";
@@ -154,10 +154,10 @@ TEST_F(FormatLoad, CoffBlocksNestedBeyondTenCloseTheRightBlocks) {
             if ((ScopeAt(i).Kind & 0xFF) == kScopeBlock) out.push_back({ScopeAt(i).Location, ScopeAt(i).Extent});
         return out;
     };
-    ASSERT_EQ(LoadIn(4, Formats("coffcases.elf")).find(MessageString(44)), std::string::npos);
+    ASSERT_EQ(LoadIn(4, Formats("coffcases.elf")).find(MessageString(msg::kBadDebugInfo)), std::string::npos);
     const auto dwarf = blocks();
     ASSERT_EQ(dwarf.size(), 13u);
-    ASSERT_EQ(LoadIn(4, Formats("coffcases.out")).find(MessageString(44)), std::string::npos);
+    ASSERT_EQ(LoadIn(4, Formats("coffcases.out")).find(MessageString(msg::kBadDebugInfo)), std::string::npos);
     const auto coff = blocks();
     ASSERT_EQ(coff.size(), 10u);
     for (size_t i = 0; i < coff.size(); ++i) EXPECT_EQ(coff[i], dwarf[i]) << "block " << i;
@@ -178,7 +178,7 @@ TEST_F(FormatLoad, VendorTypesAreFoundByTheExactOffsetOfTheirEntry) {
     ASSERT_EQ(entries[4].first, 1) << "pair";
     ASSERT_EQ(entries[3].second / 16, entries[4].second / 16);
 
-    ASSERT_EQ(LoadIn(3, Formats("vendorkeys.elf")).find(MessageString(44)), std::string::npos);
+    ASSERT_EQ(LoadIn(3, Formats("vendorkeys.elf")).find(MessageString(msg::kBadDebugInfo)), std::string::npos);
     EXPECT_NE(Print("g_fn").find("(void (*)()) *00000000"), std::string::npos) << Print("g_fn");
     EXPECT_NE(Print("g_pair").find("(struct pair ) @00020004 {first=1,second=2}"), std::string::npos);
 }
@@ -197,7 +197,7 @@ TEST_F(FormatLoad, CoffTypedefsNextToEachOtherKeepTheirOwnRecords) {
     ASSERT_EQ(index.size(), 3u);
     ASSERT_EQ(index["level_t"] / 2, index["half_t"] / 2);
 
-    ASSERT_EQ(LoadIn(4, Formats("coff.out")).find(MessageString(44)), std::string::npos);
+    ASSERT_EQ(LoadIn(4, Formats("coff.out")).find(MessageString(msg::kBadDebugInfo)), std::string::npos);
     std::map<TypeIndex, int> aliases;  // aliased type -> records
     for (uint32_t n = 0; n < Symbols().TypeCount; ++n) {
         const std::span<const uint8_t> rec = TypeRecordData(kFirstRecordType + n);
@@ -219,9 +219,9 @@ TEST_F(FormatLoad, TypeTableIsLookedForThroughTheVariableElseBesideTheProgram) {
     // The table program in a folder of its own, its table elsewhere.
     const std::string program = (temp_ / "prog.elf").string();
     fs::copy_file(Formats("typetable/dwarf2.elf"), program);
-    EXPECT_NE(LoadIn(4, program).find(MessageString(44)), std::string::npos) << "no table: the references fail";
+    EXPECT_NE(LoadIn(4, program).find(MessageString(msg::kBadDebugInfo)), std::string::npos) << "no table: the references fail";
     ::setenv(kTypeTableFolderVariable, Formats("typetable").c_str(), 1);
-    EXPECT_EQ(LoadIn(4, program).find(MessageString(44)), std::string::npos);
+    EXPECT_EQ(LoadIn(4, program).find(MessageString(msg::kBadDebugInfo)), std::string::npos);
     EXPECT_NE(Print("g_flags").find("{mode=5,ready=1,level=258,delta=FFFFFFF7}"), std::string::npos);
     const std::vector<uint8_t> table = ReadFileBytes(Formats("typetable/__elfcom.elf"));
     EXPECT_EQ(Loader().PrecompiledHighest, LeWord(table, kTableTypeCount) + kFirstRecordType);
@@ -244,22 +244,22 @@ TEST_F(FormatLoad, DamagedTablesAreRefusedWhole) {
         SCOPED_TRACE(dir);
         ::setenv(kTypeTableFolderVariable, dir.c_str(), 1);
         const std::string out = LoadIn(4, Formats("typetable/dwarf2.elf"));
-        EXPECT_NE(out.find(MessageString(44)), std::string::npos) << out;
+        EXPECT_NE(out.find(MessageString(msg::kBadDebugInfo)), std::string::npos) << out;
     }
 }
 
 // LA adds to the store: the table would take the pages that hold the first program's types
 // and names, so it is not loaded then.
 TEST_F(FormatLoad, LaLeavesTheFirstProgramsTypesAndNames) {
-    ASSERT_EQ(LoadIn(16, FixturePath("v830/counter.elf")).find(MessageString(44)), std::string::npos);
+    ASSERT_EQ(LoadIn(16, FixturePath("v830/counter.elf")).find(MessageString(msg::kBadDebugInfo)), std::string::npos);
     const std::string before = Print("status");
     ASSERT_NE(before.find("{mode=5,ready=1,level=258,delta=FFFFFFF7}"), std::string::npos) << before;
     // A program without table references, with a table beside it.
     fs::copy_file(Formats("dwarf1u.elf"), temp_ / "second.elf");
     fs::copy_file(Formats("typetable/__elfcom.elf"), temp_ / kTypeTableFileName);
     const std::string out = LoadIn(16, (temp_ / "second.elf").string(), "LA");
-    ASSERT_EQ(out.find(MessageString(44)), std::string::npos) << out;
-    ASSERT_EQ(out.find(MessageString(45)), std::string::npos) << out;
+    ASSERT_EQ(out.find(MessageString(msg::kBadDebugInfo)), std::string::npos) << out;
+    ASSERT_EQ(out.find(MessageString(msg::kDebugAreaFull)), std::string::npos) << out;
     EXPECT_EQ(Loader().PrecompiledHighest, 0u);
     EXPECT_NE(Print("g_origin").find("{x=3,y=4}"), std::string::npos);
     // The second program's data lies where the first's does: the first's back in memory, its

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
+#include <vector>
 #include <string>
 
 #include "engine/session_state.h"
@@ -22,6 +24,8 @@ struct FormatCase {
     const char* Prefix;   // in front of the program's symbol names
     bool Frames;          // the mode walks the call stack (K and locals)
 };
+
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.Name; }
 
 const FormatCase kCases[] = {
     {"Dwarf2", "dwarf2.elf", "-XG", "", true},
@@ -70,7 +74,7 @@ protected:
         Input().SharedTextBuffer = GetParam().Options;
         ASSERT_TRUE(host_.Start([] { InterpreterEntry(); }));
         const std::string out = Out(std::string("L ") + ORV_BUILD_DIR "/fixtures/v830/formats/" + GetParam().File);
-        ASSERT_EQ(out.find(MessageString(44)), std::string::npos) << out;
+        ASSERT_EQ(out.find(MessageString(msg::kBadDebugInfo)), std::string::npos) << out;
         ASSERT_NE(Loader().MainSymbol, 0u) << out;
         Loader().SourceLevel = 2;
     }
@@ -157,8 +161,10 @@ TEST_P(ObjectFormats, BreakpointOnACLineStopsThereAndSourceStepsGoByLines) {
     EXPECT_EQ(Where(), "FORMATS.C:53");
 }
 
-TEST_P(ObjectFormats, CallChainAndLocalsInTheNestedBlocks) {
-    if (!GetParam().Frames) GTEST_SKIP() << "no call-stack walk without a tool-chain mode";
+// Only the tool-chain modes walk the call stack.
+class ObjectFormatsWithFrames : public ObjectFormats {};
+
+TEST_P(ObjectFormatsWithFrames, CallChainAndLocalsInTheNestedBlocks) {
     Step("BP .formats.c:50");
     Step("G ,/W");
     ASSERT_EQ(Where(), "FORMATS.C:50");
@@ -176,13 +182,22 @@ TEST_P(ObjectFormats, CallChainAndLocalsInTheNestedBlocks) {
     for (const auto& [name, shown] : locals) EXPECT_EQ(Trimmed(Out("? " + name)), shown) << name;
     // Back in main the blocks of sum() are gone; its own local is there.
     Step("G @");
-    EXPECT_NE(Out("? inner").find(MessageString(74)), std::string::npos);
+    EXPECT_NE(Out("? inner").find(MessageString(msg::kNoSuchVariable)), std::string::npos);
     Step("P");
     EXPECT_EQ(Trimmed(Out("? total")), "(int ) 15 (0xF)");
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, ObjectFormats, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<FormatCase>& info) { return info.param.Name; });
+std::string CaseName(const ::testing::TestParamInfo<FormatCase>& info) { return info.param.Name; }
+
+std::vector<FormatCase> WithFrames() {
+    std::vector<FormatCase> out;
+    for (const FormatCase& c : kCases)
+        if (c.Frames) out.push_back(c);
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ObjectFormats, ::testing::ValuesIn(kCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(Formats, ObjectFormatsWithFrames, ::testing::ValuesIn(WithFrames()), CaseName);
 
 }  // namespace
 }  // namespace orv
