@@ -29,6 +29,7 @@
 #include "target/trace/trace_state.h"
 #include "target/memfiles/memfile_state.h"
 #include "program/values/watch_service.h"
+#include "views/frame/project_state.h"
 
 namespace orv {
 
@@ -58,6 +59,7 @@ struct Session {
     IoViewState ioview;
     TraceState trace;
     MemFileState memfiles;
+    ProjectState project;
     // Modules that arrive separately plug in here.
     WatchListService watchList;
     ErrorState errors;

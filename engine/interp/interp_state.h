@@ -53,6 +53,9 @@ struct InterpState {
     std::string BannerProduct = "ORVANTE V831/V832";
     std::string BannerVersion = "Version 0.1";
     std::string BannerCopyright;
+    // Options that came from the project file, shown at start so that the
+    // user sees what the project folder changed ("" none; set by the host).
+    std::string ProjectOptionText;
     uint16_t SidePanelColumn = 180;
 
     // --- main loop and dispatch --------------------------------------------

@@ -88,6 +88,7 @@ void InterpreterStartup() {
     in.OutputOn = 1;
     LinkShowKeyHints();
     VersionBanner();
+    if (!in.ProjectOptionText.empty()) ConsolePrintf("\n%s %s", "ZVQV831Q.QPJ %OPT :", in.ProjectOptionText);
     LinkSetCodeMode(1);
     in.OutputOn = 0;
 

@@ -412,6 +412,25 @@ void SaveBreakpoints(bool quiet) {
     if (b.SavedBreakpoints == 0 && !quiet) ReportError(msg::kDebugAreaFull);
 }
 
+void KeepSavedBreakpointText(const std::string& text) {
+    if (text.empty()) {
+        Breaks().SavedBreakpoints = 0;
+        return;
+    }
+    std::string stored = text;
+    stored.push_back('\0');
+    KeepSavedTextAcrossResets();
+    Breaks().SavedBreakpoints = StoreSavedText(stored);
+}
+
+std::optional<std::string> SavedBreakpointText() {
+    std::string saved;
+    if (Breaks().SavedBreakpoints == 0 || PoolText(Breaks().SavedBreakpoints, saved) == 0) return std::nullopt;
+    const std::size_t nul = saved.find('\0');
+    if (nul != std::string::npos) saved.resize(nul);
+    return saved;
+}
+
 void LoadBreakpoints() {
     BreakpointState& b = Breaks();
     std::string saved;

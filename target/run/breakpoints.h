@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ int BreakpointNumbers(std::vector<int>& out);
 // BS and BL. Quiet: no message and no "\nSave Break Point".
 void SaveBreakpoints(bool quiet);
 void LoadBreakpoints();
+// The saved text of BS, as the project file's %BRK section holds it: kept
+// without a terminating NUL; nullopt when nothing is saved.
+void KeepSavedBreakpointText(const std::string& text);
+std::optional<std::string> SavedBreakpointText();
 // The console list of BP without arguments.
 void ListBreakpoints();
 
