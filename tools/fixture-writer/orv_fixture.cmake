@@ -60,7 +60,7 @@ function(orv_fixture_link_tests)
   # One target that builds every fixture: cmake --build <dir> --target orv_fixtures
   add_custom_target(orv_fixtures)
   add_dependencies(orv_fixtures ${targets})
-  foreach(t engine_tests program_tests target_tests ioview_tests zelsim_tests console_tests ui_tests)
+  foreach(t engine_tests program_tests target_tests ioview_tests views_tests zelsim_tests console_tests ui_tests)
     if(TARGET ${t})
       add_dependencies(${t} ${targets})
     endif()

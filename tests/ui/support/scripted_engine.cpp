@@ -1,0 +1,48 @@
+#include "ui/support/scripted_engine.h"
+
+#include "engine/errors.h"
+
+namespace orv::ui::testing {
+
+// The quit state is the session's, as the project layer sets it too.
+uint16_t ScriptedEngine::QuitState() const { return orv::QuitState(); }
+void ScriptedEngine::SetQuitState(uint16_t value) { orv::QuitState() = value; }
+
+void ScriptedEngine::Resume() {
+    ++resumes;
+    if (script.empty()) {
+        wait_ = 1;
+        return;
+    }
+    const Step step = script.front();
+    script.pop_front();
+    request_ = step.request;
+    messageText_ = step.messageText;
+    pending_ = step.pendingMessage;
+    wait_ = step.wait;
+    args_ = step.args;
+    if (step.quitState >= 0) SetQuitState(static_cast<uint16_t>(step.quitState));
+}
+
+void ScriptedEngine::ProcessInput() {
+    if (serving_ || pending_ != 0 || request_ != 0 || !alive_) return;
+    do {
+        Resume();
+        if (request_ != 0 && Client() != nullptr) {
+            serving_ = true;
+            Client()->FlushScreen();
+            served.push_back(request_);
+            Client()->ServeRequest(request_);
+            serving_ = false;
+        }
+        request_ = 0;
+        if (QuitState() == 1) break;
+    } while ((wait_ & 1) == 0 && pending_ == 0);
+}
+
+void ScriptedEngine::ServeDefault(uint16_t code) {
+    defaultServed.push_back(code);
+    if (code == GuiReqCloseFrame && Client() != nullptr) Client()->CloseFrame();
+}
+
+}  // namespace orv::ui::testing

@@ -1,0 +1,71 @@
+// orvante: the debugger's window program.
+//
+//   orvante [-D<start folder>] [@<response file>] [engine start-up options]
+//
+// The composition root: the real services, the real engine, one session.
+#include <unistd.h>
+
+#include <QApplication>
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "engine/host/host_text.h"
+#include "engine/session.h"
+#include "ui/app/owl_main.h"
+#include "ui/app/single_instance.h"
+#include "ui/bridge/core_engine_bridge.h"
+#include "ui/services/dialog_service.h"
+#include "ui/services/help_browser.h"
+#include "ui/services/qt_host_services.h"
+#include "ui/services/qt_tick_source.h"
+#include "ui/services/setup_launcher.h"
+#include "ui/services/shared_library_plugin.h"
+#include "ui/services/version_service.h"
+#include "views/frame/program_directory.h"
+#include "views/frame/startup_command_line.h"
+
+namespace {
+
+// The program's own file: argument 0 need not hold its folder.
+std::string OwnProgramPath(const char* argv0) {
+    char path[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return argv0;
+    return std::string(path, static_cast<std::size_t>(n));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The command line belongs to the debugger: Qt takes its settings from
+    // the environment (QT_QPA_PLATFORM and the like).
+    int qtArgc = 1;
+    QApplication qapp(qtArgc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    using namespace orv;
+    SessionScope session;
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.push_back(Utf8ToCp932(argv[i]));
+
+    ui::ProgramStart start;
+    start.commandLine = JoinArguments(args);
+    start.programPath = Utf8ToCp932(OwnProgramPath(argv[0]));
+    start.lockFolder = ui::DefaultLockFolder();
+
+    ui::QtHostServices host;
+    SetHostServices(&host);
+    ui::QtDialogService dialogs;
+    ui::HelpBrowser help(ProgramDirectoryOf(start.programPath) + "ZVQV831Q.HLP");
+    ui::BuildVersionService version;
+    ui::SharedLibraryPlugin plugin("libtipdbg.so", &ui::UnsupportedPluginServices());
+    ui::ProcessSetupLauncher setup;
+    ui::QtTickSource ticks;
+    ui::UiServices services{&host, &dialogs, &help, &version, &plugin, &setup, &ticks};
+
+    ui::CoreEngineBridge engine;
+    const int rc = ui::OwlMain(start, services, engine);
+    SetHostServices(nullptr);
+    return rc;
+}

@@ -1,0 +1,59 @@
+// The bridge over the real engine: the host driver, the engine's words and
+// its text screen, in the current session.
+#pragma once
+
+#include <memory>
+
+#include "ui/bridge/engine_bridge.h"
+
+namespace orv::ui {
+
+class CoreEngineBridge : public EngineBridge {
+public:
+    CoreEngineBridge();
+    ~CoreEngineBridge() override;
+
+    int OpenProbe() override;
+    void CloseProbe() override;
+    void Prepare() override;
+    void Resume() override;
+    bool Alive() const override;
+    void ProcessInput() override;
+    void SetWindowsReady() override;
+    bool Quit() override;
+    void ServeDefault(uint16_t code) override;
+    void ShowPendingDefault() override;
+
+    void SendChar(int c, int modifiers) override;
+    void SendKey(int code, int modifiers) override;
+    void SendCommand(uint16_t code) override;
+
+    uint16_t Request() const override;
+    void ClearRequest() override;
+    GuiRequestArgs& Args() override;
+    std::string ErrorText() const override;
+    uint16_t PendingMessage() const override;
+    void ClearPendingMessage() override;
+    uint16_t InterpreterWait() const override;
+    uint16_t QuitState() const override;
+    void SetQuitState(uint16_t value) override;
+    uint16_t CommandState() const override;
+    void SetCommandState(uint16_t value) override;
+    int Radix() const override;
+    void SetRadix(int radix) override;
+    bool Serving() const override;
+
+    int ScreenRows() const override;
+    int ScreenColumns() const override;
+    uint8_t CellChar(int row, int column) const override;
+    uint8_t CellAttribute(int row, int column) const override;
+    CellRect TakeDirtyRect(int window) override;
+    bool OutputLine(int n, std::string& text, bool restart) override;
+
+private:
+    class Driver;
+    std::unique_ptr<Driver> driver_;
+    bool probeOpen_ = false;
+};
+
+}  // namespace orv::ui

@@ -1,0 +1,14 @@
+#include "ui/bridge/cp932_text.h"
+
+#include "engine/host/host_text.h"
+
+namespace orv::ui {
+
+QString FromCp932(std::string_view text) {
+    const std::string utf8 = Cp932ToUtf8(text);
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+std::string ToCp932(const QString& text) { return Utf8ToCp932(text.toStdString()); }
+
+}  // namespace orv::ui

@@ -1,0 +1,111 @@
+// The window side's one way into the command engine: start-up and
+// shutdown, resumes, the request block and its arguments, the key mailbox,
+// the message and state words, and the screen cells with their dirty
+// rectangles. The real engine stands behind CoreEngineBridge; window tests
+// drive the windows through a scripted engine instead. No Qt here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/host/gui_request.h"
+
+namespace orv::ui {
+
+// InterpreterWait when the engine waits for its next key.
+inline constexpr uint16_t kEngineWaitsForKey = 1;
+
+// What the window side does for the engine while it serves its requests.
+class EngineClient {
+public:
+    virtual ~EngineClient() = default;
+    // Paints the cells the engine changed (before each request is served).
+    virtual void FlushScreen() {}
+    // Serves one request; the bridge clears the request word afterwards.
+    virtual void ServeRequest(uint16_t code) = 0;
+    // Shows a message left pending outside a request.
+    virtual void ShowPendingMessage() = 0;
+    // Request 100: the engine asks to close the frame.
+    virtual void CloseFrame() = 0;
+};
+
+// One rectangle of changed cells; bottom 0 means nothing changed.
+struct CellRect {
+    int left = 0, top = 0, right = 0, bottom = 0;   // right and bottom exclusive
+};
+
+class EngineBridge {
+public:
+    virtual ~EngineBridge() = default;
+
+    void SetClient(EngineClient* client) { client_ = client; }
+    EngineClient* Client() const { return client_; }
+
+    // --- start-up and shutdown -------------------------------------------------
+    // The start-up option text the engine parses when it starts (cp932): the
+    // session's shared text buffer, whichever engine runs.
+    std::string& OptionText();
+    // The probe is opened and closed by the window side.
+    virtual int OpenProbe() = 0;
+    virtual void CloseProbe() = 0;
+    // Allocates the engine's stack and points it at the engine's entry.
+    virtual void Prepare() = 0;
+    // One switch into the engine, nothing served afterwards.
+    virtual void Resume() = 0;
+    virtual bool Alive() const = 0;
+    // Gives the engine time: resume and serve until it waits, never while a
+    // request is served or a message is pending.
+    virtual void ProcessInput() = 0;
+    // The windows exist: the start-up macro may be typed.
+    virtual void SetWindowsReady() = 0;
+    // Asks the engine to quit (up to ten resumes) and frees it; true when
+    // it acknowledged.
+    virtual bool Quit() = 0;
+    // The host driver's own service of a request the window side leaves to
+    // it (the error box, the clipboard copy, the frame close), and its
+    // showing of a pending message.
+    virtual void ServeDefault(uint16_t code) = 0;
+    virtual void ShowPendingDefault() = 0;
+
+    // --- key mailbox -------------------------------------------------------------
+    virtual void SendChar(int c, int modifiers) = 0;
+    virtual void SendKey(int code, int modifiers) = 0;
+    virtual void SendCommand(uint16_t code) = 0;
+
+    // --- words ---------------------------------------------------------------------
+    virtual uint16_t Request() const = 0;
+    virtual void ClearRequest() = 0;
+    virtual GuiRequestArgs& Args() = 0;
+    // The text of the error box the engine asks for: request 11's message
+    // text, else the pending message's text (cp932, as the engine holds it).
+    virtual std::string ErrorText() const = 0;
+    virtual uint16_t PendingMessage() const = 0;
+    virtual void ClearPendingMessage() = 0;
+    virtual uint16_t InterpreterWait() const = 0;
+    virtual uint16_t QuitState() const = 0;
+    virtual void SetQuitState(uint16_t value) = 0;
+    virtual uint16_t CommandState() const = 0;
+    virtual void SetCommandState(uint16_t value) = 0;
+    virtual int Radix() const = 0;
+    virtual void SetRadix(int radix) = 0;
+    virtual bool Serving() const = 0;
+
+    // --- screen ----------------------------------------------------------------------
+    virtual int ScreenRows() const = 0;
+    virtual int ScreenColumns() const = 0;
+    // Character and attribute of a cell (0 and 7 outside the screen).
+    virtual uint8_t CellChar(int row, int column) const = 0;
+    virtual uint8_t CellAttribute(int row, int column) const = 0;
+    // The changed cells of window 0 (command) or 1 (code), then clean.
+    virtual CellRect TakeDirtyRect(int window) = 0;
+    // One row's characters as text (cp932, trailing blanks kept).
+    std::string RowText(int row) const;
+    // Line n of the command output kept for scrolling back (cp932); false
+    // past the last. restart begins a new reading sequence.
+    virtual bool OutputLine(int n, std::string& text, bool restart) = 0;
+
+private:
+    EngineClient* client_ = nullptr;
+};
+
+}  // namespace orv::ui

@@ -1,0 +1,17 @@
+#include "ui/services/setup_launcher.h"
+
+#include <QProcess>
+#include <QStringList>
+
+#include "ui/bridge/cp932_text.h"
+
+namespace orv::ui {
+
+bool ProcessSetupLauncher::Launch(const std::string& program, const std::vector<std::string>& arguments,
+                                  const std::string& workingDirectory) {
+    QStringList args;
+    for (const std::string& a : arguments) args << FromCp932(a);
+    return QProcess::startDetached(FromCp932(program), args, FromCp932(workingDirectory));
+}
+
+}  // namespace orv::ui

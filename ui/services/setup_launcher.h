@@ -1,0 +1,14 @@
+// Starts the environment-setup program as a process of its own.
+#pragma once
+
+#include "views/frame/window_services.h"
+
+namespace orv::ui {
+
+class ProcessSetupLauncher : public SetupLauncher {
+public:
+    bool Launch(const std::string& program, const std::vector<std::string>& arguments,
+                const std::string& workingDirectory) override;
+};
+
+}  // namespace orv::ui

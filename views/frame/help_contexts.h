@@ -1,0 +1,15 @@
+// Context numbers of the help file: one page per number.
+#pragma once
+
+namespace orv {
+
+inline constexpr int kHelpContents = 4;
+// The general topic of every command without one of its own.
+inline constexpr int kHelpGeneral = 1401;
+inline constexpr int kHelpCommandCount = 128;
+
+// The help context of the engine's current command number (the keyword's
+// code less 0x80); numbers outside the table give the general topic.
+int HelpContextForCommand(int commandNumber);
+
+}  // namespace orv
