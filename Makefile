@@ -37,7 +37,7 @@ asan: deps
 # leaves over.
 FUZZ_SECONDS ?= 30
 FUZZ_TARGETS := elf_dwarf_reader coff_reader dwarf1_reader vendor_reader type_table_file io_definition_reader \
-  srecord_reader
+  srecord_reader project_file_reader
 FORMATS := $(BUILD)/fixtures/v830/formats
 fuzz: build
 	@[ -f build-fuzz/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja \
@@ -54,6 +54,7 @@ fuzz: build
 	cp $(BUILD)/bin/*.IO build-fuzz/corpus/io_definition_reader/
 	printf 'S00600004844521B\r\nS10710000102030ED4\r\nS20701234501020389\r\nS30700001000AABB83\r\nS70500000000FA\r\n' \
 	  > build-fuzz/corpus/srecord_reader/records.s
+	cp examples/demo/ZVQV831Q.QPJ build-fuzz/corpus/project_file_reader/
 	n=$(words $(FUZZ_TARGETS)); s=$$(( $(FUZZ_SECONDS) / n )); [ $$s -gt 0 ] || s=1; \
 	first=$$(( $(FUZZ_SECONDS) - s * (n - 1) )); [ $$first -ge $$s ] || first=$$s; \
 	for t in $(FUZZ_TARGETS); do \
@@ -62,6 +63,7 @@ fuzz: build
 	    type_table_file) options="-max_len=131072";; \
 	    io_definition_reader) options="-max_len=16384 -dict=fuzz/io_definition_reader.dict";; \
 	    srecord_reader) options="-max_len=4096";; \
+	    project_file_reader) options="-max_len=16384";; \
 	    *) options="-max_len=65536";; \
 	  esac; \
 	  build-fuzz/bin/fuzz_$$t -max_total_time=$$time $$options -rss_limit_mb=2048 build-fuzz/corpus/$$t || exit 1; \

@@ -2,7 +2,9 @@
 # Installs the Debian packages the build and the tests need, only those missing.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ gcc-multilib g++-multilib googletest libgtest-dev libgmock-dev
-      libbenchmark-dev clang libclang-rt-14-dev srecord tmux binutils binutils-multiarch ccache)
+      libbenchmark-dev clang libclang-rt-14-dev srecord tmux binutils binutils-multiarch ccache
+      # The window program, its fonts and its end-to-end test under Xvfb.
+      qt6-base-dev fonts-ipafont-gothic xvfb xauth xdotool imagemagick x11-utils)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

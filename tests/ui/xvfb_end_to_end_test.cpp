@@ -47,6 +47,8 @@ TEST(XvfbEndToEnd, DemoShowsTheMainWindowWithItsCaption) {
         script << "set -u\n"
                << "cd '" << dir.string() << "'\n"
                << "export XDG_RUNTIME_DIR='" << (dir / "run").string() << "'\n"
+               // The window tests run offscreen; this one needs the display.
+               << "export QT_QPA_PLATFORM=xcb\n"
                << "'" << (kBuild / "bin/orvante").string() << "' > program.log 2>&1 &\n"
                << "pid=$!\n"
                << "w=\n"

@@ -1,0 +1,25 @@
+// libFuzzer target for the project file's reader: any bytes must give
+// sections, key lines and a rewrite without crashing or reading outside the
+// text.
+#include <cstdint>
+#include <string>
+
+#include "views/frame/project_file.h"
+#include "views/frame/project_keys.h"
+#include "views/frame/project_state.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    orv::ProjectFile file(std::string(reinterpret_cast<const char*>(data), size));
+    orv::ProjectState state;
+    for (int section = 0; section < orv::kProjectSectionCount; ++section) {
+        orv::ForEachLine(file.SectionText(section), [&](std::string_view line) {
+            const int key = orv::MatchProjectKey(line, section == orv::kSectionSys);
+            if (key >= 0) orv::ProjectKeyLine(state, key, line.substr(orv::ProjectKeyName(key).size()));
+            return true;
+        });
+    }
+    for (int k = 0; k < 16; ++k) file.ReplaceSection(orv::kSectionUsr2, orv::LayoutLine(k, state.Layouts[k]));
+    file.ReplaceSection(orv::kSectionSys, orv::StatusKeyLines(state, {}));
+    (void)file.Bytes();
+    return 0;
+}
