@@ -40,13 +40,6 @@ void PrintMessage(int n) {
     ConsolePutString(StringTableEntry(msg::kFirstEntry + n));
 }
 
-// A status or box text: one leading line feed, then blanks, are skipped.
-std::string_view SkipLeadingBreak(std::string_view t) {
-    if (!t.empty() && t.front() == '\n') t.remove_prefix(1);
-    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-    return t;
-}
-
 void WaitUntilCodeTaken(uint16_t wait) {
     auto& r = Runtime();
     for (int i = 0; i < kClassWaitLimit && ErrorCode() == 0x4000; ++i) {
@@ -77,6 +70,12 @@ void SetPreparedText(std::string_view text) {
 
 void SetMessageText(std::string_view text) {
     MessageText().assign(Cp932Prefix(text, kMessageTextLimit));
+}
+
+std::string_view SkipLeadingBreak(std::string_view t) {
+    if (!t.empty() && t.front() == '\n') t.remove_prefix(1);
+    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+    return t;
 }
 
 int PendingMessageNumber() {

@@ -81,6 +81,9 @@ int RefuseWhileRunning();
 // under an error trap, then give the console region back.
 void ReinitProbeTrapped();
 
+// A status or box text: one leading line feed, then blanks, are skipped.
+std::string_view SkipLeadingBreak(std::string_view text);
+
 // The message number PendingMessage stands for (it holds number + 1; the
 // prepared text 0xFFFF is kept as 0xFFFF so that it cannot wrap to "none").
 int PendingMessageNumber();

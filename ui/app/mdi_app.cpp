@@ -56,6 +56,10 @@ void TMDIApp::InitMainWindow() {
     StatusBar->setHidden(p.StatusBarShown == 0);
     // 10.
     fileData.flags = kLoadDialogFlags;
+    // The hint mode the project saved takes effect with the windows.
+    QObject::connect(frame_.get(), &VQ_Frame::DebuggerWindowsCreated, [this] {
+        HintMode = Project().HintModeSaved != 0 ? 1 : 2;
+    });
     // 11.
     if (services_.plugin) services_.plugin->Load();
 }

@@ -84,9 +84,10 @@ void CoreEngineBridge::ClearRequest() { Runtime().GuiRequest = 0; }
 GuiRequestArgs& CoreEngineBridge::Args() { return Runtime().Args; }
 
 std::string CoreEngineBridge::ErrorText() const {
-    if (Runtime().GuiRequest == GuiReqMessageBox || Runtime().PendingMessage == 0) return MessageText();
+    if (Runtime().GuiRequest == GuiReqMessageBox || Runtime().PendingMessage == 0)
+        return std::string(SkipLeadingBreak(MessageText()));
     const int n = PendingMessageNumber();
-    return n == kPreparedMessage ? PreparedText() : MessageString(n);
+    return std::string(SkipLeadingBreak(n == kPreparedMessage ? PreparedText() : MessageString(n)));
 }
 
 uint16_t CoreEngineBridge::PendingMessage() const { return Runtime().PendingMessage; }

@@ -77,7 +77,8 @@ public:
     virtual void ClearRequest() = 0;
     virtual GuiRequestArgs& Args() = 0;
     // The text of the error box the engine asks for: request 11's message
-    // text, else the pending message's text (cp932, as the engine holds it).
+    // text, else the pending message's text (cp932), without its leading
+    // line feed and blanks.
     virtual std::string ErrorText() const = 0;
     virtual uint16_t PendingMessage() const = 0;
     virtual void ClearPendingMessage() = 0;

@@ -29,13 +29,6 @@ constexpr uint16_t kCommandStateClosing = 255;
 // resumes rather than hanging the window side.
 constexpr int kStartResumes = 100000;
 
-std::string WithoutLeadingBreak(std::string text) {
-    std::size_t i = 0;
-    if (i < text.size() && text[i] == '\n') ++i;
-    while (i < text.size() && text[i] == ' ') ++i;
-    return text.substr(i);
-}
-
 }  // namespace
 
 VQ_Frame::VQ_Frame(UiServices& services, EngineBridge& engine, const std::string& programDirectory)
@@ -73,7 +66,7 @@ void VQ_Frame::StartInterpreter() {
     for (int i = 0; i < kStartResumes && engine_.QuitState() == 0 && engine_.Alive(); ++i) {
         engine_.Resume();
         if (engine_.Request() == GuiReqMessageBox || engine_.PendingMessage() != 0) {
-            std::string text = WithoutLeadingBreak(engine_.ErrorText());
+            std::string text = engine_.ErrorText();
             text += '\n';
             text += StringTableEntry(kStringQuitQuestion);
             const unsigned buttons = (engine_.QuitState() & 1) ? MbOk : (MbOkCancel | MbDefaultButton2);

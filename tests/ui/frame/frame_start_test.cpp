@@ -20,7 +20,7 @@ namespace {
 
 const char kProject[] =
     "%SYS\r\nFrame Window=[40,30,440,330],0,0,[0,0,0],0,[0,0,0,0,0,0,0,0,0],\r\n"
-    "Tool Bar=3,406,-1,411\r\nStatus Bar=0\r\n%BRK\r\n%OPT\r\n%DIR\r\n%PRJ\r\n%END\r\n\x1a";
+    "Tool Bar=3,406,-1,411\r\nStatus Bar=0\r\nReSize Status=[1,1]\r\n%BRK\r\n%OPT\r\n%DIR\r\n%PRJ\r\n%END\r\n\x1a";
 
 class FrameStart : public WindowTest {
 protected:
@@ -99,6 +99,7 @@ TEST_F(FrameStart, BarsStatusBarAndPlacementFollowTheProjectFile) {
     EXPECT_EQ(frame.pos(), QPoint(40, 30));
     EXPECT_EQ(frame.size(), QSize(400, 300));
     EXPECT_EQ(app_->fileData.flags, 0x1016u);
+    EXPECT_EQ(app_->HintMode, 1);
     EXPECT_EQ(plugin_.loads, 1);
 
     // Moved, hidden bar: the close writes what is there now.
@@ -107,7 +108,8 @@ TEST_F(FrameStart, BarsStatusBarAndPlacementFollowTheProjectFile) {
     frame.close();
     const std::string saved = ReadFile("ZVQV831Q.QPJ");
     EXPECT_NE(saved.find("Frame Window=[60,50,460,350],0,"), std::string::npos) << saved;
-    EXPECT_NE(saved.find("Tool Bar=0,406,-1,411\r\nStatus Bar=0\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Tool Bar=0,406,-1,411\r\nStatus Bar=0\r\nReSize Status=[1,1]\r\n"), std::string::npos)
+        << saved;
     EXPECT_EQ(engine_.probeCloses, 2);   // the save and the destroy; the second does nothing
 }
 

@@ -8,6 +8,8 @@ namespace orv::ui::testing {
 uint16_t ScriptedEngine::QuitState() const { return orv::QuitState(); }
 void ScriptedEngine::SetQuitState(uint16_t value) { orv::QuitState() = value; }
 
+std::string ScriptedEngine::ErrorText() const { return std::string(SkipLeadingBreak(messageText_)); }
+
 void ScriptedEngine::Resume() {
     ++resumes;
     if (script.empty()) {

@@ -64,7 +64,7 @@ public:
     uint16_t Request() const override { return request_; }
     void ClearRequest() override { request_ = 0; }
     GuiRequestArgs& Args() override { return args_; }
-    std::string ErrorText() const override { return messageText_; }
+    std::string ErrorText() const override;
     uint16_t PendingMessage() const override { return pending_; }
     void ClearPendingMessage() override { pending_ = 0; }
     uint16_t InterpreterWait() const override { return wait_; }
