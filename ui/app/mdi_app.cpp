@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QToolBar>
 
-#include "engine/host/host_state.h"
+#include "ui/bridge/core_verbs.h"
 #include "ui/frame/control_bars.h"
 #include "ui/frame/status_bar.h"
 #include "ui/frame/vq_frame.h"
@@ -37,7 +37,7 @@ void TMDIApp::ConnectProjectHooks() {
 void TMDIApp::InitMainWindow() {
     ConnectProjectHooks();
     // 2, 3.
-    frame_ = std::make_unique<VQ_Frame>(services_, engine_, HostLayer().ProgramDirectory);
+    frame_ = std::make_unique<VQ_Frame>(services_, engine_, ProgramDirectory());
     // 5, 6.
     HintMode = 2;
     const ProjectState& p = Project();

@@ -1,8 +1,8 @@
 #include "ui/app/owl_main.h"
 
-#include "engine/host/host_state.h"
 #include "ui/app/mdi_app.h"
 #include "ui/app/single_instance.h"
+#include "ui/bridge/core_verbs.h"
 #include "ui/bridge/cp932_text.h"
 #include "views/frame/program_directory.h"
 #include "views/frame/startup_command_line.h"
@@ -13,7 +13,7 @@ int OwlMain(const ProgramStart& start, UiServices& services, EngineBridge& engin
     // 1.
     TMDIApp app("VQ_WIN", services, engine);
     // 2.
-    HostLayer().ProgramDirectory = ProgramDirectoryOf(start.programPath);
+    ProgramDirectory() = ProgramDirectoryOf(start.programPath);
     // 3, 4.
     SingleInstanceGuard guard(start.lockFolder);
     if (!guard.Acquire()) {

@@ -4,7 +4,7 @@
 #include <QMainWindow>
 #include <QToolBar>
 
-#include "engine/string_table.h"
+#include "ui/bridge/core_verbs.h"
 #include "ui/bridge/cp932_text.h"
 #include "views/frame/project_state.h"
 
@@ -20,7 +20,7 @@ constexpr std::array<int, 15> kWindowBarCommands{421, -1, 543, 542, 531, 532, 53
 constexpr int kCode1Command = 544;
 
 QString HintDescription(int id) {
-    const std::string_view hint = StringTableEntry(id);
+    const std::string_view hint = TableString(id);
     return FromCp932(hint.substr(0, hint.find('\n')));
 }
 
@@ -51,8 +51,8 @@ void AddButton(QToolBar* bar, int id) {
 }  // namespace
 
 QString ButtonLabel(int id) {
-    if (HasStringTableEntry(id + kLabelOffset)) return FromCp932(StringTableEntry(id + kLabelOffset));
-    const std::string_view hint = StringTableEntry(id);
+    if (HasTableString(id + kLabelOffset)) return FromCp932(TableString(id + kLabelOffset));
+    const std::string_view hint = TableString(id);
     const std::size_t lf = hint.find('\n');
     return lf == std::string_view::npos ? QString::number(id) : FromCp932(hint.substr(lf + 1));
 }

@@ -8,9 +8,9 @@
 #include <QStyle>
 #include <QTimer>
 
-#include "engine/string_table.h"
 #include "ui/app/single_instance.h"
 #include "ui/bridge/cp932_text.h"
+#include "ui/bridge/core_verbs.h"
 #include "views/frame/help_contexts.h"
 #include "views/frame/project_file.h"
 #include "views/frame/project_session.h"
@@ -68,7 +68,7 @@ void VQ_Frame::StartInterpreter() {
         if (engine_.Request() == GuiReqMessageBox || engine_.PendingMessage() != 0) {
             std::string text = engine_.ErrorText();
             text += '\n';
-            text += StringTableEntry(kStringQuitQuestion);
+            text += TableString(kStringQuitQuestion);
             const unsigned buttons = (engine_.QuitState() & 1) ? MbOk : (MbOkCancel | MbDefaultButton2);
             engine_.SetQuitState(0);
             runSetupFlag_ = false;
@@ -159,7 +159,7 @@ bool VQ_Frame::CloseQuery() {
     if (guiReady_ && engine_.QuitState() == 0) {
         const uint16_t replaced = engine_.CommandState();
         engine_.SetCommandState(kCommandStateClosing);
-        const int answer = services_.host->MessageBox(StringTableEntry(kStringExitText), "Exit ORVANTE",
+        const int answer = services_.host->MessageBox(TableString(kStringExitText), "Exit ORVANTE",
                                                       MbIconInformation | MbOkCancel | MbTaskModal);
         if (answer != MbAnswerOk) {
             engine_.SetCommandState(replaced);

@@ -1,0 +1,17 @@
+// The few things of the core the window side uses besides the engine
+// itself: the program's numbered texts and the program's own folder.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace orv::ui {
+
+// String-table entry id (cp932), "" when there is none.
+std::string_view TableString(int id);
+bool HasTableString(int id);
+
+// The folder of the program's own file (cp932, ending in its separator).
+std::string& ProgramDirectory();
+
+}  // namespace orv::ui
