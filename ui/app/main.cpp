@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     ui::QtHostServices host;
     SetHostServices(&host);
     ui::QtDialogService dialogs;
-    ui::HelpBrowser help(ProgramDirectoryOf(start.programPath) + "ZVQV831Q.HLP");
+    ui::HelpBrowser help(ProgramFilePath(ProgramDirectoryOf(start.programPath), "ZVQV831Q.HLP"));
     ui::BuildVersionService version;
     ui::SharedLibraryPlugin plugin("libtipdbg.so", &ui::UnsupportedPluginServices());
     ui::ProcessSetupLauncher setup;

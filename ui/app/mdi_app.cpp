@@ -37,7 +37,7 @@ void TMDIApp::ConnectProjectHooks() {
 void TMDIApp::InitMainWindow() {
     ConnectProjectHooks();
     // 2, 3.
-    frame_ = std::make_unique<VQ_Frame>(services_, engine_, ProgramDirectory());
+    frame_ = std::make_unique<VQ_Frame>(services_, engine_, ProgramFolder());
     // 5, 6.
     HintMode = 2;
     const ProjectState& p = Project();

@@ -13,7 +13,7 @@ int OwlMain(const ProgramStart& start, UiServices& services, EngineBridge& engin
     // 1.
     TMDIApp app("VQ_WIN", services, engine);
     // 2.
-    ProgramDirectory() = ProgramDirectoryOf(start.programPath);
+    SetProgramFolder(ProgramDirectoryOf(start.programPath));
     // 3, 4.
     SingleInstanceGuard guard(start.lockFolder);
     if (!guard.Acquire()) {

@@ -5,13 +5,17 @@
 #include <string>
 #include <string_view>
 
+#include "resources/string_names.h"
+
 namespace orv::ui {
 
 // String-table entry id (cp932), "" when there is none.
 std::string_view TableString(int id);
 bool HasTableString(int id);
 
-// The folder of the program's own file (cp932, ending in its separator).
-std::string& ProgramDirectory();
+// The folder of the program's own file (cp932): the one the window side
+// named, else the running program's.
+std::string ProgramFolder();
+void SetProgramFolder(std::string_view folder);
 
 }  // namespace orv::ui

@@ -12,6 +12,7 @@
 #include "ui/bridge/cp932_text.h"
 #include "ui/bridge/core_verbs.h"
 #include "views/frame/help_contexts.h"
+#include "views/frame/program_directory.h"
 #include "views/frame/project_file.h"
 #include "views/frame/project_session.h"
 #include "views/frame/project_state.h"
@@ -21,8 +22,6 @@ namespace orv::ui {
 
 namespace {
 
-constexpr int kStringQuitQuestion = 803;
-constexpr int kStringExitText = 1023;
 constexpr int kHeartbeatMs = 55;
 constexpr uint16_t kCommandStateClosing = 255;
 // A start that never reaches the first key wait is stopped after this many
@@ -37,7 +36,7 @@ VQ_Frame::VQ_Frame(UiServices& services, EngineBridge& engine, const std::string
     setWindowTitle(kProductString);
     client_ = new QMdiArea(this);
     setCentralWidget(client_);
-    helpFilePath_ = programDirectory + "ZVQV831Q.HLP";
+    helpFilePath_ = ProgramFilePath(programDirectory, "ZVQV831Q.HLP");
     engine_.SetClient(this);
 
     // 2.
@@ -68,7 +67,7 @@ void VQ_Frame::StartInterpreter() {
         if (engine_.Request() == GuiReqMessageBox || engine_.PendingMessage() != 0) {
             std::string text = engine_.ErrorText();
             text += '\n';
-            text += TableString(kStringQuitQuestion);
+            text += TableString(str::kQuitQuestion);
             const unsigned buttons = (engine_.QuitState() & 1) ? MbOk : (MbOkCancel | MbDefaultButton2);
             engine_.SetQuitState(0);
             runSetupFlag_ = false;
@@ -159,7 +158,7 @@ bool VQ_Frame::CloseQuery() {
     if (guiReady_ && engine_.QuitState() == 0) {
         const uint16_t replaced = engine_.CommandState();
         engine_.SetCommandState(kCommandStateClosing);
-        const int answer = services_.host->MessageBox(TableString(kStringExitText), "Exit ORVANTE",
+        const int answer = services_.host->MessageBox(TableString(str::kEndingProgram), "Exit ORVANTE",
                                                       MbIconInformation | MbOkCancel | MbTaskModal);
         if (answer != MbAnswerOk) {
             engine_.SetCommandState(replaced);

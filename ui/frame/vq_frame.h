@@ -20,7 +20,7 @@ class VQ_Frame : public JMDIFrame, public EngineClient {
 
 public:
     // Reads %OPT and %SYS (which opens the probe) and takes the frame's
-    // saved placement. programDirectory ends in its separator.
+    // saved placement. programDirectory: the folder of the program.
     VQ_Frame(UiServices& services, EngineBridge& engine, const std::string& programDirectory);
     ~VQ_Frame() override;
 

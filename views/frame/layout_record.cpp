@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/host/host_text.h"
+#include "engine/cp932.h"
 
 namespace orv {
 

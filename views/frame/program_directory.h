@@ -12,4 +12,8 @@ namespace orv {
 // when the path holds no separator.
 std::string ProgramDirectoryOf(std::string_view programPath);
 
+// A file of that folder: the folder, a separator unless it ends in one, the
+// name. The core's program folder has no separator at its end.
+std::string ProgramFilePath(std::string_view directory, std::string_view name);
+
 }  // namespace orv

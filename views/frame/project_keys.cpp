@@ -9,7 +9,6 @@ namespace orv {
 
 namespace {
 
-constexpr int kKeyStringBase = 600;
 constexpr int kLastLayoutKey = 15;
 
 // Reads one list; false (and nothing stored) unless it holds count numbers.
@@ -63,7 +62,7 @@ void ReadToolBar(ProjectState& s, const char* p) {
 
 std::string_view ProjectKeyName(int index) {
     if (index < 0 || (index > kLastLayoutKey && index < kKeyToolBar) || index > kKeyOptWinStatus) return {};
-    return StringTableEntry(kKeyStringBase + index);
+    return StringTableEntry(str::kKeyWatchWindow + index);
 }
 
 int MatchProjectKey(std::string_view line, bool statusKeys) {

@@ -4,7 +4,7 @@
 #include "engine/errors.h"
 #include "engine/host/host_env.h"
 #include "engine/host/host_services.h"
-#include "engine/host/host_text.h"
+#include "engine/cp932.h"
 #include "engine/host/whole_file.h"
 #include "engine/interp/interp_state.h"
 #include "engine/session_state.h"

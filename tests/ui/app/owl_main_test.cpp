@@ -8,7 +8,7 @@
 
 #include "engine/host/host_state.h"
 #include "engine/host/host_text.h"
-#include "engine/interp/interp_state.h"
+#include "engine/interp/startup_options.h"
 #include "engine/session_state.h"
 #include "engine/string_table.h"
 #include "ui/app/owl_main.h"
@@ -50,8 +50,8 @@ TEST_F(OwlMainTest, StartsTheEngineOnTheProjectFolderAndSavesAtTheClose) {
         EXPECT_TRUE(ScreenHas(engine_, "init ran"));
         EXPECT_EQ(engine_.Radix(), 10);
         // The command line's option and the project's both reached it.
-        EXPECT_EQ(Interp().TabSize, 4);
-        EXPECT_EQ(Interp().ToolChainMode, 4);
+        EXPECT_EQ(Options().TabSize, 4);
+        EXPECT_EQ(Options().ToolChainMode, 4);
         EXPECT_TRUE(ScreenHas(engine_, "ZVQV831Q.QPJ %OPT : -XG"));
         EXPECT_TRUE(ScreenHas(engine_, "ORVANTE TEST Version 1.2 (C) test"));
         EXPECT_EQ(ticks_.interval, 55);
@@ -66,7 +66,7 @@ TEST_F(OwlMainTest, StartsTheEngineOnTheProjectFolderAndSavesAtTheClose) {
     // The close asked once and saved.
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].caption, "Exit ORVANTE");
-    EXPECT_EQ(Boxes()[0].text, StringTableEntry(1023));
+    EXPECT_EQ(Boxes()[0].text, StringTableEntry(str::kEndingProgram));
     const std::string saved = ReadFile("ZVQV831Q.QPJ");
     EXPECT_NE(saved.find("Tool Bar=1,406,-1,411\r\nStatus Bar=1\r\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("OptWin Status=[0,0,0,0,1,0,0]\r\n"), std::string::npos) << saved;

@@ -50,7 +50,7 @@ TEST_F(FrameStart, AStartErrorAsksWhetherToQuitAndCancelGoesOn) {
     VQ_Frame& frame = Build();
     frame.StartInterpreter();
     ASSERT_EQ(Boxes().size(), 1u);
-    EXPECT_EQ(Boxes()[0].text, "probe lost\n" + std::string(StringTableEntry(803)));
+    EXPECT_EQ(Boxes()[0].text, "probe lost\n" + std::string(StringTableEntry(str::kQuitQuestion)));
     EXPECT_EQ(Boxes()[0].caption, "ORVANTE ERROR");
     EXPECT_EQ(Boxes()[0].style & 0x10F, MbOkCancel | MbDefaultButton2);
     EXPECT_EQ(Boxes()[0].style & 0xF0, MbIconStop);

@@ -140,6 +140,9 @@ TEST(ProgramDirectoryOf, CutsBehindTheLastSeparatorNeverInsideATwoByteCharacter)
     // cp932 "表" is 95 5C: its second byte is not a separator.
     EXPECT_EQ(ProgramDirectoryOf("C:\\\x95\x5c\\orv"), "C:\\\x95\x5c\\");
     EXPECT_EQ(ProgramDirectoryOf("\x95\x5corv"), "");
+    // The help file beside it, with or without the separator.
+    EXPECT_EQ(ProgramFilePath("/opt/bin/", "ZVQV831Q.HLP"), "/opt/bin/ZVQV831Q.HLP");
+    EXPECT_EQ(ProgramFilePath("/opt/bin", "ZVQV831Q.HLP"), "/opt/bin/ZVQV831Q.HLP");
 }
 
 }  // namespace
