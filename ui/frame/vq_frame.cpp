@@ -123,10 +123,14 @@ void VQ_Frame::CreateDebuggerWindows() {
 }
 
 void VQ_Frame::Heartbeat() {
-    if (!guiReady_ || destroyed_) return;
+    // A box shown here runs its own event loop, whose ticks must not resume
+    // the engine again.
+    if (!guiReady_ || destroyed_ || inHeartbeat_) return;
+    inHeartbeat_ = true;
     if (engine_.PendingMessage() != 0) ShowPendingMessage();
     engine_.ProcessInput();
     if (engine_.PendingMessage() != 0) ShowPendingMessage();
+    inHeartbeat_ = false;
 }
 
 void VQ_Frame::ShowHelpContext(int commandNumber) {

@@ -72,6 +72,7 @@ private:
     bool runSetupFlag_ = false;
     bool startFailed_ = false;
     bool destroyed_ = false;
+    bool inHeartbeat_ = false;
 };
 
 }  // namespace orv::ui

@@ -36,7 +36,9 @@ TEST(ParseLayoutValues, NumbersListsAndTheirFailures) {
         LayoutValues v{};
         ASSERT_EQ(ParseLayoutValues(p, v), c.result);
         for (size_t i = 0; i < c.values.size(); ++i) EXPECT_EQ(v[i], c.values[i]);
-        if (c.rest) EXPECT_STREQ(p, c.rest);
+        if (c.rest) {
+            EXPECT_STREQ(p, c.rest);
+        }
     }
 }
 
