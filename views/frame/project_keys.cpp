@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/string_table.h"
+#include "target/trace/trace_state.h"
 #include "views/frame/layout_values.h"
 
 namespace orv {
@@ -79,7 +80,9 @@ int MatchProjectKey(std::string_view line, bool statusKeys) {
 }
 
 void ProjectKeyLine(ProjectState& s, int index, std::string_view text) {
-    if ((s.HistoryOptions & kHistoryTraceUnavailable) && index == 8) return;
+    // A project that sets the trace commands unavailable (a %TRC section)
+    // also keeps the History window where it is.
+    if ((Trace().HistoryOptions & kHistoryTraceUnavailable) && index == 8) return;
     // The readers need a terminated text.
     const std::string line(text);
     const char* p = line.c_str();

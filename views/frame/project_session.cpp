@@ -10,6 +10,7 @@
 #include "engine/session_state.h"
 #include "target/probe/probe_layer.h"
 #include "target/run/breakpoints.h"
+#include "target/trace/trace_state.h"
 #include "views/frame/startup_command_line.h"
 #include "views/frame/project_file.h"
 #include "views/frame/project_keys.h"
@@ -94,7 +95,7 @@ void ArrangeWindows() {
 
 void ReadKeySection(int n, const ProjectFile& file, const ProjectFile::Span& span) {
     const int section = n & 0xFF;
-    if (section == kSectionTrc) Project().HistoryOptions |= kHistoryTraceUnavailable;
+    if (section == kSectionTrc) Trace().HistoryOptions |= kHistoryTraceUnavailable;
     const std::string_view text =
         std::string_view(file.Text()).substr(span.textStart, span.textEnd - span.textStart);
     const bool startup = n == 0;

@@ -26,10 +26,6 @@ inline constexpr int kToolBarSlots = 64;
 inline constexpr int32_t kToolBarSeparator = -1;
 inline constexpr int32_t kToolBarEnd = -2;
 
-// HistoryOptions bit: the trace commands are unavailable (a %TRC section
-// was read).
-inline constexpr uint16_t kHistoryTraceUnavailable = 0x1000;
-
 // The shared option text holds 8192 bytes with its terminating NUL.
 inline constexpr std::size_t kSharedTextLimit = 8191;
 
@@ -71,8 +67,6 @@ struct ProjectState {
     std::string LoadDirectory;     // cp932, without a line end
     std::string KeptOptionText;    // the %OPT lines as read, CR LF at the end; "" none
     std::string KeptProjectText;   // the %PRJ text as read; "" none
-    // Kept with the settings until the History window has its own state.
-    uint16_t HistoryOptions = 0;
     ProjectHooks Hooks;
 };
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/session.h"
+#include "target/trace/trace_state.h"
 #include "views/frame/layout_values.h"
 #include "views/frame/project_file.h"
 #include "views/frame/project_keys.h"
@@ -165,7 +166,7 @@ TEST_F(ProjectKeys, ABadValueLeavesTheRestOfTheLineUnread) {
 }
 
 TEST_F(ProjectKeys, HistoryLinesAreIgnoredWhileTraceIsUnavailable) {
-    state_.HistoryOptions = kHistoryTraceUnavailable;
+    Trace().HistoryOptions = kHistoryTraceUnavailable;
     ProjectKeyLine(state_, 8, "=[1,2,3,4]");
     EXPECT_EQ(state_.Layouts[8].Right, 0);
     ProjectKeyLine(state_, 7, "=[1,2,3,4]");

@@ -210,7 +210,7 @@ TEST_F(ProjectSession, RestoringALayoutArrangesTheWindowsWithoutTheProbe) {
 TEST_F(ProjectSession, TraceSectionMakesTraceCommandsUnavailable) {
     WriteFile(kProjectFileName, "%TRC\r\nHistory Window=[1,1,1,1]\r\nMemo Window=[0,0,5,5],0,1\r\n%END\r\n\x1a");
     ProjectLoadSection(kSectionTrc);
-    EXPECT_TRUE(Project().HistoryOptions & kHistoryTraceUnavailable);
+    EXPECT_TRUE(Trace().HistoryOptions & kHistoryTraceUnavailable);
     EXPECT_EQ(Project().Layouts[8].Right, 0);
     EXPECT_EQ(Project().Layouts[7].Right, 5);
     EXPECT_EQ(probeOpens_, 0);
