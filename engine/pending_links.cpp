@@ -18,6 +18,7 @@
 #include "target/run/run_control.h"
 #include "target/stack/stack_walk.h"
 #include "target/target_config.h"
+#include "target/trace/trace_display.h"
 #include "target/v830/v830_opcode_table.h"
 
 namespace orv {
@@ -64,10 +65,14 @@ void LinkCodeScrollPage(bool up, bool toEnd) { CodeScrollPage(up, toEnd); }
 void LinkCodeScrollLine(bool up) { CodeScrollLine(up); }
 int LinkCodeAreaLineText(char* buffer, int line) { return CodeAreaLineText(buffer, line); }
 
-// Trace listing and memory dump continuation.
-// (The trace listing joins these when it exists.)
-bool LinkListingContinues() { return DumpContinues(); }
-void LinkPrintListingLine() { DumpContinueLine(); }
+// Trace listing and memory dump continuation: a pending TD listing first.
+bool LinkListingContinues() { return TraceListContinues() || DumpContinues(); }
+void LinkPrintListingLine() {
+    if (TraceListContinues())
+        TraceListContinue();
+    else
+        DumpContinueLine();
+}
 
 // Paged listings (the page step of the listing commands).
 int LinkPageBreak() { return PageBreak(); }

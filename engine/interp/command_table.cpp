@@ -16,6 +16,7 @@
 #include "target/run/run_control.h"
 #include "target/run/syscalls.h"
 #include "target/stack/stack_walk.h"
+#include "target/trace/trace_display.h"
 #include "target/trace/trace_recording.h"
 
 namespace orv {
@@ -59,7 +60,7 @@ std::array<CommandHandler, kCommandTableSize> g_table = {
     /* 0xBF RESET  target reset            */ ResetCommand,
     /* 0xC0 BH     hardware break          */ CommandError,
     /* 0xC1 RTM    not on this probe       */ CommandError,
-    /* 0xC2 TD     trace display           */ CommandError,
+    /* 0xC2 TD     trace display           */ TraceDisplayCommand,
     /* 0xC3 INIT   target initialise       */ InitCommand,
     /* 0xC4 FS                             */ CommandError,
     /* 0xC5 %WQR   not on this probe       */ CommandError,
