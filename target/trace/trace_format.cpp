@@ -114,7 +114,9 @@ void TraceFrameFormat(const TraceFrame& f, const std::string& text, int halfword
     }
     ConsolePutString(AddressColumn(f));
     ConsolePutChar(' ');
-    ConsolePutString(continuation ? "       " : TraceStatusText(f.status));
+    // A further record of a frame leaves its status blank, except a data
+    // access: its status is the only thing that tells a read from a write.
+    ConsolePutString(continuation && !f.IsDataAccess() ? "       " : TraceStatusText(f.status));
     ConsolePutString(InputsColumn(f.inputs));
     if (f.IsDataAccess()) {
         ConsolePutChar(' ');
