@@ -13,7 +13,8 @@ namespace {
 
 HistoryTextState& History() { return Trace().HistoryText; }
 
-constexpr int kAttributeEscape = 0xFF;
+constexpr uint8_t kAttributeEscape = 0xFF;  // followed by the attribute
+constexpr uint8_t kAttributeReset = 0xFE;
 
 void EndLine() {
     HistoryTextState& h = History();
@@ -24,16 +25,21 @@ void EndLine() {
     }
     h.Line.clear();
     h.Column = 0;
-    h.DropTrailByte = false;
+    h.TrailExpected = false;
+    h.LineCut = false;
 }
 
-// Appends one byte while the line has room; a two-byte character that does
-// not fit is dropped whole.
-void Append(uint8_t c, bool visible) {
+// Appends `length` bytes (one character, or an escape with its selector)
+// while the line has room for all of them; the first that does not fit
+// ends the line's text.
+void Append(const uint8_t* bytes, size_t length, int columns) {
     HistoryTextState& h = History();
-    if (h.Line.size() >= kHistoryLineMax) return;
-    h.Line.push_back(static_cast<char>(c));
-    if (visible) ++h.Column;
+    if (h.LineCut || h.Line.size() + length > kHistoryLineMax) {
+        h.LineCut = true;
+        return;
+    }
+    h.Line.append(reinterpret_cast<const char*>(bytes), length);
+    h.Column = static_cast<uint16_t>(h.Column + columns);
 }
 
 }  // namespace
@@ -42,40 +48,31 @@ void CaptureOutputChar(int ch) {
     HistoryTextState& h = History();
     const auto c = static_cast<uint8_t>(ch);
     if (h.TrailExpected) {
-        // The second byte of a two-byte character or an attribute selector:
-        // taken as it is, never as a line end.
+        // The second byte of a two-byte character or an attribute selector
+        // is taken with its first, never as a line end.
         h.TrailExpected = false;
-        if (h.DropTrailByte) {
-            h.DropTrailByte = false;
-            return;
-        }
-        Append(c, h.TrailVisible);
+        const uint8_t pair[2] = {h.PendingByte, c};
+        Append(pair, 2, h.PendingByte == kAttributeEscape ? 0 : 2);
         return;
     }
     switch (c) {
     case '\n':
     case '\r': EndLine(); return;
-    case '\t':
-        do Append(' ', true);
-        while (h.Column % 8 != 0 && h.Line.size() < kHistoryLineMax);
+    case '\t': {
+        const uint8_t blank = ' ';
+        do Append(&blank, 1, 1);
+        while (h.Column % 8 != 0 && !h.LineCut);
         return;
-    case kAttributeEscape:
-        h.TrailExpected = true;
-        h.TrailVisible = false;
-        h.DropTrailByte = h.Line.size() + 2 > kHistoryLineMax;
-        if (!h.DropTrailByte) Append(c, false);
-        return;
-    case 0xFE: Append(c, false); return;
+    }
+    case kAttributeReset: Append(&c, 1, 0); return;
     default: break;
     }
-    if (S().options.JapaneseText && IsCp932Lead(c)) {
+    if (c == kAttributeEscape || (S().options.JapaneseText && IsCp932Lead(c))) {
         h.TrailExpected = true;
-        h.TrailVisible = true;
-        h.DropTrailByte = h.Line.size() + 2 > kHistoryLineMax;
-        if (!h.DropTrailByte) Append(c, true);
+        h.PendingByte = c;
         return;
     }
-    Append(c, true);
+    Append(&c, 1, 1);
 }
 
 void HistoryTextReset() { History() = HistoryTextState{}; }

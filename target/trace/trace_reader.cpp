@@ -169,10 +169,9 @@ int TraceFrameRead(int32_t frame, int offset, TraceFrame& out) {
             slot = static_cast<int>(frame - t.CacheStart);
             // Empty slots hold a number above every frame, so the walk
             // forward stops at the end of the data.
-            while (SlotFrame(slot) < frame) {
-                if (++slot >= kTraceCacheRecords - 1) break;
-            }
-            if (slot >= kTraceCacheRecords - 1 && SlotFrame(slot) < frame) {
+            while (SlotFrame(slot) < frame && slot < kTraceCacheRecords - 1) ++slot;
+            if (SlotFrame(slot) < frame) {
+                // The frame lies beyond the last slot.
                 refill = true;
                 refillFrom = frame;
                 continue;

@@ -43,8 +43,8 @@ struct HistoryTextState {
     uint16_t LineCount = 0;
     uint16_t Column = 0;       // column of the line being written (tabs expand from it)
     bool TrailExpected = false;  // the next byte ends a two-byte character or an attribute escape
-    bool TrailVisible = false;   // ... and takes a column
-    bool DropTrailByte = false;  // ... and is dropped with its cut first byte
+    uint8_t PendingByte = 0;     // ... whose first byte this is
+    bool LineCut = false;        // the line reached its bound; the rest of it is dropped
 };
 
 struct TraceState {
