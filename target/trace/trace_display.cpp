@@ -103,7 +103,8 @@ bool TraceDisplayKey(const std::string& line) {
     case '-': {
         const char next = static_cast<char>(std::toupper(static_cast<unsigned char>(argument.empty() ? 0 : argument[0])));
         if (next == 'B') {
-            const int32_t last = t.ListNewest - (CommandRows() - kRowsAroundPage);
+            // One frame a row, the page then ends with the newest frame.
+            const int32_t last = t.ListNewest - (CommandRows() - kRowsAroundPage) + 1;
             t.TraceCurrentFrame = last < 0 ? 0 : last;
             TracePageShow(DisplayForm() | kTracePrintWalkBack);
         } else if (next == 'P') {
@@ -285,10 +286,8 @@ void TraceListContinue() {
     const int32_t shown = t.TraceCurrentFrame - 1;
     const auto lines = HistoryTextLines();
     if (t.TraceListFrame != shown) t.TraceListLine = 0;  // the wanted number had no records
-    if (static_cast<size_t>(t.TraceListLine) < lines.size()) {
-        ConsolePutChar('\n');
-        ConsolePutString(lines[static_cast<size_t>(t.TraceListLine)]);
-    }
+    // The command window has put the cursor at the start of a free row.
+    if (static_cast<size_t>(t.TraceListLine) < lines.size()) ConsolePutString(lines[static_cast<size_t>(t.TraceListLine)]);
     if (static_cast<size_t>(++t.TraceListLine) >= lines.size()) {
         t.TraceListFrame = shown + 1;
         t.TraceListLine = 0;

@@ -202,4 +202,40 @@ TEST_F(DemoSession, BreakpointCommandRunsAtEachHit) {
     EXPECT_NE(After(out, "? ticks").find("(int ) 3 (0x3)"), std::string::npos) << out;
 }
 
+// The trace of the run to a breakpoint in record(): TD shows the range, the
+// last page, a frame range with labels, C lines and the store to history[]
+// as a data write, and the dump form; before any run there is none.
+TEST_F(DemoSession, TraceOfTheRunToRecord) {
+    const std::string out = Run(
+        "L demo.elf\n"
+        "SYSC morva_syscall\n"
+        "TD\n"
+        "BP .demo.c:26\n"
+        "G\n"
+        "TD\n"
+        "-B\n"
+        "L 38,50\n"
+        "N 3\n"
+        "D 49,50\n"
+        "Q\n"
+        "EXIT\n");
+    EXPECT_NE(After(out, "TD").find("トレースデータがありません"), std::string::npos) << out;
+    const size_t td = out.find(" Trace Data  = 1 to 50\n*");
+    ASSERT_NE(td, std::string::npos) << out;
+    const std::string shown = out.substr(td);
+    for (const char* text : {
+             "\n     38 000010CC JAL    0000 AFFFFF80   JAL\t104C record \n",
+             "\nrecord:\nDEMO.C:0024:{\n     39 0000104C        0000 A463FFF8   ADDI\t-8,r3,r3\n",
+             "\nDEMO.C:0025:    history[ticks & 3] = level;\n     42 00001058",
+             "\n     43 0000105C        0000 CD6B0100   LD.W\t100[r11],r11\nticks:\n"
+             "        00020100 RD#1   0000 00000001 (32) MEM\n",
+             "\n     50 00001074        0000 D54B0000   ST.H\tr10,0[r11]\n"
+             "        00020106 WR#1   0000 ----0002 (16) MEM\n"
+             "                 time = 000,000,000,002.5us\n",
+             "\n      3 00001008 JAL    0000 AC000086   JAL     108E main \n",
+             "\n     49  08 43 CD 00 00 \n     50  08 4B D5 00 00 \n*Q\n>",
+         })
+        EXPECT_NE(shown.find(text), std::string::npos) << text << "\n" << shown;
+}
+
 }  // namespace
