@@ -2,18 +2,11 @@
 
 #include <cstring>
 
+#include "zel.h"
+
 namespace orv {
 
 namespace {
-
-uint16_t Get16(const uint8_t* p, int offset) {
-    return static_cast<uint16_t>(p[offset] | p[offset + 1] << 8);
-}
-
-uint32_t Get32(const uint8_t* p, int offset) {
-    return static_cast<uint32_t>(p[offset]) | static_cast<uint32_t>(p[offset + 1]) << 8 |
-           static_cast<uint32_t>(p[offset + 2]) << 16 | static_cast<uint32_t>(p[offset + 3]) << 24;
-}
 
 constexpr const char* kStatusTexts[] = {
     "NOP    ", "RD#1   ", "TRIG   ", "OVRFLW ", "JMPR   ", "JAL    ", "RETI1  ", "JREG1  ",
@@ -30,21 +23,21 @@ bool TraceFrame::IsDataAccess() const {
 
 TraceFrame TraceFrameFromRecord(const uint8_t* r) {
     TraceFrame f;
-    f.frame = static_cast<int32_t>(Get32(r, 0));
-    f.address = Get32(r, 4);
-    f.data = Get32(r, 8);
-    f.data2 = Get32(r, 12);
-    f.status = Get16(r, 16);
-    f.addressKind = Get16(r, 18);
-    f.dataKind = Get16(r, 20);
-    f.access = Get16(r, 22);
-    f.flags = Get16(r, 24);
-    f.inputs = Get16(r, 26);
-    f.sameCount = static_cast<int16_t>(Get16(r, 28));
-    f.spare = Get16(r, 30);
-    std::memcpy(f.raw.data(), r + 32, kTraceRawBytes);
-    f.timeLow = Get32(r, 48);
-    f.timeHigh = Get32(r, 52);
+    f.frame = static_cast<int32_t>(zel_get32(r, ZEL_TREC_FRAME));
+    f.address = zel_get32(r, ZEL_TREC_ADDRESS);
+    f.data = zel_get32(r, ZEL_TREC_DATA);
+    f.data2 = zel_get32(r, ZEL_TREC_DATA2);
+    f.status = zel_get16(r, ZEL_TREC_STATUS);
+    f.addressKind = zel_get16(r, ZEL_TREC_ADDR_KIND);
+    f.dataKind = zel_get16(r, ZEL_TREC_DATA_KIND);
+    f.access = zel_get16(r, ZEL_TREC_ACCESS);
+    f.flags = zel_get16(r, ZEL_TREC_FLAGS);
+    f.inputs = zel_get16(r, ZEL_TREC_EXT);
+    f.sameCount = static_cast<int16_t>(zel_get16(r, ZEL_TREC_SAME));
+    f.spare = zel_get16(r, ZEL_TREC_SPARE);
+    std::memcpy(f.raw.data(), r + ZEL_TREC_RAW, kTraceRawBytes);
+    f.timeLow = zel_get32(r, ZEL_TREC_TIME_LO);
+    f.timeHigh = zel_get32(r, ZEL_TREC_TIME_HI);
     return f;
 }
 

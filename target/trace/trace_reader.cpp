@@ -24,10 +24,7 @@ uint32_t Handle() { return Probe().ProbeHandle; }
 
 uint8_t* Slot(int i) { return Probe().TraceWorkBuffer.data() + static_cast<size_t>(i) * kTraceRecordSize; }
 
-int32_t RecordFrame(const uint8_t* r) {
-    return static_cast<int32_t>(static_cast<uint32_t>(r[0]) | static_cast<uint32_t>(r[1]) << 8 |
-                                static_cast<uint32_t>(r[2]) << 16 | static_cast<uint32_t>(r[3]) << 24);
-}
+int32_t RecordFrame(const uint8_t* r) { return static_cast<int32_t>(zel_get32(r, ZEL_TREC_FRAME)); }
 
 int32_t SlotFrame(int i) { return RecordFrame(Slot(i)); }
 
