@@ -1,0 +1,145 @@
+// Loading a large program built by the host gcc: the text-mode debugger's
+// L command against the host gdb reading the same file with -readnow, both
+// started as a user would start them, and the ratio of the two times.
+//
+// The program (several thousand functions over a few dozen units, with
+// structures, tables and static helpers) is written and compiled here, at
+// -O0 and at -O2, so nothing large is kept in the tree.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kUnits = 40;
+constexpr int kFunctionsPerUnit = 50;  // as many static helpers again
+constexpr int kRepeats = 5;
+
+void WriteUnit(const fs::path& dir, int u) {
+    std::ofstream f(dir / ("unit" + std::to_string(u) + ".c"));
+    f << "#include \"shared.h\"\n";
+    f << "struct rec" << u << " { int a; short b; unsigned char tag[8]; struct rec" << u
+      << " *next; enum mode m; unsigned f1 : 3, f2 : 5; };\n";
+    f << "int table" << u << "[16] = { " << u << ", 1, 2, 3, 4, 5, 6, 7 };\n";
+    f << "struct rec" << u << " inst" << u << " = { " << u << ", -1, \"unit\", 0, MODE_B, 3, 17 };\n";
+    f << "static short scratch" << u << "[4][3];\n";
+    for (int k = 0; k < kFunctionsPerUnit; ++k) {
+        const std::string s = std::to_string(u) + "_" + std::to_string(k);
+        f << "static int helper" << s << "(int x, const struct rec" << u << " *r)\n{\n"
+          << "    int y = x * " << k + 1 << ";\n"
+          << "    if (r && r->a > y) { short z = r->b; y += z + scratch" << u << "[k_index(x)][1]; }\n"
+          << "    return y + table" << u << "[x & 15];\n}\n";
+        f << "int func" << s << "(int n, struct rec" << u << " *r)\n{\n"
+          << "    int total = n;\n    unsigned char local[6];\n"
+          << "    for (int i = 0; i < n; i++) { local[i % 6] = (unsigned char)i; total += helper" << s
+          << "(i, r) + local[0]; }\n"
+          << "    shared_counter += total;\n    return total;\n}\n";
+    }
+}
+
+void WriteProgram(const fs::path& dir) {
+    fs::create_directories(dir);
+    {
+        std::ofstream h(dir / "shared.h");
+        h << "enum mode { MODE_A, MODE_B = 4, MODE_C };\n"
+             "extern int shared_counter;\n"
+             "extern unsigned char shared_bytes[];\n"
+             "static inline int k_index(int x) { return (x >> 2) & 3 ? 1 : 0; }\n";
+    }
+    for (int u = 0; u < kUnits; ++u) WriteUnit(dir, u);
+    std::ofstream m(dir / "main.c");
+    m << "#include \"shared.h\"\nint shared_counter;\nunsigned char shared_bytes[32];\n";
+    for (int u = 0; u < kUnits; ++u) m << "int func" << u << "_0(int n, void *r);\n";
+    m << "int main(void)\n{\n    int sum = 0;\n";
+    for (int u = 0; u < kUnits; ++u) m << "    sum += func" << u << "_0(sum & 7, 0);\n";
+    m << "    return sum;\n}\nvoid _start(void) { main(); for (;;) ; }\n";
+}
+
+int Shell(const std::string& command) {
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool Compile(const fs::path& dir, const std::string& level, const fs::path& out) {
+    std::string cmd = "cd '" + dir.string() + "' && gcc -m32 " + level +
+                      " -g -gdwarf-2 -gstrict-dwarf -nostdlib -static -fno-pie -no-pie"
+                      " -Wl,-Ttext=0x10000 -Wl,--build-id=none -w main.c";
+    for (int u = 0; u < kUnits; ++u) cmd += " unit" + std::to_string(u) + ".c";
+    cmd += " -o '" + out.string() + "'";
+    return Shell(cmd) == 0;
+}
+
+// Best of a few wall-clock runs of the command, in seconds; negative when it failed.
+double BestTime(const std::string& command) {
+    double best = -1;
+    for (int i = 0; i < kRepeats; ++i) {
+        const auto start = Clock::now();
+        if (Shell(command) != 0) return -1;
+        const double s = std::chrono::duration<double>(Clock::now() - start).count();
+        if (best < 0 || s < best) best = s;
+    }
+    return best;
+}
+
+void Measure(const fs::path& dir, const fs::path& program, const char* label) {
+    const std::string console = std::string(ORV_BUILD_DIR) + "/bin/orvante-console";
+    {
+        std::ofstream input(dir / "load.txt");
+        input << "L " << program.filename().string() << "\nEXIT\n";
+    }
+    // The debugger reports a failed load but still ends normally: the
+    // output tells a load from a refusal.
+    const std::string ours = "cd '" + dir.string() + "' && '" + console + "' -XG -B64000 < load.txt > load.out 2>&1";
+    const std::string theirs = "gdb -batch -nx -readnow '" + program.string() + "' > /dev/null 2>&1";
+    const double a = BestTime(ours);
+    std::ifstream out(dir / "load.out");
+    const std::string text((std::istreambuf_iterator<char>(out)), {});
+    const bool refused = text.find("\xe3\x83\x87\xe3\x83\x90\xe3\x83\x83\xe3\x82\xb0") != std::string::npos;
+    const double b = BestTime(theirs);
+    if (a < 0 || b < 0) {
+        std::printf("%-4s  could not run (%s)\n", label, a < 0 ? "orvante-console" : "gdb");
+        return;
+    }
+    std::printf("%-4s  %8.3f s  gdb -readnow %8.3f s  ratio %.2f%s\n", label, a, b, a / b,
+                refused ? "  (the load was refused)" : "");
+}
+
+}  // namespace
+
+// With a folder argument the program, its sources and the debugger's
+// output are written there and kept.
+int main(int argc, char** argv) {
+    char pattern[] = "/tmp/orv-bench-load-XXXXXX";
+    const bool keep = argc > 1;
+    const char* made = keep ? argv[1] : mkdtemp(pattern);
+    if (made == nullptr) return 1;
+    const fs::path dir = fs::absolute(made);
+    WriteProgram(dir);
+    {
+        std::ofstream cfg(dir / "ZVQV831Q.CFG");
+        cfg << ";\n";
+    }
+    std::printf("%d functions in %d units, best of %d runs\n", kUnits * kFunctionsPerUnit * 2 + 2, kUnits + 1,
+                kRepeats);
+    for (const char* level : {"-O0", "-O2"}) {
+        const fs::path program = dir / (std::string("big") + level + ".elf");
+        if (!Compile(dir, level, program)) {
+            std::printf("%-4s  gcc failed\n", level);
+            continue;
+        }
+        Measure(dir, program, level);
+    }
+    if (!keep) fs::remove_all(dir);
+    return 0;
+}
