@@ -18,9 +18,9 @@ struct BuiltinKeyword {
     const char* name;
     uint8_t code;
 };
-// The 125 built-in keywords in the order they are read in.
+// The 126 built-in keywords in the order they are read in.
 const std::vector<BuiltinKeyword>& BuiltinKeywordList();
-// The 126 definition texts ("{NAME\r<code>\r}" and the macro Q), then "".
+// The 127 definition texts ("{NAME\r<code>\r}" and the macro Q), then "".
 const std::vector<std::string>& BuiltinKeywords();
 
 void AllocKeywordTable();

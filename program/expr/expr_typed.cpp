@@ -59,10 +59,50 @@ bool ParseOperand(ExprValue& operand, int level) {
     return ExprError() == 0;
 }
 
-// Unsigned comparisons: unsigned char, short or int, or the plain code 6.
-bool IsUnsignedType(int32_t type) {
-    const TypeIndex t = TypeResolveAlias(static_cast<TypeIndex>(type));
-    return (t >= kBaseUChar && t <= kBaseUInt) || t == static_cast<TypeIndex>(kTypeUnsignedInt);
+// The integer promotions of C: everything narrower than int (char, short,
+// bool, enumerations, bit fields of fewer than 32 bits) computes as int,
+// unsigned int stays unsigned. A plain number is int when it fits, else
+// unsigned int, as a hexadecimal constant of C is.
+int32_t PromotedType(const ExprValue& v) {
+    if (v.type == kTypeUntyped) return static_cast<uint32_t>(v.value) > 0x7FFFFFFFu ? kTypeUnsignedInt : kTypeInt;
+    if (ValueTypeCode(v) != 12) return kTypeInt;
+    const uint32_t width = (static_cast<uint32_t>(v.bitField) >> 8) & 0xFF;
+    return v.bitField != 0 && width < 32 ? kTypeInt : kTypeUnsignedInt;
+}
+
+// The usual arithmetic conversions over two promoted operands: unsigned int
+// when either is, else int; two plain numbers give a plain number.
+struct CommonType {
+    int32_t Type;
+    bool Unsigned;
+};
+CommonType CommonTypeOf(const ExprValue& a, const ExprValue& b) {
+    const bool isUnsigned = PromotedType(a) == kTypeUnsignedInt || PromotedType(b) == kTypeUnsignedInt;
+    if (isUnsigned) return {kTypeUnsignedInt, true};
+    const bool untyped = a.type == kTypeUntyped && b.type == kTypeUntyped;
+    return {untyped ? kTypeUntyped : kTypeInt, false};
+}
+
+// A unary operator's result has its operand's promoted type (-1 is an int).
+int32_t UnaryResultType(const ExprValue& v) { return PromotedType(v); }
+
+// C's quotient and remainder in the operands' common type. A zero divisor
+// gives 0, and the one quotient that overflows int (the most negative int
+// divided by -1) wraps as the target's arithmetic does.
+uint32_t Divide(uint32_t a, uint32_t b, bool remainder, bool isUnsigned) {
+    if (b == 0) return 0;
+    if (isUnsigned) return remainder ? a % b : a / b;
+    const int64_t x = static_cast<int32_t>(a), y = static_cast<int32_t>(b);
+    return static_cast<uint32_t>(remainder ? x % y : x / y);
+}
+
+// Shifts by the count AND 31; a right shift of a signed int brings in
+// copies of its sign bit, as C compilers for the target do.
+uint32_t Shift(const ExprValue& left, uint32_t a, uint32_t b, bool toLeft) {
+    const uint32_t n = b & 31;
+    if (toLeft) return a << n;
+    if (PromotedType(left) == kTypeInt) return static_cast<uint32_t>(static_cast<int32_t>(a) >> n);
+    return a >> n;
 }
 
 uint8_t RecordKind(TypeIndex t) {
@@ -132,10 +172,7 @@ void BinaryResult(ExprValue& left, const ExprValue& right, uint32_t result, int 
         MakeRvalue(left, static_cast<uint32_t>(source.value), left.type);
         return;
     }
-    int32_t type = left.type;
-    if (type == kTypeUntyped) type = right.type;
-    else if (right.type != kTypeUntyped && static_cast<uint32_t>(right.type) > static_cast<uint32_t>(type)) type = right.type;
-    MakeRvalue(left, result, type);
+    MakeRvalue(left, result, CommonTypeOf(left, right).Type);
 }
 
 // "+= delta" / "-= delta" on an object for ++ and --: an integer becomes an
@@ -231,18 +268,36 @@ void SetValidRangeForCast() {
     if (Expr().ExprValidTo == 0) ScopeRangeUpdate(0, 0xFFFFFFFF);
 }
 
+// Floating and 8-byte values are never held whole, so casts to and from
+// them read the object's storage as the other type (a float's bits as an
+// int; the low word of an 8-byte integer, which on a little-endian target
+// is its value cut to 32 bits).
+bool CastReadsStorage(int valueClass) { return valueClass == 7 || valueClass == 13 || valueClass == 14 || valueClass == 15; }
+
 int ApplyCast(ExprValue& v, const ExprValue& cast) {
     ExprValue operand;
     if (!ParseOperand(operand, kLevelCast)) return 1;
+    const int castClass = TypeClassOf(static_cast<TypeIndex>(cast.type));
     if (operand.kind != 0) {
         const TypeIndex t = TypeResolveAlias(static_cast<TypeIndex>(operand.type));
-        if (t < kFirstRecordType || IsPointerClass(ValueTypeCode(operand))) {
-            // The object's storage read as the cast's type.
+        const int operandClass = ValueTypeCode(operand);
+        const bool scalar = t < kFirstRecordType || IsPointerClass(operandClass) || operandClass == kClassEnum;
+        if (scalar && (CastReadsStorage(operandClass) || CastReadsStorage(castClass))) {
             operand.bitField = 0;
             operand.type = cast.type;
             operand.state = 0;
             ValueLoad(operand);
             Take(v, operand);
+            return 0;
+        }
+        if (scalar) {
+            // C converts the value the object holds.
+            ValueLoad(operand);
+            if (!HoldsValue(operand)) {
+                ExprSetError(kExprSyntax);
+                return 1;
+            }
+            MakeRvalue(v, NarrowToClass(static_cast<uint32_t>(operand.value), castClass), cast.type, cast.state);
             return 0;
         }
         if (RecordKind(t) == kRecArray) {
@@ -260,6 +315,7 @@ int ApplyCast(ExprValue& v, const ExprValue& cast) {
     Take(v, operand);
     v.type = cast.type;
     v.state = cast.state;
+    if (cast.state == kValueInteger) v.value = static_cast<int32_t>(NarrowToClass(static_cast<uint32_t>(v.value), castClass));
     SetValidRangeForCast();
     return 0;
 }
@@ -450,7 +506,7 @@ int TypedPrefix(ExprValue& v, char c) {
             if (!HoldsInteger(operand)) break;
             {
                 const uint32_t x = static_cast<uint32_t>(operand.value);
-                MakeRvalue(v, c == '-' ? 0u - x : c == '~' ? ~x : x, operand.type);
+                MakeRvalue(v, c == '-' ? 0u - x : c == '~' ? ~x : x, UnaryResultType(operand));
             }
             return 0;
         case '*':
@@ -508,23 +564,26 @@ bool TypedBinary(ExprValue& v, int level, int len, char op, char op2) {
     ExprValue r;
     if (!ParseOperand(r, binds)) return true;
     const uint32_t a = static_cast<uint32_t>(v.value), b = static_cast<uint32_t>(r.value);
+    const bool isUnsigned = CommonTypeOf(v, r).Unsigned;
     switch (op) {
         case '*': BinaryResult(v, r, a * b, binds); break;
-        case '/': BinaryResult(v, r, b ? a / b : 0, binds); break;
-        case '%': BinaryResult(v, r, b ? a % b : 0, binds); break;
+        case '/':
+        case '%': BinaryResult(v, r, Divide(a, b, op == '%', isUnsigned), binds); break;
         case '+':
         case '-': PointerArithmetic(v, r, op, binds); break;
         case '<':
         case '>':
             if (op2 == op) {
-                BinaryResult(v, r, op == '<' ? a << (b & 31) : a >> (b & 31), binds);
+                // A shift has the type of its promoted left operand alone.
+                const int32_t leftType = UnaryResultType(v);
+                BinaryResult(v, r, Shift(v, a, b, op == '<'), binds);
+                if (!ExprError() && binds != kLevelAssign) v.type = leftType;
                 break;
             }
             if (!HoldsInteger(v) || !HoldsInteger(r)) {
                 ExprSetError(kExprSyntax);
                 break;
             } else {
-                const bool isUnsigned = IsUnsignedType(v.type) || IsUnsignedType(r.type);
                 const int64_t x = isUnsigned ? static_cast<int64_t>(a) : static_cast<int64_t>(static_cast<int32_t>(a));
                 const int64_t y = isUnsigned ? static_cast<int64_t>(b) : static_cast<int64_t>(static_cast<int32_t>(b));
                 bool result = false;
@@ -724,7 +783,9 @@ const char* CastParse(ExprValue& value, const char* text) {
         state = 0;
     } else {
         valueClass = 6;
+        int longs = 0;
         while (true) {
+            if (w == "long") ++longs;
             if (w == "unsigned") {
                 if (valueClass < 10) valueClass += 6;
             } else if (w == "short") {
@@ -744,6 +805,11 @@ const char* CastParse(ExprValue& value, const char* text) {
                 break;
             }
             if (!isKeyword(w)) return nullptr;
+        }
+        // "long long" is the 8-byte integer; a single "long" is as wide as int.
+        if (longs >= 2 && (valueClass == 6 || valueClass == 12)) {
+            valueClass += 1;
+            state = 0;
         }
     }
     if (type == 0) type = BaseOfValueClass(valueClass);

@@ -36,18 +36,6 @@ uint32_t PointerValue(const ExprValue& v, uint32_t size) {
     return size == 2 ? ExprTarget().ReadHalf(address) : ExprTarget().ReadWord(address);
 }
 
-// Narrows a register's or a field's value to a scalar class.
-uint32_t NarrowToClass(uint32_t v, int c) {
-    switch (c) {
-        case 2: return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(v & 0xFF)));
-        case 3: return (v & 0xFF) != 0;
-        case 8: return v & 0xFF;
-        case 4: return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(v & 0xFFFF)));
-        case 10: return v & 0xFFFF;
-        default: return v;
-    }
-}
-
 // A reference object becomes the object it refers to.
 void FollowReferences(ExprValue& v) {
     for (int depth = 0; depth < kTypeDepthCap; ++depth) {
@@ -90,6 +78,17 @@ bool FindMember(TypeIndex type, std::string_view name, int depth, int32_t offset
 }
 
 }  // namespace
+
+uint32_t NarrowToClass(uint32_t v, int c) {
+    switch (c) {
+        case 2: return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(v & 0xFF)));
+        case 3: return (v & 0xFF) != 0;
+        case 8: return v & 0xFF;
+        case 4: return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(v & 0xFFFF)));
+        case 10: return v & 0xFFFF;
+        default: return v;
+    }
+}
 
 int TypeClassOf(TypeIndex type) {
     if (type == kTypeIndexUnknown || type == 0) return 6;
@@ -298,6 +297,8 @@ uint32_t BitFieldExtract(const ExprValue& value, uint32_t word, uint32_t address
 }
 
 void ValueLoad(ExprValue& value) {
+    // A computed value has no storage: what it holds is all there is.
+    if (value.kind == 0) return;
     const int32_t keep = value.minPrecedence;
     FollowReferences(value);
     const int c = ValueTypeCode(value);
@@ -328,24 +329,18 @@ void ValueLoad(ExprValue& value) {
     } else if (c == kClassAggregate) {
         std::span<const uint8_t> rec = TypeRecordData(TypeResolveAlias(static_cast<TypeIndex>(value.type)));
         if (RecordByte(rec, 0) == kRecArray) {
-            if (value.kind == 0 && (value.state & kValuePointer)) {
-                // Already an address.
-            } else {
-                deliver(isRegister ? reg : address, kValuePointer);
-            }
+            deliver(isRegister ? reg : address, kValuePointer);
         } else {
             value.state = 0;
         }
     } else if (IsPointerClass(c)) {
         const uint32_t size = TypeSizeOf(static_cast<TypeIndex>(value.type));
-        deliver(value.kind == 0 ? static_cast<uint32_t>(value.value) : PointerValue(value, size), kValuePointer);
-    } else if (value.bitField && value.kind != 0) {
+        deliver(PointerValue(value, size), kValuePointer);
+    } else if (value.bitField) {
         uint32_t mask = 0, top = 0;
         uint32_t v = BitFieldExtract(value, reg, address, isRegister, mask, top);
         if (SignedClass(c) && (v & top)) v |= ~mask;
         deliver(v, kValueInteger);
-    } else if (value.kind == 0) {
-        // An rvalue holds its value already.
     } else {
         uint32_t v = 0;
         switch (c) {

@@ -27,6 +27,10 @@ int ValueTypeCode(const ExprValue& value);
 int TypeClassOf(TypeIndex type);
 // True for the pointer classes (records and base codes), not for aggregates.
 inline bool IsPointerClass(int c) { return c > 0 && c != kClassAggregate && (c & kClassPointer) != 0; }
+// A 32-bit value as an object of the value class holds it: char and short
+// sign-extended, unsigned char and short zero-extended, bool 0 or 1; other
+// classes unchanged.
+uint32_t NarrowToClass(uint32_t v, int valueClass);
 // The low 16 bits of an enumeration's underlying type (0 when it has none).
 uint32_t EnumUnderlyingCode(TypeIndex type);
 

@@ -25,6 +25,7 @@ constexpr uint32_t kSectionHeaderSize = 40;
 constexpr uint32_t kProgramHeaderSize = 32;
 constexpr uint32_t kSymbolSize = 16;
 constexpr uint32_t kDownloadPiece = 512;
+constexpr uint16_t kElfTypeRelocatable = 1;
 
 uint32_t Get32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
@@ -301,6 +302,9 @@ int LoadElfBody(std::string_view path, uint32_t flags) {
     if (std::memcmp(h + 1, "ELF", 3) != 0) return kLoadBadFormat;
     // Only 32-bit little-endian files have the layout read here.
     if (h[4] != 1 || h[5] != 1) return kLoadBadFormat;
+    // A relocatable object has every section at 0 and its references not
+    // yet resolved: downloaded as it stands it would show nothing true.
+    if (Get16(h + 16) == kElfTypeRelocatable) return kLoadBadFormat;
     g_header.PhOffset = Get32(h + 28);
     g_header.ShOffset = Get32(h + 32);
     g_header.PhCount = Get16(h + 44);

@@ -77,7 +77,13 @@ std::string_view Stripped(std::string_view name) {
 }
 }  // namespace
 
-int SymbolValueStripped(std::string_view name, uint32_t& address) { return SymbolValue(Stripped(name), address); }
+// Symbols the linker defines ("__xfer", "__data") keep their own
+// underscores, so a name not found stripped is tried as given.
+int SymbolValueStripped(std::string_view name, uint32_t& address) {
+    const std::string_view stripped = Stripped(name);
+    if (SymbolValue(stripped, address)) return 1;
+    return stripped.size() != name.size() ? SymbolValue(name, address) : 0;
+}
 
 uint32_t SymbolByNameStripped(std::string_view name, int mode) { return SymbolByName(Stripped(name), mode); }
 

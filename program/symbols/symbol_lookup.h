@@ -19,7 +19,8 @@ namespace orv {
 uint32_t SymbolByName(std::string_view name, int mode);
 // Address of the symbol found in mode 0; 1 found, 0 not.
 int SymbolValue(std::string_view name, uint32_t& address);
-// The same after dropping one leading '_' while StripUnderscore is set.
+// The same after dropping one leading '_' while StripUnderscore is set, and
+// then with the name as given.
 int SymbolValueStripped(std::string_view name, uint32_t& address);
 uint32_t SymbolByNameStripped(std::string_view name, int mode);
 

@@ -149,8 +149,19 @@ void ScalarPrint(const ExprValue& v, uint32_t address, uint32_t registerValue, b
         case 13: {
             // 8-byte integers: the 32-bit formatter cannot take them whole,
             // so the decimal text is made here and the words printed in hex.
-            const uint32_t lo = ExprTarget().ReadWord(address);
-            const uint32_t hi = ExprTarget().ReadWord(address + 4);
+            // In registers they take two, low word first; a computed value
+            // has only its 32 bits.
+            uint32_t lo = 0, hi = 0;
+            if (v.kind == kScopeRegister) {
+                lo = ExprTarget().FrameRegister(v.location & 31);
+                hi = ExprTarget().FrameRegister((v.location + 1) & 31);
+            } else if (v.kind == 0) {
+                lo = registerValue;
+                hi = code == 7 && (lo & 0x80000000u) ? 0xFFFFFFFFu : 0;
+            } else {
+                lo = ExprTarget().ReadWord(address);
+                hi = ExprTarget().ReadWord(address + 4);
+            }
             const uint64_t raw = lo | static_cast<uint64_t>(hi) << 32;
             const std::string dec = code == 7 ? std::to_string(static_cast<int64_t>(raw)) : std::to_string(raw);
             if (!compact)

@@ -13,12 +13,15 @@ namespace {
 
 using InterpreterSession = EngineSession;
 
+// The built-in keywords and the macro Q that comes with the table.
+int TableEntries() { return static_cast<int>(BuiltinKeywordList().size()) + 1; }
+
 TEST_F(InterpreterSession, StartsSilentlyAndShowsThePrompt) {
     const int last = Screen().ScreenRows - 1;
     EXPECT_EQ(RowText(last), ">");
     EXPECT_EQ(Runtime().InterpreterWait, kWaitInput);
-    // 125 keywords and the macro Q were read in without a word on screen.
-    EXPECT_EQ(KeywordEntryCount(), 126);
+    // The keywords and the macro Q were read in without a word on screen.
+    EXPECT_EQ(KeywordEntryCount(), TableEntries());
     EXPECT_EQ(RingText().find('{'), std::string::npos);
 }
 
@@ -110,7 +113,7 @@ TEST_F(InterpreterSession, MacroDefinitionCallListAndKill) {
 
     Type("KILL FOO");
     EXPECT_EQ(Type("MLIST").find("FOO"), std::string::npos);
-    EXPECT_EQ(KeywordEntryCount(), 126);
+    EXPECT_EQ(KeywordEntryCount(), TableEntries());
     // Not a user macro any more: message 66 after the name.
     EXPECT_NE(Type("KILL FOO").find("FOO" + MessageString(66)), std::string::npos);
     EXPECT_NE(Type("KILL BP").find("BP" + MessageString(66)), std::string::npos);
@@ -123,7 +126,7 @@ TEST_F(InterpreterSession, RedefinitionKeepsOneEntry) {
     Type("{BAR");
     Type("PRMPT 2");
     Type("}");
-    EXPECT_EQ(KeywordEntryCount(), 127);
+    EXPECT_EQ(KeywordEntryCount(), TableEntries() + 1);
     Type("BAR");
     EXPECT_EQ(Interp().PromptChar, '2');
 }
@@ -131,7 +134,7 @@ TEST_F(InterpreterSession, RedefinitionKeepsOneEntry) {
 TEST_F(InterpreterSession, BuiltinNameCannotBeAMacro) {
     const std::string out = Type("{BP");
     EXPECT_NE(out.find(MessageString(6)), std::string::npos);
-    EXPECT_EQ(KeywordEntryCount(), 126);
+    EXPECT_EQ(KeywordEntryCount(), TableEntries());
     // The table still works.
     Type("PRMPT +");
     EXPECT_EQ(Interp().PromptChar, '+');
@@ -142,7 +145,7 @@ TEST_F(InterpreterSession, KillStarRemovesUserMacrosOnly) {
     Type("PRMPT 1");
     Type("}");
     Type("KILL *");
-    EXPECT_EQ(KeywordEntryCount(), 126);
+    EXPECT_EQ(KeywordEntryCount(), TableEntries());
     // Q is the one macro that comes with the table.
     EXPECT_EQ(Type("MLIST"), "MLIST\nQ\n>");
     Type("PRMPT 7");
@@ -169,7 +172,7 @@ TEST_F(InterpreterSession, MacroFileWrittenAndReadBack) {
     EXPECT_EQ(Interp().PromptChar, '2');
     EXPECT_EQ(Interp().Radix, 10);
     EXPECT_EQ(Interp().OutputOn, 1);
-    EXPECT_EQ(KeywordEntryCount(), 128);
+    EXPECT_EQ(KeywordEntryCount(), TableEntries() + 2);
 }
 
 class SmallMacroArea : public EngineSession {

@@ -15,8 +15,8 @@ using KeywordTable = EngineSession;
 TEST_F(KeywordTable, SlotsStayInDescendingOrder) {
     for (int i = 1; i < KeywordEntryCount(); ++i)
         EXPECT_GT(CompareText(KeywordEntryAt(i - 1).name, KeywordEntryAt(i).name), 0) << KeywordEntryAt(i).name;
-    EXPECT_EQ(BuiltinKeywordList().size(), 125u);
-    EXPECT_EQ(BuiltinKeywords().size(), 127u);
+    EXPECT_EQ(BuiltinKeywordList().size(), 126u);
+    EXPECT_EQ(BuiltinKeywords().size(), 128u);
     EXPECT_EQ(BuiltinKeywords().back(), "");
 }
 
@@ -32,7 +32,8 @@ TEST_F(KeywordTable, PrefixLookup) {
         {">log", ">", 0x9E},         {"PIW 10", "PIW", 0xAC},     {"PRMPT", "PRMPT", 0xA2},
         {"NROMD", "NROMD", 0xF1},    {"ESC", "ESC", 0xDF},         {"ES 100", "ES", 0xB0},
         {"e 100", "E", 0xB0},        {"%WQR", "%WQR", 0xC5},      {"VAL 1", "VAL", 0xB9},
-        {"xyz", "X", 0xA4},          {"q 1", "Q", 'E'},
+        {"xyz", "X", 0xA4},          {"q 1", "Q", 'E'},          {"LP prog.abs", "LP", 0xAF},
+        {"lp", "LP", 0xAF},
     };
     for (const auto& c : cases) {
         KeywordHit hit;
