@@ -59,6 +59,28 @@ struct Entry {
     int32_t ByteSize = -1;
     uint32_t StmtList = 0xFFFFFFFF;
     int32_t Inline = 0;
+    uint32_t Origin = 0;        // entry named by a specification or abstract origin
+    bool HasOwnType = false;
+};
+
+// A named variable, parameter or function of the unit, kept for the entries
+// that complete it: a definition names its declaration with a specification
+// (gcc writes "extern T name;" of a header in every unit that includes it,
+// and the definition without name and external flag), an out-of-line or
+// inlined copy names its abstract function with an abstract origin.
+struct Declared {
+    uint32_t Offset;
+    std::string Name;
+    bool External;
+    int32_t Type;
+};
+
+// A function local to its file that no ELF symbol names: added to the
+// global symbols after the reader, while nothing reads their address index.
+struct LocalFunction {
+    std::string Name;
+    uint32_t Address;
+    TypeIndex Type;
 };
 
 struct Sections {
@@ -77,6 +99,8 @@ private:
     void ReadForm(uint32_t attribute, uint32_t form, Entry& e, int indirections);
     void ApplyValue(uint32_t attribute, uint32_t form, uint32_t value, Entry& e);
     void ReadLocationList(uint32_t offset, Entry& e);
+    void InheritFromOrigin(Entry& e);
+    void NoteDeclared(uint32_t tag, uint32_t entryOffset, const Entry& e);
     TypeIndex TypeOfReference(uint32_t offset);
     TypeIndex EntryIndex(uint32_t entryOffset);
     void Handle(uint32_t tag, bool hasChildren, uint32_t entryOffset, Entry& e);
@@ -85,7 +109,8 @@ private:
     void AddMember(Entry& e, bool inheritance);
     void StartEnum(uint32_t entryOffset, Entry& e);
     void HandleFunction(uint32_t tag, bool hasChildren, uint32_t entryOffset, Entry& e);
-    void HandleVariable(uint32_t tag, uint32_t entryOffset, Entry& e);
+    void HandleVariable(Entry& e);
+    void AddFunctionName(uint32_t tag, const Entry& e, TypeIndex fn);
     void EndChildren();
     void CloseAggregate();
     void CloseArray();
@@ -124,6 +149,9 @@ private:
     bool haveSimple_ = false;
     bool openedNow_ = false;          // the entry just handled opened a record
     TypeIndex functionNow_ = 0;       // the subprogram just handled
+    uint32_t unitLowPc_ = 0;          // base address of the unit's location lists
+    std::vector<Declared> declared_;  // of the current unit, by offset
+    std::vector<LocalFunction> localFunctions_;
 };
 
 void InfoReader::PutName(std::vector<uint8_t>& b, std::string_view name) {
@@ -169,6 +197,8 @@ void InfoReader::ReadUnits() {
         skipDepth_ = 0;
         pendingFile_ = -1;
         dims_.clear();
+        declared_.clear();
+        unitLowPc_ = 0;
         ld.TypeBuildDepth = 0;
         frame_ = TypeBuildFrame{};
         frame_.Buffer = TypeBuildBuffer(0);
@@ -190,6 +220,8 @@ void InfoReader::ReadUnits() {
         if (cur_.Failed()) BadFormat();
         pos = unitEnd_;
     }
+    for (const LocalFunction& f : localFunctions_)
+        if (AddGlobalSymbol(f.Name, f.Address, f.Type, true)) Stop(kLoadFull);
 }
 
 void InfoReader::LoadAbbreviations(uint32_t offset) {
@@ -229,14 +261,63 @@ TypeIndex InfoReader::TypeOfReference(uint32_t offset) {
     return EntryIndex(offset);
 }
 
+// Every entry of the list, each with its own code range: a variable that
+// moves between registers and the stack is read where it is at the code
+// address asked about, and nowhere else. A static variable's list names
+// one address throughout.
 void InfoReader::ReadLocationList(uint32_t offset, Entry& e) {
     ByteCursor c(sec_.Loc);
     c.Seek(offset);
-    c.Skip(8);
-    const uint16_t length = c.U16();
-    std::span<const uint8_t> block = c.Take(length);
-    if (c.Failed()) BadFormat();
-    if (!Dwarf2Location(block, e.Place)) BadFormat();
+    std::vector<PlaceRange> places;
+    uint32_t base = unitLowPc_;
+    for (;;) {
+        const uint32_t start = c.U32();
+        const uint32_t end = c.U32();
+        if (c.Failed()) BadFormat();
+        if (start == 0 && end == 0) break;
+        if (start == 0xFFFFFFFF) {
+            base = end;
+            continue;
+        }
+        const uint16_t length = c.U16();
+        std::span<const uint8_t> block = c.Take(length);
+        if (c.Failed()) BadFormat();
+        Dwarf2Place p;
+        if (!Dwarf2Location(block, p)) BadFormat();
+        if (!p.Seen) p.Kind = kScopeUnknown;
+        places.push_back({start + base, end + base, p.Kind, p.Location, p.BaseRegister});
+    }
+    e.Place = Dwarf2Place{};
+    e.Place.Seen = true;
+    const bool oneAddress = !places.empty() && std::all_of(places.begin(), places.end(), [&](const PlaceRange& p) {
+        return p.Kind == kScopeStatic && p.Location == places.front().Location;
+    });
+    if (oneAddress) {
+        e.Place.Kind = kScopeStatic;
+        e.Place.Location = places.front().Location;
+    } else if (places.empty()) {
+        e.Place.Kind = kScopeUnknown;
+    } else {
+        const PoolHandle list = PlaceListStore(places);
+        if (list == 0) Stop(kLoadFull);
+        e.Place.Kind = kScopeLocationList;
+        e.Place.Location = static_cast<int32_t>(list);
+    }
+}
+
+void InfoReader::InheritFromOrigin(Entry& e) {
+    const auto it = std::lower_bound(declared_.begin(), declared_.end(), e.Origin,
+                                     [](const Declared& d, uint32_t offset) { return d.Offset < offset; });
+    if (it == declared_.end() || it->Offset != e.Origin) return;
+    if (e.Name.empty() || e.Name == "%%S") e.Name = it->Name;
+    if (it->External) e.BitOffsetEncoding = 63;
+    if (!e.HasOwnType) e.Type = it->Type;
+}
+
+void InfoReader::NoteDeclared(uint32_t tag, uint32_t entryOffset, const Entry& e) {
+    if (tag != kTagVariable && tag != kTagParam && tag != kTagSubprogram && tag != kTagInlined) return;
+    if (e.Name.empty() || e.Name == "%%S") return;
+    declared_.push_back({entryOffset, e.Name, e.BitOffsetEncoding == 63, e.Type});
 }
 
 void InfoReader::ApplyValue(uint32_t attribute, uint32_t form, uint32_t value, Entry& e) {
@@ -277,8 +358,15 @@ void InfoReader::ApplyValue(uint32_t attribute, uint32_t form, uint32_t value, E
     case 0x31:
     case 0x47: {
         const uint32_t target = form == 16 ? value : value + unitBase_;
-        e.Type = static_cast<int32_t>(TypeOfReference(target));
-        if (attribute != 0x49 && e.Name.empty()) e.Name = "%%S";
+        const TypeIndex referenced = TypeOfReference(target);
+        if (attribute == 0x49) {
+            e.Type = static_cast<int32_t>(referenced);
+            e.HasOwnType = true;
+        } else {
+            e.Origin = target;
+            if (!e.HasOwnType) e.Type = static_cast<int32_t>(referenced);
+            if (e.Name.empty()) e.Name = "%%S";
+        }
         break;
     }
     default: break;
@@ -397,6 +485,8 @@ void InfoReader::ReadEntry() {
         hasChildren = spec.U8() != 0;
         Entry e;
         ReadAttributes(spec, e);
+        if (e.Origin != 0) InheritFromOrigin(e);
+        NoteDeclared(tag, entryOffset, e);
         if (skipDepth_ && tag != kTagUnit) {
             // Only counted for nesting.
         } else {
@@ -432,8 +522,19 @@ void InfoReader::Handle(uint32_t tag, bool hasChildren, uint32_t entryOffset, En
     case kTagClass:
     case kTagStruct:
     case kTagUnion:
-        if (!hasChildren || e.ByteSize < 0) simple({}, kBaseUInt);
-        else StartAggregate(tag, entryOffset, e);
+        if (!hasChildren || e.ByteSize < 0) {
+            // Declared only here ("struct channel;"): the tag without
+            // members, which the value display completes from the unit that
+            // defines it.
+            simple_ = {static_cast<uint8_t>(tag == kTagClass ? kRecClass : kRecStruct)};
+            uint8_t leaf[5];
+            simple_.insert(simple_.end(), leaf, leaf + SizeLeafWrite(leaf, static_cast<uint32_t>(std::max(e.ByteSize, 0))));
+            Put(simple_, {kLeafU16, 0, 0});
+            PutName(simple_, e.Name);
+            haveSimple_ = true;
+        } else {
+            StartAggregate(tag, entryOffset, e);
+        }
         break;
     case kTagMember: AddMember(e, false); break;
     case kTagInherit:
@@ -516,9 +617,9 @@ void InfoReader::Handle(uint32_t tag, bool hasChildren, uint32_t entryOffset, En
         break;
     case kTagParam:
         if (depth_ > 0 && parents_[depth_ - 1] == kTagSubprogram) ++paramCount_[depth_ - 1];
-        HandleVariable(tag, entryOffset, e);
+        HandleVariable(e);
         break;
-    case kTagVariable: HandleVariable(tag, entryOffset, e); break;
+    case kTagVariable: HandleVariable(e); break;
     default: break;
     }
 }
@@ -531,6 +632,7 @@ void InfoReader::HandleUnit(Entry& e) {
     if (r.Name == 0 && !e.Name.empty()) Stop(kLoadFull);
     const DebugSectionEntry& lines = Loader().Sections.Line;
     if (e.StmtList != 0xFFFFFFFF && lines.Found && e.StmtList >= lines.Size) BadFormat();
+    unitLowPc_ = e.LowPc == 0xFFFFFFFF ? 0 : e.LowPc;
     if (e.LowPc != 0xFFFFFFFF) {
         r.Location = static_cast<int32_t>(e.LowPc);
         const uint32_t high = e.HighPc == 0xFFFFFFFF ? e.LowPc : e.HighPc;
@@ -566,6 +668,8 @@ void InfoReader::StartAggregate(uint32_t tag, uint32_t entryOffset, Entry& e) {
 
 void InfoReader::AddMember(Entry& e, bool inheritance) {
     if (depth_ == 0 || !opened_[depth_ - 1] || !aggregateOpen_ || frame_.Next > kWorkBufferLimit) return;
+    // A member whose offset is computed (a virtual base) cannot be selected.
+    if (e.Place.Kind == kScopeUnknown) return;
     const uint32_t parent = parents_[depth_ - 1];
     if (parent != kTagStruct && parent != kTagUnion && parent != kTagClass) return;
     std::vector<uint8_t> b{inheritance ? kEntryBase : kRecAlias};
@@ -618,8 +722,32 @@ void InfoReader::StartEnum(uint32_t entryOffset, Entry& e) {
     aggregateOpen_ = false;
 }
 
+// The function's name among the symbols and scopes. A function local to its
+// file (no external flag) is also a static of its file, so that the file's
+// code finds it before a namesake of another file; one without a symbol of
+// its own address gets a file-local one, so that addresses inside it are
+// named after it. An inlined copy only names its range in the scopes.
+void InfoReader::AddFunctionName(uint32_t tag, const Entry& e, TypeIndex fn) {
+    SymbolState& st = Symbols();
+    const bool external = e.BitOffsetEncoding == 63;
+    if (Mode() == 1) {
+        if (AddGlobalSymbol(e.Name, e.LowPc, fn, tag == kTagSubprogram && !external)) Stop(kLoadFull);
+        return;
+    }
+    const bool typed = SetGlobalType(fn, e.LowPc, nullptr) != 0;
+    if (e.Name.empty() || e.Name == "%%S") return;
+    const bool fileLocal = tag == kTagSubprogram && !external;
+    if (typed && !fileLocal) return;
+    if (fileLocal && !typed) localFunctions_.push_back({e.Name, e.LowPc, fn});
+    // Named in the scopes: the open chain of function bodies ends here.
+    if (st.LastBlockRecord != 0) {
+        ScopeAt(st.LastBlockRecord - 1).Link = static_cast<int32_t>(st.ScopeCount);
+        st.LastBlockRecord = 0;
+    }
+    if (AddNamedScope(kScopeStatic, fn, static_cast<int32_t>(e.LowPc), e.Name)) Stop(kLoadFull);
+}
+
 void InfoReader::HandleFunction(uint32_t tag, bool hasChildren, uint32_t entryOffset, Entry& e) {
-    (void)tag;
     SymbolState& st = Symbols();
     if (!st.StripUnderscore && e.Name.starts_with("_")) e.Name.erase(0, 1);
     if (Mode() == 4 && e.LowPc == 0) {
@@ -643,17 +771,7 @@ void InfoReader::HandleFunction(uint32_t tag, bool hasChildren, uint32_t entryOf
         return;
     }
     const uint32_t high = e.HighPc == 0xFFFFFFFF ? e.LowPc : e.HighPc;
-    if (Mode() == 1) {
-        if (AddGlobalSymbol(e.Name, e.LowPc, fn)) Stop(kLoadFull);
-    } else if (SetGlobalType(fn, e.LowPc, nullptr) == 0 && !e.Name.empty()) {
-        // A function without a global symbol (a static one): named in the
-        // scopes, and the open chain of function bodies ends here.
-        if (st.LastBlockRecord != 0) {
-            ScopeAt(st.LastBlockRecord - 1).Link = static_cast<int32_t>(st.ScopeCount);
-            st.LastBlockRecord = 0;
-        }
-        if (AddNamedScope(kScopeStatic, fn, static_cast<int32_t>(e.LowPc), e.Name)) Stop(kLoadFull);
-    }
+    AddFunctionName(tag, e, fn);
     ScopeRecord body;
     body.Kind = kScopeBlock;
     body.Location = static_cast<int32_t>(e.LowPc);
@@ -672,9 +790,7 @@ void InfoReader::HandleFunction(uint32_t tag, bool hasChildren, uint32_t entryOf
     if (high != e.LowPc) WidenCode(e.LowPc, high);
 }
 
-void InfoReader::HandleVariable(uint32_t tag, uint32_t entryOffset, Entry& e) {
-    (void)tag;
-    (void)entryOffset;
+void InfoReader::HandleVariable(Entry& e) {
     SymbolState& st = Symbols();
     if (e.Type == -1) return;
     const TypeIndex t = static_cast<TypeIndex>(e.Type);
@@ -693,10 +809,12 @@ void InfoReader::HandleVariable(uint32_t tag, uint32_t entryOffset, Entry& e) {
     if (e.Name.empty()) return;
     if (Mode() == 1 && e.Name.starts_with("__T")) return;
     if (e.BitOffsetEncoding == 63) {
+        // A global whose place moves or is computed has no one address.
+        const bool placed = e.Place.Kind != kScopeUnknown && e.Place.Kind != kScopeLocationList;
         if (Mode() == 1) {
-            if (AddGlobalSymbol(e.Name, static_cast<uint32_t>(e.Place.Location), t)) Stop(kLoadFull);
+            if (placed && AddGlobalSymbol(e.Name, static_cast<uint32_t>(e.Place.Location), t)) Stop(kLoadFull);
         } else {
-            SetGlobalType(t, static_cast<uint32_t>(e.Place.Location), &e.Name);
+            SetGlobalType(t, placed ? static_cast<uint32_t>(e.Place.Location) : 0xFFFFFFFF, &e.Name);
         }
         return;
     }

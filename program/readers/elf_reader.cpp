@@ -26,6 +26,8 @@ constexpr uint32_t kProgramHeaderSize = 32;
 constexpr uint32_t kSymbolSize = 16;
 constexpr uint32_t kDownloadPiece = 512;
 constexpr uint16_t kElfTypeRelocatable = 1;
+constexpr uint8_t kBindLocal = 0;
+constexpr uint8_t kTypeFunction = 2;
 
 uint32_t Get32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
@@ -209,7 +211,10 @@ int ReadElfSymbols() {
     for (uint32_t i = 0; i < t.SymtabCount; ++i) {
         const uint8_t* e = table.data() + i * kSymbolSize;
         const uint8_t binding = e[12] >> 4;
-        if (binding != 1 && binding != 2) continue;
+        // Static functions name the addresses inside them, so that no code
+        // address is shown as an offset from another file's function.
+        const bool fileLocal = binding == kBindLocal && (e[12] & 0xF) == kTypeFunction && Get16(e + 14) != 0;
+        if (binding != 1 && binding != 2 && !fileLocal) continue;
         const auto nameOpt = StringTableName(Get32(e));
         if (!nameOpt) return kLoadBadFormat;
         std::string_view name = *nameOpt;
@@ -221,12 +226,11 @@ int ReadElfSymbols() {
                 // the name without its '_' at the same address. Found through
                 // the name hash, so the unsorted address index is not read.
                 std::string_view bare = name.starts_with("_") ? name.substr(1) : name;
-                const uint32_t n = SymbolByName(bare, 2);
-                if (n != 0 && GlobalAt(n - 1).Address == value) continue;
+                if (SymbolNamedAt(bare, value)) continue;
                 name = bare;
             }
         }
-        if (AddGlobalSymbol(name, value, 0)) return kLoadFull;
+        if (AddGlobalSymbol(name, value, 0, fileLocal)) return kLoadFull;
     }
     SymbolIndexUpdate();
     return kLoadOk;

@@ -26,7 +26,7 @@ GlobalSymbol& SortedGlobalAt(uint32_t position) { return GlobalAt(IndexEntryAt(p
 
 std::string GlobalName(const GlobalSymbol& symbol) { return NameHandleToText(symbol.Name); }
 
-int AddGlobalSymbol(std::string_view name, uint32_t address, TypeIndex type) {
+int AddGlobalSymbol(std::string_view name, uint32_t address, TypeIndex type, bool fileLocal) {
     SymbolState& st = Symbols();
     if (st.GlobalCount >= st.Globals.PageCount() * kGlobalsPerPage) {
         if (st.Globals.PageCount() >= st.Globals.MaxPages || !ChargeBlockSpace(kPageSize)) return 1;
@@ -49,7 +49,7 @@ int AddGlobalSymbol(std::string_view name, uint32_t address, TypeIndex type) {
     if (handle == 0) return 1;
     const uint32_t n = st.GlobalCount;
     GlobalSymbol& g = st.Globals.At(n);
-    g = GlobalSymbol{address, static_cast<int32_t>(type), 0xCC, handle, 0};
+    g = GlobalSymbol{address, static_cast<int32_t>(type), 0xCC, handle, 0, fileLocal};
     ++st.GlobalCount;
     uint32_t* link = &st.NameHash.at(bucket);
     // The chain is walked to its end so symbols of one bucket stay in load

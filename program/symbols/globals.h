@@ -15,8 +15,8 @@ namespace orv {
 // without their case.
 uint32_t SymbolNameHash(std::string_view name);
 
-// 0 ok, 1 store full.
-int AddGlobalSymbol(std::string_view name, uint32_t address, TypeIndex type);
+// 0 ok, 1 store full. fileLocal marks a function local to its source file.
+int AddGlobalSymbol(std::string_view name, uint32_t address, TypeIndex type, bool fileLocal = false);
 // A symbol placed into the address index at once (user symbols, labels).
 int DefineUserSymbol(std::string_view name, uint32_t address, TypeIndex type);
 // 0 ok, 1 no symbol of exactly that name.

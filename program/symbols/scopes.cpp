@@ -13,7 +13,6 @@ namespace orv {
 namespace {
 
 uint8_t KindOf(const ScopeRecord& r) { return static_cast<uint8_t>(r.Kind & 0xFF); }
-bool IsVariable(uint8_t k) { return k >= kScopeStatic && k <= kScopeGlobal; }
 
 struct RangeEntry {
     uint32_t Start = 0, End = 0, Next = 0;
@@ -72,7 +71,7 @@ void ForBlockVariables(uint32_t block, Visit visit) {
     for (uint32_t i = block; i < end && i < st.ScopeCount; ++i) {
         const uint8_t k = KindOf(ScopeAt(i));
         if (k == kScopeFile || k == kScopeEndLocals || k == kScopeBlock) break;
-        if (IsVariable(k) && visit(i)) return;
+        if (IsVariableKind(k) && visit(i)) return;
     }
 }
 
@@ -351,6 +350,57 @@ std::optional<std::string> VariableNameAt(uint32_t codeAddress, int32_t location
     const ScopeRecord& r = ScopeAt(i);
     const int32_t offset = KindOf(r) == kScopeRegister ? 0 : location - r.Location;
     return FormatSymbolText(ScopeVariableName(r), offset, false, 0);
+}
+
+namespace {
+
+// A place entry in the pool: start, end, next handle, kind, location, base register.
+constexpr uint32_t kPlaceEntrySize = 22;
+
+}  // namespace
+
+PoolHandle PlaceListStore(const std::vector<PlaceRange>& places) {
+    PoolHandle next = 0;
+    for (size_t i = places.size(); i-- > 0;) {
+        const PlaceRange& p = places[i];
+        uint8_t bytes[kPlaceEntrySize];
+        std::memcpy(bytes, &p.Start, 4);
+        std::memcpy(bytes + 4, &p.End, 4);
+        std::memcpy(bytes + 8, &next, 4);
+        std::memcpy(bytes + 12, &p.Kind, 2);
+        std::memcpy(bytes + 14, &p.Location, 4);
+        std::memcpy(bytes + 18, &p.BaseRegister, 4);
+        next = PoolStore(kPlaceEntrySize, bytes);
+        if (next == 0) return 0;
+    }
+    return next;
+}
+
+ScopeRecord VariablePlaceAt(const ScopeRecord& record, uint32_t codeAddress) {
+    if (KindOf(record) != kScopeLocationList) return record;
+    ScopeRecord place = record;
+    place.Kind = kScopeUnknown;
+    place.Location = 0;
+    place.BaseRegister = 0;
+    PoolHandle h = static_cast<PoolHandle>(record.Location);
+    for (uint32_t guard = 0; h != 0 && guard < 65536; ++guard) {
+        std::span<uint8_t> data = PoolRecord(h);
+        if (data.size() < kPlaceEntrySize) break;
+        PlaceRange p;
+        std::memcpy(&p.Start, data.data(), 4);
+        std::memcpy(&p.End, data.data() + 4, 4);
+        std::memcpy(&h, data.data() + 8, 4);
+        std::memcpy(&p.Kind, data.data() + 12, 2);
+        std::memcpy(&p.Location, data.data() + 14, 4);
+        std::memcpy(&p.BaseRegister, data.data() + 18, 4);
+        if (p.Start <= codeAddress && codeAddress < p.End) {
+            place.Kind = p.Kind;
+            place.Location = p.Location;
+            place.BaseRegister = p.BaseRegister;
+            break;
+        }
+    }
+    return place;
 }
 
 int AddressInRange(uint32_t address, uint32_t start, uint32_t extent) {

@@ -7,10 +7,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "program/symbols/symbol_state.h"
 
 namespace orv {
+
+// Variable records: 3 static, 4 local, 5 register, 6 global, 7 place not
+// known, 8 place by code address.
+inline bool IsVariableKind(uint8_t kind) { return kind >= kScopeStatic && kind <= kScopeLocationList; }
 
 // 0 ok, 1 store full. Links file records and block records as they come.
 int AddScopeRecord(const ScopeRecord& record);
@@ -49,6 +54,21 @@ std::optional<std::string> VariableNameAt(uint32_t codeAddress, int32_t location
 // there, else a global symbol; false when the name is unknown or lives in a
 // register.
 bool ProgramNameAddress(std::string_view name, uint32_t codeAddress, uint32_t& address);
+
+// One place of a variable over the code range [Start, End): kind 3 to 5 or
+// 7 with its location and base register as in a scope record.
+struct PlaceRange {
+    uint32_t Start = 0, End = 0;
+    uint16_t Kind = kScopeUnknown;
+    int32_t Location = 0;
+    int32_t BaseRegister = 0;
+};
+// Keeps the places as a chain in the pool: its handle, 0 when the pool is full.
+PoolHandle PlaceListStore(const std::vector<PlaceRange>& places);
+// The variable's place at the code address: the record itself, or for a
+// location list the entry whose range holds the address (place not known,
+// kind 7, when none does).
+ScopeRecord VariablePlaceAt(const ScopeRecord& record, uint32_t codeAddress);
 
 // Code ranges: a plain [start, start + extent), or with start 0xFFFFFFFF a
 // range list whose pool handle is the extent.

@@ -49,22 +49,57 @@ bool NameMatches(std::string_view name, std::string_view stored, int mode) {
     return RestEqual(name, i, stored, j, cs);
 }
 
-}  // namespace
-
-uint32_t SymbolByName(std::string_view name, int mode) {
+// Calls visit(record number) for each symbol of the name's bucket whose
+// name matches, in load order, until visit returns true.
+template <class Visit>
+void ForNamedSymbols(std::string_view name, int mode, Visit visit) {
     SymbolState& st = Symbols();
-    if (st.GlobalCount == 0 || name.empty() || st.NameHash.empty()) return 0;
+    if (st.GlobalCount == 0 || name.empty() || st.NameHash.empty()) return;
     uint32_t rec = st.NameHash.at(SymbolNameHash(name));
     for (uint32_t guard = 0; rec != 0 && guard < st.GlobalCount; ++guard) {
         const GlobalSymbol& g = GlobalAt(rec - 1);
-        if (NameMatches(name, GlobalName(g), mode)) return rec;
+        if (NameMatches(name, GlobalName(g), mode) && visit(rec)) return;
         rec = g.HashLink;
     }
-    return 0;
+}
+
+}  // namespace
+
+uint32_t SymbolByName(std::string_view name, int mode) {
+    uint32_t found = 0;
+    ForNamedSymbols(name, mode, [&](uint32_t rec) {
+        if (GlobalAt(rec - 1).FileLocal) return false;
+        found = rec;
+        return true;
+    });
+    return found;
+}
+
+uint32_t FileLocalSymbolByName(std::string_view name) {
+    uint32_t found = 0;
+    bool ambiguous = false;
+    ForNamedSymbols(name, 0, [&](uint32_t rec) {
+        const GlobalSymbol& g = GlobalAt(rec - 1);
+        if (!g.FileLocal) return false;
+        if (found != 0 && GlobalAt(found - 1).Address != g.Address) ambiguous = true;
+        if (found == 0) found = rec;
+        return ambiguous;
+    });
+    return ambiguous ? 0 : found;
+}
+
+bool SymbolNamedAt(std::string_view name, uint32_t address) {
+    bool hit = false;
+    ForNamedSymbols(name, 2, [&](uint32_t rec) {
+        hit = GlobalAt(rec - 1).Address == address;
+        return hit;
+    });
+    return hit;
 }
 
 int SymbolValue(std::string_view name, uint32_t& address) {
-    const uint32_t rec = SymbolByName(name, 0);
+    uint32_t rec = SymbolByName(name, 0);
+    if (rec == 0) rec = FileLocalSymbolByName(name);
     if (rec == 0) return 0;
     address = GlobalAt(rec - 1).Address;
     return 1;

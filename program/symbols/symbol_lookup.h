@@ -17,7 +17,14 @@ namespace orv {
 // '_' that the name lacks; mode 2: exactly as stored. While StripUnderscore
 // is set every mode compares as stored. Case rules: CaseSensitiveSymbols.
 uint32_t SymbolByName(std::string_view name, int mode);
-// Address of the symbol found in mode 0; 1 found, 0 not.
+// File-local functions are left out: a name finds one only through
+// FileLocalSymbolByName, when every file-local symbol of that name (mode 0
+// matching) lies at one address; 0 when there is none or they differ.
+uint32_t FileLocalSymbolByName(std::string_view name);
+// True when a symbol of exactly that name (file-local or not) lies at the address.
+bool SymbolNamedAt(std::string_view name, uint32_t address);
+// Address of the symbol found in mode 0, else of the one file-local
+// function of that name; 1 found, 0 not.
 int SymbolValue(std::string_view name, uint32_t& address);
 // The same after dropping one leading '_' while StripUnderscore is set, and
 // then with the name as given.

@@ -69,6 +69,10 @@ struct GlobalSymbol {
     uint16_t Marker = 0;        // 0xCC on creation
     PoolHandle Name = 0;        // always a pool record: the text and its zero byte
     uint32_t HashLink = 0;      // 1-based record number of the next in the bucket
+    // A function local to its source file (a static function): it names
+    // addresses like any symbol, but a name finds it only when no global
+    // symbol has that name and no other file has a function of that name.
+    bool FileLocal = false;
 };
 
 struct LineNumberRecord {
@@ -104,7 +108,7 @@ struct ModuleRecord {
 // Same field order as the evaluator's value descriptor, so a variable's
 // record maps onto a value field by field.
 struct ScopeRecord {
-    uint16_t Kind = 0;          // low byte: 1 file, 2 block, 3-6 variables, 255 end of locals
+    uint16_t Kind = 0;          // low byte: 1 file, 2 block, 3-8 variables, 255 end of locals
     int32_t Location = 0;
     int32_t Type = 0;
     int32_t Extent = 0;
@@ -119,6 +123,12 @@ inline constexpr uint16_t kScopeStatic = 3;
 inline constexpr uint16_t kScopeLocal = 4;
 inline constexpr uint16_t kScopeRegister = 5;
 inline constexpr uint16_t kScopeGlobal = 6;
+// A variable the debug information places by a computation the debugger
+// does not follow (optimised code): known by name and type, never read.
+inline constexpr uint16_t kScopeUnknown = 7;
+// A variable whose place changes with the code address: Location is the
+// pool handle of its list of places (see VariablePlaceAt).
+inline constexpr uint16_t kScopeLocationList = 8;
 inline constexpr uint16_t kScopeEndLocals = 255;
 
 // Something outside the store that keeps its own records in the pool (the

@@ -55,6 +55,7 @@ int NumberLeafBytes(uint8_t tag) {
 }
 
 uint32_t SizeOfDepth(TypeIndex type, int depth);
+TypeIndex CompletedStruct(TypeIndex type, std::span<const uint8_t> rec);
 
 uint32_t BaseSize(TypeIndex type) {
     if ((type & 0x80) && (type & 0x60)) return 4;
@@ -80,6 +81,10 @@ uint32_t RecordSize(std::span<const uint8_t> rec, int depth) {
         case kRecClass: {
             uint32_t bytes = 0;
             SizeLeafRead(rec, bytes);
+            if (bytes == 0) {
+                const TypeIndex full = CompletedStruct(0, rec);
+                if (full != 0) return SizeOfDepth(full, depth + 1);
+            }
             return bytes;
         }
         case kRecEnum:
@@ -394,12 +399,42 @@ std::vector<MemberInfo> TypeMembers(TypeIndex type) {
     return out;
 }
 
+namespace {
+
+// A unit that only declares a structure ("struct channel;") describes it by
+// its tag alone; the unit that defines it gives the members. The first
+// record of that tag with members stands for it (0 when there is none).
+TypeIndex CompletedStruct(TypeIndex type, std::span<const uint8_t> rec) {
+    if (ByteAt(rec, 0) != kRecStruct && ByteAt(rec, 0) != kRecClass) return 0;
+    uint32_t bytes = 0;
+    SizeLeafRead(rec, bytes);
+    if (bytes != 0) return 0;
+    const MemberListPosition declared = MemberListStart(rec);
+    if (declared.Count != 0 || declared.Tag.empty()) return 0;
+    SymbolState& st = Symbols();
+    for (uint32_t n = 0; n < st.TypeCount; ++n) {
+        const TypeIndex candidate = kFirstRecordType + n;
+        if (candidate == type) continue;
+        std::span<const uint8_t> other = TypeRecordData(candidate);
+        if (other.empty() || other[0] != rec[0]) continue;
+        const MemberListPosition full = MemberListStart(other);
+        if (full.Count != 0 && full.Tag == declared.Tag) return candidate;
+    }
+    return 0;
+}
+
+}  // namespace
+
 TypeIndex TypeResolveAlias(TypeIndex type) {
     for (int depth = 0; depth <= kTypeDepthCap; ++depth) {
         if (type == kTypeIndexUnknown) return 0;
         if (type < kFirstRecordType) return type;
         std::span<const uint8_t> rec = TypeRecordData(type);
-        if (rec.empty() || rec[0] != kRecAlias) return type;
+        if (rec.empty()) return type;
+        if (rec[0] != kRecAlias) {
+            const TypeIndex full = CompletedStruct(type, rec);
+            return full != 0 ? full : type;
+        }
         type = U32At(rec, 1);
     }
     return 0;  // a cycle of aliases: no type

@@ -48,7 +48,7 @@ void ListScopes() {
                 break;
             default:
                 ConsolePrintf("       t:%d ", kind);
-                if (kind >= kScopeStatic && kind <= kScopeGlobal) name = ScopeVariableName(r);
+                if (IsVariableKind(kind)) name = ScopeVariableName(r);
                 break;
         }
         ConsolePrintf("c:%-8lx s:%-4x n:%-5u ", type, extent, link);

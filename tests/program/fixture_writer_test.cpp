@@ -427,7 +427,7 @@ TEST(FixtureWriterMalformed, EachVariantCarriesItsBreakage) {
     const std::pair<const char*, const char*> decoded[] = {
         {"huge-abbrev-code", "Abbrev Number: 268435455"},
         {"bad-attribute", "Unknown AT value: 1000"},
-        {"bad-location-op", "DW_OP_dup"},
+        {"bad-location-op", "DW_AT_location    : 3 byte block: 3 0 10 "},
         {"file-index-out-of-range", "Set File Name to entry 200"},
         {"stmt-list-out-of-range", "DW_AT_stmt_list   : 0x200000"},
     };

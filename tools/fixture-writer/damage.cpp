@@ -28,7 +28,7 @@ const std::vector<DamageInfo>& AllDamages() {
         {"bad-attribute", "an abbreviation uses the attribute name 0x1000, defined by no DWARF version and outside the user range"},
         {"type-ref-out-of-unit", "a type reference points beyond the end of its unit"},
         {"loclist-out-of-range", "a variable's location-list offset lies beyond .debug_loc"},
-        {"bad-location-op", "a variable's location uses the operation 0x12 (dup), which the readers do not take"},
+        {"bad-location-op", "a variable's location ends inside the address operand of its DW_OP_addr"},
         {"bad-encoding", "a base type has the encoding 0x20"},
         {"deep-nesting", "a function holds 200 nested lexical blocks"},
         {"many-dimensions", "an array type has 20 dimensions"},

@@ -790,7 +790,7 @@ private:
             if (d < 0) Fail(unit_.line, "this damage needs a variable with a location");
             for (Attr& a : dies_[d].attrs) {
                 if (a.name != AtLocation) continue;
-                if (damages_.has("bad-location-op")) a = Attr{AtLocation, FormBlock1, {1, 0x12}, -1};
+                if (damages_.has("bad-location-op")) a = Attr{AtLocation, FormBlock1, {3, 0x03, 0x00, 0x10}, -1};
                 else a = Attr{AtLocation, FormData4, U32Bytes(0x10000), -1};
             }
             if (damages_.has("loclist-out-of-range") && loc_.size() == 0) {

@@ -67,7 +67,7 @@ TEST_F(PrintCommandTest, ListsMatchingNamesOrReportsNone) {
     const size_t b = many.find("g_record_ptr = ");
     EXPECT_NE(a, std::string::npos) << many;
     EXPECT_NE(b, std::string::npos) << many;
-    EXPECT_NE(many.find("( )g_llong = 1234605616436508552 (0x1122334455667788)"), std::string::npos) << many;
+    EXPECT_NE(many.find("(long long )g_llong = 1234605616436508552 (0x1122334455667788)"), std::string::npos) << many;
     const std::string none = Print("nothere");
     EXPECT_NE(none.find(MessageString(74)), std::string::npos) << none;
     const std::string badScope = Print("g_int,(");
