@@ -24,8 +24,9 @@ int NumericValOperator(ExprValue& value);
 // True when "SIZEOF" at the cursor is the operator (not part of a name).
 bool SizeofAtCursor();
 
-// Numeric mode: the address of a program name at the scope; false when unknown.
-bool NumericNameAddress(const std::string& name, uint32_t& address);
+// Numeric mode: the address of a program name at the scope: 1 found, 0
+// unknown, -1 a local that has no address there.
+int NumericNameAddress(const std::string& name, uint32_t& address);
 // Narrows ExprValidFrom / ExprValidTo with a found name's range.
 void ScopeRangeUpdate(uint32_t from, uint32_t to);
 

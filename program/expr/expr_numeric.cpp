@@ -446,9 +446,13 @@ int ExprPrimary(ExprValue& v) {
             if (TypedIdentifier(v, name)) return Err() ? 1 : 0;
             e.ExprCursor = start;
         // A program name stands for its address: a variable of the scope at
-        // ExprScope first, then a global symbol.
-        } else if (!name.empty() &&
-            (LocalAddressByName(name, address, e.ExprScope) || SymbolValue(name, address))) {
+        // ExprScope first, then a global symbol. A local that has no address
+        // here is refused rather than read as a number.
+        } else if (const int found = name.empty() ? 0 : NumericNameAddress(name, address); found != 0) {
+            if (found < 0) {
+                SetErr(kExprSyntax);
+                return 1;
+            }
             e.ExprCursor = stop;
             MakeInteger(v, address, kTypeUntyped);
             v.minPrecedence = keep;

@@ -33,6 +33,11 @@ inline constexpr int kExprSyntax = 1;
 inline constexpr int kExprTableFull = -1;
 inline constexpr int kExprSideEffect = -2;
 inline constexpr int kExprSizeZero = -3;
+// A local of a function whose frame the stack walk did not find (so its
+// frame offsets have no base), and a variable with no known place at the
+// scope's code address: never read or written at a guessed address.
+inline constexpr int kExprNoFrame = -4;
+inline constexpr int kExprNoPlace = -5;
 
 struct ExprState {
     int ExprMode = 0;                  // 0 numeric argument, 2 typed C, 3 typed C with assignment

@@ -332,12 +332,30 @@ void CopyScopeRecord(ExprValue& v, const ScopeRecord& r) {
     v.baseRegister = r.BaseRegister;
 }
 
-// The four look-ups of a name at one code address.
+// A variable's record as a value, with its place at the scope's code
+// address; a place that is not known there, or a frame offset without a
+// frame, sets the error and gives false.
+bool PlaceVariable(ExprValue& v, const ScopeRecord& record, uint32_t scope) {
+    const ScopeRecord r = VariablePlaceAt(record, scope);
+    if ((r.Kind & 0xFF) == kScopeUnknown) {
+        ExprSetError(kExprNoPlace);
+        return false;
+    }
+    if ((r.Kind & 0xFF) == kScopeLocal && r.BaseRegister == 0 && !FrameBaseKnown()) {
+        ExprSetError(kExprNoFrame);
+        return false;
+    }
+    CopyScopeRecord(v, r);
+    return true;
+}
+
+// The four look-ups of a name at one code address. A name that is found
+// but cannot be placed gives true with the error set.
 bool LookUpName(ExprValue& v, const std::string& name, uint32_t scope) {
     SymbolState& st = Symbols();
     const int mode = Options().ToolChainMode;
     if (const uint32_t i = LocalByName(name, scope)) {
-        CopyScopeRecord(v, ScopeAt(i));
+        if (!PlaceVariable(v, ScopeAt(i), scope)) return true;
         if (st.ParamsOnly && mode == 3) {
             const uint32_t where = st.ArgumentLocation;
             if (where >= 6 && where <= 9) v.kind = kScopeRegister;
@@ -348,16 +366,19 @@ bool LookUpName(ExprValue& v, const std::string& name, uint32_t scope) {
     }
     if (const uint32_t i = LocalByName("this", scope)) {
         ExprValue self;
-        CopyScopeRecord(self, ScopeAt(i));
-        ValueLoad(self);
-        if (IndexStep(self, 0) && MemberLookup(self, name)) {
+        const ScopeRecord place = VariablePlaceAt(ScopeAt(i), scope);
+        const bool placed = (place.Kind & 0xFF) != kScopeUnknown &&
+                            !((place.Kind & 0xFF) == kScopeLocal && place.BaseRegister == 0 && !FrameBaseKnown());
+        if (placed) CopyScopeRecord(self, place);
+        if (placed) ValueLoad(self);
+        if (placed && IndexStep(self, 0) && MemberLookup(self, name)) {
             v = self;
             ScopeRangeUpdate(static_cast<uint32_t>(st.ScopeRangeFrom), static_cast<uint32_t>(st.ScopeRangeTo));
             return true;
         }
     }
     if (const uint32_t i = StaticByName(name, scope)) {
-        CopyScopeRecord(v, ScopeAt(i));
+        if (!PlaceVariable(v, ScopeAt(i), scope)) return true;
         if (mode == 3 && v.kind == kScopeStatic && v.baseRegister)
             v.location = static_cast<int32_t>(static_cast<uint32_t>(v.location) +
                                               ExprTarget().RegisterValue(v.baseRegister & 31));
@@ -478,6 +499,8 @@ void ScopeRangeUpdate(uint32_t from, uint32_t to) {
 int ExprErrorMessage(int code) {
     if (code == kExprTableFull) return msg::kDebugAreaFull;
     if (code == kExprSideEffect) return msg::kSideEffectOperator;
+    if (code == kExprNoFrame) return msg::kNoFrameForLocal;
+    if (code == kExprNoPlace) return msg::kPlaceNotKnown;
     return msg::kExpressionError;
 }
 
@@ -686,6 +709,7 @@ int TypedIdentifier(ExprValue& v, const std::string& name) {
     }
     if (!found) return 0;
     v.minPrecedence = keep;
+    if (ExprError()) return 1;
     if (TypeSizeOf(static_cast<TypeIndex>(v.type)) == 0) {
         ExprSetError(kExprSizeZero);
         return 1;
@@ -738,9 +762,10 @@ int NumericValOperator(ExprValue& v) {
     return 0;
 }
 
-bool NumericNameAddress(const std::string& name, uint32_t& address) {
-    if (LocalAddressByName(name, address, Expr().ExprScope)) return true;
-    return SymbolValue(name, address) == 1;
+int NumericNameAddress(const std::string& name, uint32_t& address) {
+    const int local = LocalAddressByName(name, address, Expr().ExprScope);
+    if (local != 0) return local;
+    return SymbolValue(name, address);
 }
 
 const char* CastParse(ExprValue& value, const char* text) {

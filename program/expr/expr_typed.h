@@ -18,7 +18,9 @@ const char* CastParse(ExprValue& value, const char* text);
 // floating literal or a float or double object.
 void FloatAssign(ExprValue& target);
 
-// The message for an evaluator error: 45 for -1, 73 for -2, else 49.
+// The message for an evaluator error: msg::kDebugAreaFull for -1,
+// msg::kSideEffectOperator for -2, msg::kNoFrameForLocal for -4,
+// msg::kPlaceNotKnown for -5, else msg::kExpressionError.
 int ExprErrorMessage(int code);
 
 }  // namespace orv

@@ -43,10 +43,11 @@ PoolHandle StoreRange(const RangeEntry& e) {
     return PoolStore(12, bytes);
 }
 
-// The innermost block of the function at the code address, through the
-// stack walk when it is there (it also fixes FrameBase).
-uint32_t InnermostBlock(uint32_t codeAddress) {
+}  // namespace
+
+uint32_t LocalsBlockAt(uint32_t codeAddress) {
     SymbolState& st = Symbols();
+    st.FrameBaseKnown = false;
     if (!st.InnermostBlockOf) return FunctionScopeOf(codeAddress);
     // The stack walk formats into the command buffer; the command that asked
     // is still scanning it.
@@ -60,6 +61,8 @@ uint32_t InnermostBlock(uint32_t codeAddress) {
                                  : savedScan;
     return block;
 }
+
+namespace {
 
 // Calls visit(index) for the variable records that belong to the block
 // itself (1-based block number); stops early when visit returns true.
@@ -198,7 +201,7 @@ uint32_t EnclosingBlock(uint32_t inner) {
 uint32_t LocalByName(std::string_view name, uint32_t codeAddress) {
     SymbolState& st = Symbols();
     if (st.ScopeCount == 0) return 0;
-    uint32_t block = InnermostBlock(codeAddress);
+    uint32_t block = LocalsBlockAt(codeAddress);
     uint32_t stackOffset = st.FrameBase;
     uint32_t wordArguments = 0;
     for (uint32_t guard = 0; block != 0 && guard <= st.ScopeCount; ++guard) {
@@ -285,7 +288,7 @@ uint32_t StaticNearAddress(uint32_t codeAddress, uint32_t address) {
 uint32_t VariableByLocation(uint32_t codeAddress, int32_t location, int selector) {
     SymbolState& st = Symbols();
     if (st.ScopeCount == 0) return 0;
-    uint32_t block = InnermostBlock(codeAddress);
+    uint32_t block = LocalsBlockAt(codeAddress);
     uint32_t found = 0;
     int64_t best = 0;
     bool exact = false;
@@ -317,14 +320,20 @@ uint32_t VariableByLocation(uint32_t codeAddress, int32_t location, int selector
     return found;
 }
 
+bool FrameBaseKnown() {
+    const SymbolState& st = Symbols();
+    return st.FrameBaseKnown || st.ParamsOnly != 0;
+}
+
 int LocalAddressByName(std::string_view name, uint32_t& address, uint32_t codeAddress) {
     SymbolState& st = Symbols();
     uint32_t i = LocalByName(name, codeAddress);
     if (i == 0) i = StaticByName(name, codeAddress);
     if (i == 0) return 0;
-    const ScopeRecord& r = ScopeAt(i);
+    const ScopeRecord r = VariablePlaceAt(ScopeAt(i), codeAddress);
     switch (KindOf(r)) {
         case kScopeLocal: {
+            if (r.BaseRegister == 0 && !FrameBaseKnown()) return -1;
             const uint32_t base = r.BaseRegister && st.RegisterValue ? st.RegisterValue(r.BaseRegister - 1)
                                   : r.BaseRegister                 ? 0
                                                                    : st.FrameBase;
@@ -333,6 +342,8 @@ int LocalAddressByName(std::string_view name, uint32_t& address, uint32_t codeAd
         }
         case kScopeRegister:
             return 0;
+        case kScopeUnknown:
+            return -1;
         default:
             address = static_cast<uint32_t>(r.Location);
             return 1;
@@ -340,7 +351,8 @@ int LocalAddressByName(std::string_view name, uint32_t& address, uint32_t codeAd
 }
 
 bool ProgramNameAddress(std::string_view name, uint32_t codeAddress, uint32_t& address) {
-    if (LocalAddressByName(name, address, codeAddress)) return true;
+    const int local = LocalAddressByName(name, address, codeAddress);
+    if (local != 0) return local == 1;
     return SymbolValueStripped(name, address) == 1;
 }
 

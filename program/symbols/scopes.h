@@ -35,6 +35,9 @@ std::string ScopeVariableName(const ScopeRecord& record);
 uint32_t ScopeWalk(uint32_t start, uint16_t kind, uint32_t address);
 // Innermost block of the function holding the address, or 0.
 uint32_t FunctionScopeOf(uint32_t address);
+// The same through the stack walk when it is there, which also finds the
+// function's frame (FrameBase, FrameBaseKnown).
+uint32_t LocalsBlockAt(uint32_t codeAddress);
 // The block around inner that also holds ScopeAddress, or 0 at the function.
 uint32_t EnclosingBlock(uint32_t inner);
 
@@ -47,7 +50,12 @@ uint32_t StaticNearAddress(uint32_t codeAddress, uint32_t address);
 // selector 129: static at or below the address; 128: local at or below the
 // frame offset; below 128: register variable of that number.
 uint32_t VariableByLocation(uint32_t codeAddress, int32_t location, int selector);
+// 1 found with its address; 0 no such variable, or one in a register; -1 a
+// variable without an address here (its frame or its place is not known).
 int LocalAddressByName(std::string_view name, uint32_t& address, uint32_t codeAddress);
+// True when frame offsets have a base: the stack walk found the frame, or
+// the arguments of a frame it walked are being listed.
+bool FrameBaseKnown();
 std::optional<std::string> VariableNameAt(uint32_t codeAddress, int32_t location, int selector);
 
 // A program name at a code address: a variable of the function or file

@@ -194,6 +194,9 @@ struct SymbolState {
     // Shared with the stack walk: the frame of the function being examined
     // and the argument mode of its listing.
     uint32_t FrameBase = 0;
+    // Set by the stack walk when it found the frame of the function whose
+    // block it gave; without it FrameBase is no base for frame offsets.
+    bool FrameBaseKnown = false;
     uint16_t ParamsOnly = 0;
     uint16_t ParamCount = 0;
     uint32_t ArgumentLocation = 0;
@@ -219,7 +222,8 @@ struct SymbolState {
     std::vector<std::function<void()>> ClearListeners;
     std::vector<ResetParticipant> ResetParticipants;
     // The stack walk's answer to "innermost block of the function at this
-    // code address" (it also sets FrameBase); unset: the scope walk alone.
+    // code address" (it also sets FrameBase and FrameBaseKnown); unset: the
+    // scope walk alone, and frame offsets have no base.
     std::function<uint32_t(uint32_t codeAddress)> InnermostBlockOf;
     // Register value for frame offsets relative to a register (DWARF base
     // register); unset: 0.

@@ -129,6 +129,28 @@ int ListPause() {
     return PageBreak();
 }
 
+namespace {
+
+// The message that stands in a listing for a variable that has no place to
+// read at the listed code address, or 0.
+int UnavailableMessage(const ExprValue& v) {
+    if (v.kind == kScopeUnknown) return msg::kPlaceNotKnown;
+    if (v.kind == kScopeLocal && v.baseRegister == 0 && !FrameBaseKnown()) return msg::kNoFrameForLocal;
+    return 0;
+}
+
+// The value, or the message text (without its line break) in its stead.
+void VariableValue(const ExprValue& value, int mode) {
+    if (const int message = UnavailableMessage(value)) {
+        const std::string text = MessageString(message);
+        ConsolePutString(text.substr(std::min(text.find_first_not_of("\n "), text.size())));
+        return;
+    }
+    ValuePrint(value, mode);
+}
+
+}  // namespace
+
 int VariableLine(const ExprValue& value, const std::string& name, const std::string& pattern) {
     int match = 2;
     if (!pattern.empty()) {
@@ -138,14 +160,14 @@ int VariableLine(const ExprValue& value, const std::string& name, const std::str
     if (Display().PrintMode == 2) {
         ConsolePutString(name);
         ConsolePutChar('=');
-        ValuePrint(value, kPrintCompact);
+        VariableValue(value, kPrintCompact);
         return 0;
     }
     if (ListPause()) return 1;
     TypePrintName(value);
     ConsolePutString(name);
     ConsolePutString(" = ");
-    ValuePrint(value, kPrintFull);
+    VariableValue(value, kPrintFull);
     return match == 1 ? 1 : 0;
 }
 
@@ -163,15 +185,17 @@ int ListScopeVariables(uint32_t block, const std::string& pattern) {
         const ScopeRecord& r = ScopeAt(i);
         const uint8_t k = KindOf(r);
         if (k == kScopeFile || k == kScopeEndLocals || k == kScopeBlock) break;
-        if (k < kScopeStatic || k > kScopeGlobal) continue;
+        if (!IsVariableKind(k)) continue;
         if (paramsOnly && examined >= st.ParamCount) break;
         ++examined;
         const uint32_t size = TypeSizeOf(static_cast<TypeIndex>(r.Type));
+        // The block walk left the code address its blocks were found for.
+        const ScopeRecord place = VariablePlaceAt(r, st.ScopeAddress);
         ExprValue v;
-        v.kind = static_cast<uint8_t>(k);
-        v.location = r.Location;
+        v.kind = static_cast<uint8_t>(place.Kind);
+        v.location = place.Location;
         v.type = r.Type;
-        v.baseRegister = r.BaseRegister;
+        v.baseRegister = place.BaseRegister;
         if (paramsOnly) {
             // Arguments of up to four bytes arrive in r6 to r9.
             if (size > 0 && size <= 4 && wordArguments < 4) {
@@ -196,7 +220,7 @@ int ListScopeVariables(uint32_t block, const std::string& pattern) {
 
 int ListScopeChain(uint32_t scope, const std::string& pattern) {
     SymbolState& st = Symbols();
-    uint32_t block = st.InnermostBlockOf ? st.InnermostBlockOf(scope) : FunctionScopeOf(scope);
+    uint32_t block = LocalsBlockAt(scope);
     for (uint32_t guard = 0; block != 0 && guard <= st.ScopeCount; ++guard) {
         if (ListScopeVariables(block, pattern)) return 1;
         block = EnclosingBlock(block);
@@ -286,8 +310,8 @@ void PrintExprCommand() {
         ReportError(msg::kDebugAreaFull);
         return;
     }
-    if (error == kExprSideEffect) {
-        ReportError(msg::kSideEffectOperator);
+    if (error == kExprSideEffect || error == kExprNoFrame || error == kExprNoPlace) {
+        ReportError(ExprErrorMessage(error));
         return;
     }
     if (ListVariables(text, scope) == 0 && !Symbols().PageStopLatched) ReportError(msg::kNoSuchVariable);

@@ -346,6 +346,7 @@ uint32_t LocalsFrameBase(uint32_t address) {
         if (!StackUnwindStep(kUnwindLocals)) return 0;
         if (w.FunctionStart == wanted) {
             Symbols().FrameBase = w.WalkFrameBase;
+            Symbols().FrameBaseKnown = true;
             w.FrameSelected = i > 0;
             return FunctionScopeOf(pc);
         }

@@ -146,7 +146,12 @@ protected:
         st.StripUnderscore = 1;
         st.CodeStart = 0x100;
         st.CodeSize = 0x100;
-        st.FrameBase = 0x8000;
+        // The stack walk's part: every function's frame lies at 0x8000.
+        st.InnermostBlockOf = [](uint32_t codeAddress) {
+            Symbols().FrameBase = 0x8000;
+            Symbols().FrameBaseKnown = true;
+            return FunctionScopeOf(codeAddress);
+        };
         S().expr.TargetAccess = &target_;
 
         t_.point = Aggregate(kRecStruct, 8, "point", {{"x", kBaseInt, 0}, {"y", kBaseInt, 4}});

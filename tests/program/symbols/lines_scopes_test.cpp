@@ -159,8 +159,14 @@ TEST_F(ScopeFixture, VariablesByNameAndPlace) {
     EXPECT_EQ(StaticNearAddress(0x1004, 0x801F), 1u);
     EXPECT_EQ(StaticNearAddress(0x1004, 0x8020), 10u);
 
+    // Without a stack walk a frame offset has no base: no address.
     Symbols().FrameBase = 0x7000;
     uint32_t address = 0;
+    EXPECT_EQ(LocalAddressByName("b", address, 0x1014), -1);
+    Symbols().InnermostBlockOf = [](uint32_t codeAddress) {
+        Symbols().FrameBaseKnown = true;
+        return FunctionScopeOf(codeAddress);
+    };
     EXPECT_EQ(LocalAddressByName("b", address, 0x1014), 1);
     EXPECT_EQ(address, 0x7000u - 16);
     EXPECT_EQ(LocalAddressByName("s2", address, 0x1014), 1);

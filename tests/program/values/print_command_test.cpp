@@ -75,8 +75,9 @@ TEST_F(PrintCommandTest, ListsMatchingNamesOrReportsNone) {
 }
 
 TEST_F(PrintCommandTest, ScopeAfterCommaResolvesLocals) {
-    // total is a local of sum_array only.
-    EXPECT_EQ(Print("total,sum_array").rfind("\n(int ) ", 0), 0u) << Print("total,sum_array");
+    // total is a local of sum_array only, which is not on the stack: its
+    // frame is not known, so nothing is read.
+    EXPECT_EQ(Print("total,sum_array"), MessageString(msg::kNoFrameForLocal));
     EXPECT_NE(Print("total").find(MessageString(74)), std::string::npos);
 }
 
