@@ -14,6 +14,7 @@
 #include "program/symbols/globals.h"
 #include "program/symbols/name_pool.h"
 #include "program/symbols/scopes.h"
+#include "program/symbols/symbol_lookup.h"
 #include "program/symbols/type_records.h"
 
 namespace orv {
@@ -145,6 +146,7 @@ private:
     int depth_ = 0;
     int skipDepth_ = 0;
     int32_t pendingFile_ = -1;       // 0-based scope index of a file without a range
+    int32_t unitFile_ = -1;          // 0-based scope index of the unit's file
     std::vector<uint8_t> simple_;
     bool haveSimple_ = false;
     bool openedNow_ = false;          // the entry just handled opened a record
@@ -196,6 +198,7 @@ void InfoReader::ReadUnits() {
         depth_ = 0;
         skipDepth_ = 0;
         pendingFile_ = -1;
+        unitFile_ = -1;
         dims_.clear();
         declared_.clear();
         unitLowPc_ = 0;
@@ -644,6 +647,7 @@ void InfoReader::HandleUnit(Entry& e) {
         r.Extent = 0;
         pendingFile_ = static_cast<int32_t>(Symbols().ScopeCount);
     }
+    unitFile_ = static_cast<int32_t>(Symbols().ScopeCount);
     if (AddScopeRecord(r)) Stop(kLoadFull);
     if (Mode() == 4 && S().options.KeepSourceDirs && !e.CompDir.empty())
         Loader().CompDirs.push_back({e.StmtList, e.CompDir});
@@ -724,9 +728,10 @@ void InfoReader::StartEnum(uint32_t entryOffset, Entry& e) {
 
 // The function's name among the symbols and scopes. A function local to its
 // file (no external flag) is also a static of its file, so that the file's
-// code finds it before a namesake of another file; one without a symbol of
-// its own address gets a file-local one, so that addresses inside it are
-// named after it. An inlined copy only names its range in the scopes.
+// code finds it before a namesake of another file, and a file-local symbol
+// of its own name unless one is there (the ELF symbol of an optimised copy
+// is "pick.constprop.0" where the source says pick). An inlined copy only
+// names its range in the scopes.
 void InfoReader::AddFunctionName(uint32_t tag, const Entry& e, TypeIndex fn) {
     SymbolState& st = Symbols();
     const bool external = e.BitOffsetEncoding == 63;
@@ -738,7 +743,7 @@ void InfoReader::AddFunctionName(uint32_t tag, const Entry& e, TypeIndex fn) {
     if (e.Name.empty() || e.Name == "%%S") return;
     const bool fileLocal = tag == kTagSubprogram && !external;
     if (typed && !fileLocal) return;
-    if (fileLocal && !typed) localFunctions_.push_back({e.Name, e.LowPc, fn});
+    if (fileLocal && !SymbolNamedAt(e.Name, e.LowPc)) localFunctions_.push_back({e.Name, e.LowPc, fn});
     // Named in the scopes: the open chain of function bodies ends here.
     if (st.LastBlockRecord != 0) {
         ScopeAt(st.LastBlockRecord - 1).Link = static_cast<int32_t>(st.ScopeCount);
@@ -786,6 +791,15 @@ void InfoReader::HandleFunction(uint32_t tag, bool hasChildren, uint32_t entryOf
         } else if (RangeListAdd(file.Location, file.Extent, e.LowPc, high)) {
             Stop(kLoadFull);
         }
+    } else if (unitFile_ >= 0 && high != e.LowPc) {
+        // Without range lists (DWARF 2) a unit's range leaves out the
+        // functions gcc puts in sections of their own (main in
+        // .text.startup when optimising): the unit's file holds them all the
+        // same, so that their locals and the file's statics are found.
+        ScopeRecord& file = ScopeAt(static_cast<uint32_t>(unitFile_));
+        if (!AddressInRange(e.LowPc, static_cast<uint32_t>(file.Location), static_cast<uint32_t>(file.Extent)) &&
+            RangeListAdd(file.Location, file.Extent, e.LowPc, high))
+            Stop(kLoadFull);
     }
     if (high != e.LowPc) WidenCode(e.LowPc, high);
 }

@@ -55,6 +55,9 @@ uint32_t LocalsBlockAt(uint32_t codeAddress) {
     const char* savedScan = S().interp.ScanPointer;
     const ptrdiff_t scanOffset = savedScan ? savedScan - S().interp.CommandBuffer.data() : -1;
     const uint32_t block = st.InnermostBlockOf(codeAddress);
+    // "Arguments only" describes the frame the walk found; a walk that gave
+    // up leaves the mark of the last frame it stepped through.
+    if (!st.FrameBaseKnown) st.ParamsOnly &= 0x8000;
     S().interp.CommandBuffer = savedBuffer;
     S().interp.ScanPointer = scanOffset >= 0 && scanOffset <= static_cast<ptrdiff_t>(savedBuffer.size())
                                  ? S().interp.CommandBuffer.data() + scanOffset
