@@ -241,6 +241,11 @@ uint32_t LocalByName(std::string_view name, uint32_t codeAddress) {
 
 namespace {
 
+bool IsFunctionScope(const ScopeRecord& r) {
+    std::span<const uint8_t> rec = TypeRecordData(TypeResolveAlias(static_cast<TypeIndex>(r.Type)));
+    return RecordByte(rec, 0) == kRecFunction;
+}
+
 // The file-level records of the source file holding the code address:
 // visit(index) for each static variable outside the functions.
 template <class Visit>
@@ -250,14 +255,17 @@ void ForFileStatics(uint32_t codeAddress, Visit visit) {
     if (file == 0) return;
     // Statics may follow the last function of the file too (behind its
     // end-of-locals record), so the records are read in order rather than
-    // by jumping along the block links.
+    // by jumping along the block links. A static function's record closes
+    // the functions before it and stands at file level.
     bool inFunction = false;
     for (uint32_t i = file; i < st.ScopeCount; ++i) {
-        const uint8_t k = KindOf(ScopeAt(i));
+        const ScopeRecord& r = ScopeAt(i);
+        const uint8_t k = KindOf(r);
         if (k == kScopeFile) break;
         if (k == kScopeBlock) inFunction = true;
         else if (k == kScopeEndLocals) inFunction = false;
-        else if (k == kScopeStatic && !inFunction && visit(i)) return;
+        else if (k == kScopeStatic && IsFunctionScope(r)) inFunction = false;
+        if (k == kScopeStatic && !inFunction && visit(i)) return;
     }
 }
 

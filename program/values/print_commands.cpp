@@ -260,7 +260,9 @@ int ListGlobals(const std::string& pattern) {
         if (g.Type <= 0 || TypeSizeOf(static_cast<TypeIndex>(g.Type)) == 0) continue;
         std::string name = GlobalName(g);
         if (name.empty()) continue;
-        if (!st.StripUnderscore) name.erase(0, 1);
+        // The leading '_' that C names carry in the symbols; a name without
+        // one (a program whose compiler adds none) is shown whole.
+        if (!st.StripUnderscore && name[0] == '_') name.erase(0, 1);
         ExprValue v;
         v.kind = kScopeGlobal;
         v.location = static_cast<int32_t>(g.Address);

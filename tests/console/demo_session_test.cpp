@@ -29,13 +29,13 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    std::string Run(const std::string& input) {
+    std::string Run(const std::string& input, const std::string& options = "-XG") {
         {
             std::ofstream f(fs::path(dir_) / "input.txt", std::ios::binary);
             f << input;
         }
         const std::string cmd =
-            "cd '" + dir_ + "' && timeout 60 '" + kProgram + "' -XG < input.txt > output.txt 2>&1";
+            "cd '" + dir_ + "' && timeout 60 '" + kProgram + "' " + options + " < input.txt > output.txt 2>&1";
         const int status = std::system(cmd.c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         std::ifstream f(fs::path(dir_) / "output.txt", std::ios::binary);
@@ -169,6 +169,37 @@ TEST_F(DemoSession, ValuesCallChainAndReturnToCaller) {
     const size_t second = out.find(">? level\n", out.find(">G @\n"));
     ASSERT_NE(second, std::string::npos) << out;
     EXPECT_NE(out.find("(int ) 2 (0x2)", second), std::string::npos) << out;
+    EXPECT_EQ(out.find("コマンド エラー"), std::string::npos) << out;
+}
+
+// Without a -X tool-chain mode there is no stack walk, so the frame of the
+// stopped function is not known: its argument is refused, not read or
+// written at frame base 0. LP reloads the program and keeps the symbols.
+TEST_F(DemoSession, WithoutAToolChainModeLocalsAreRefused) {
+    const std::string out = Run(
+        "L demo.elf\n"
+        "BP .demo.c:26\n"
+        "G\n"
+        "? level\n"
+        "VAL level = 100\n"
+        "D 0,F\n"
+        "? *\n"
+        "LP demo.elf\n"
+        "D probe,probe+7\n"
+        "EXIT\n",
+        "");
+    const std::string refused = "関数のフレームが不明のためローカル変数を参照できません";
+    EXPECT_NE(After(out, "? level").find(refused), std::string::npos) << out;
+    EXPECT_NE(After(out, "VAL level = 100").find(refused), std::string::npos) << out;
+    EXPECT_NE(After(out, "D 0,F").find("00000000  00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 00"), std::string::npos)
+        << out;
+    // The listing names the argument and the globals whole.
+    const std::string listing = After(out, "? *");
+    EXPECT_NE(listing.find("(int )level = " + refused), std::string::npos) << listing;
+    EXPECT_NE(listing.find("(uchar )mode = "), std::string::npos) << listing;
+    EXPECT_NE(listing.find("(struct sensor )probe = "), std::string::npos) << listing;
+    // The program downloaded again (probe.level back at 100), its symbols kept.
+    EXPECT_NE(After(out, "D probe,probe+7").find("00020004  07 00 00 00  64 00 70 72"), std::string::npos) << out;
     EXPECT_EQ(out.find("コマンド エラー"), std::string::npos) << out;
 }
 

@@ -125,5 +125,35 @@ TEST_F(GlobalsTest, StoreFillsAtTheBudget) {
     EXPECT_EQ(added, 8u * 1365);
 }
 
+
+// Functions local to their file name the addresses inside them; by name
+// they are found only when no global has the name and every file-local one
+// of that name is the same function.
+TEST_F(GlobalsTest, FileLocalFunctions) {
+    ASSERT_EQ(AddGlobalSymbol("main", 0x100, 0), 0);
+    ASSERT_EQ(AddGlobalSymbol("scale", 0x200, 0, true), 0);
+    ASSERT_EQ(AddGlobalSymbol("scale", 0x300, 0, true), 0);
+    ASSERT_EQ(AddGlobalSymbol("helper", 0x400, 0, true), 0);
+    ASSERT_EQ(AddGlobalSymbol("helper", 0x400, 0, true), 0);  // one function, two names for it
+    ASSERT_EQ(AddGlobalSymbol("both", 0x500, 0, true), 0);
+    ASSERT_EQ(AddGlobalSymbol("both", 0x600, 0), 0);
+    SymbolIndexUpdate();
+    EXPECT_EQ(AddressToSymbolText(0x204, true).value_or(""), "scale+4");
+    EXPECT_EQ(AddressToSymbolText(0x1FC, true).value_or(""), "main+FC");
+    const struct {
+        const char* name;
+        int found;
+        uint32_t address;
+    } rows[] = {{"scale", 0, 0}, {"helper", 1, 0x400}, {"both", 1, 0x600}, {"main", 1, 0x100}};
+    for (const auto& row : rows) {
+        uint32_t address = 0;
+        EXPECT_EQ(SymbolValue(row.name, address), row.found) << row.name;
+        if (row.found) EXPECT_EQ(address, row.address) << row.name;
+    }
+    EXPECT_EQ(SymbolByName("helper", 0), 0u) << "not a global";
+    EXPECT_TRUE(SymbolNamedAt("scale", 0x300));
+    EXPECT_FALSE(SymbolNamedAt("scale", 0x400));
+}
+
 }  // namespace
 }  // namespace orv

@@ -1,0 +1,273 @@
+// The signal program as gcc writes it at -O0 and -O2 (tests/fixtures/gcc/
+// signal_*.c), loaded with L under -XG and looked at as a user would: the
+// text of "? name" compared with what the C source defines, from the files
+// that only include the header as well as from the defining one; static
+// functions by name and in address texts; and the places of optimised
+// variables checked against what readelf decodes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "program/expr/expr_typed.h"
+#include "program/load_test_support.h"
+#include "program/symbols/globals.h"
+#include "program/symbols/name_pool.h"
+#include "program/symbols/scopes.h"
+#include "program/symbols/symbol_lookup.h"
+#include "target/probe/probe_layer.h"
+#include "target/registers/register_table.h"
+#include "target/run/breakpoint_state.h"
+#include "target/run/breakpoints.h"
+
+namespace orv {
+namespace {
+
+using namespace testing_support;
+
+std::string Readelf(const std::string& options, const std::string& path) {
+    std::string out;
+    FILE* p = popen(("readelf " + options + " '" + path + "' 2>/dev/null").c_str(), "r");
+    if (!p) return out;
+    char buffer[4096];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, p)) out.append(buffer, n);
+    pclose(p);
+    return out;
+}
+
+// Address of each function symbol (the last one of a name wins).
+std::map<std::string, uint32_t> ElfFunctions(const std::string& path) {
+    std::map<std::string, uint32_t> out;
+    const std::regex row(R"(^\s*\d+: ([0-9a-f]{8})\s+\d+ FUNC\s+\w+\s+\w+\s+\w+ (\S+)$)");
+    const std::string text = Readelf("-sW", path);
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = text.find('\n', at);
+        const std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        std::smatch m;
+        if (std::regex_match(line, m, row)) out[m[2]] = static_cast<uint32_t>(std::stoul(m[1], nullptr, 16));
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return out;
+}
+
+std::string Hex(uint32_t v) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%X", v);
+    return buffer;
+}
+
+class SignalProgram : public LoadTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        LoadTest::SetUp();
+        path_ = FixturePath(std::string("gcc/") + GetParam());
+        S().interp.ToolChainMode = 4;
+        const std::string out = Load("L", path_);
+        ASSERT_EQ(out.find(MessageString(44)), std::string::npos) << out;
+        ASSERT_EQ(out.find(MessageString(45)), std::string::npos) << out;
+        functions_ = ElfFunctions(path_);
+        ASSERT_TRUE(functions_.count("filter_step")) << "readelf listed no functions";
+    }
+    std::string Print(const std::string& text) { return Run("? " + text, 0xB9, 1); }
+    // The 0-based scope record of a variable of that name whose block holds the address.
+    uint32_t VariableAt(const std::string& name, uint32_t address) { return LocalByName(name, address); }
+
+    std::string path_;
+    std::map<std::string, uint32_t> functions_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Levels, SignalProgram, ::testing::Values("signal-O0.elf", "signal-O2.elf"));
+
+// Globals declared in signal_tables.h (with and without the array size) and
+// defined in signal_tables.c, with the C arithmetic over them, seen from the
+// entry in signal_main.c, from a function of signal_filter.c and from the
+// defining file.
+TEST_P(SignalProgram, ShowsTheValuesTheSourceDefines) {
+    const struct {
+        const char* text;
+        const char* shown;
+    } rows[] = {
+        {"bl_order[0]", "(uchar ) '\\x10'  16 (0x10)"},
+        {"sizeof bl_order", "(uint ) 19 (0x13)"},
+        {"limits[2]", "(ushort ) 40000 (0x9C40)"},
+        {"offsets[0]", "(short ) -300 (0xFED4)"},
+        {"seed", "(uint ) 4000000000 (0xEE6B2800)"},
+        {"big_total", "(long long ) -5000000000 (0xFFFFFFFED5FA0E00)"},
+        {"big_mask", "(unsigned long long ) 17361641481138401520 (0xF0F0F0F0F0F0F0F0)"},
+        {"gcol", "(enum light ) GREEN (5)"},
+        // Integer promotions and the usual arithmetic conversions.
+        {"bl_order[0]*20", "(int ) 320 (0x140)"},
+        {"bl_order[0]+250", "(int ) 266 (0x10A)"},
+        {"-bl_order[1]", "(int ) -17 (0xFFFFFFEF)"},
+        {"limits[2]*2", "(int ) 80000 (0x13880)"},
+        {"offsets[0]*200", "(int ) -60000 (0xFFFF15A0)"},
+        {"offsets[0]/7", "(int ) -42 (0xFFFFFFD6)"},
+        {"offsets[0]%7", "(int ) -6 (0xFFFFFFFA)"},
+        {"offsets[0]>>2", "(int ) -75 (0xFFFFFFB5)"},
+        {"offsets[2]+1", "(int ) 32768 (0x8000)"},
+        {"seed+1", "(uint ) 4000000001 (0xEE6B2801)"},
+        {"seed/3", "(uint ) 1333333333 (0x4F790D55)"},
+        {"offsets[0]<seed", "(int ) 0 (0x0)"},
+        {"bl_order[0]<-1", "(int ) 0 (0x0)"},
+        // Casts convert the value.
+        {"(int)bl_order[0]", "(int ) 16 (0x10)"},
+        {"(short)seed", "(short ) 10240 (0x2800)"},
+        {"(unsigned char)offsets[0]", "(uchar ) '\xD4'    212 (0xD4)"},
+        {"(int)big_total", "(int ) -705032704 (0xD5FA0E00)"},
+        // long long is eight bytes.
+        {"sizeof(long long)", "(uint ) 8 (0x8)"},
+        {"sizeof(unsigned long long)", "(uint ) 8 (0x8)"},
+        {"sizeof big_total", "(uint ) 8 (0x8)"},
+        {"sizeof(long)", "(uint ) 4 (0x4)"},
+        // An enumeration in arithmetic is an int.
+        {"gcol+1", "(int ) 6 (0x6)"},
+        {"-gcol", "(int ) -5 (0xFFFFFFFB)"},
+        // The structure main.c and signal_tables.c only declare.
+        {"active->id", "(int ) 7 (0x7)"},
+        {"active->taps[5]", "(uchar ) '\\x06'   6 (0x6)"},
+        {"sizeof *active", "(uint ) 16 (0x10)"},
+    };
+    S().interp.Radix = 10;
+    // Memory at 0 holds 42: a computed enumeration value is never read there.
+    const uint8_t planted[4] = {42, 0, 0, 0};
+    ASSERT_EQ(ProbeWriteBlock(planted, 0, 4), 0);
+    for (const std::string scope : {"", ",filter_step", ",tables_checksum"}) {
+        for (const auto& row : rows) EXPECT_EQ(Print(row.text + scope), std::string("\n") + row.shown) << row.text << scope;
+    }
+    EXPECT_EQ(Print("bl_order").rfind("\n(uchar [19]) @", 0), 0u) << Print("bl_order");
+    EXPECT_NE(Print("bl_order").find("\"\\x10\\x11\\x12\\0\\b\\a\\t\\x06\\n\\x05\\v\\x04\\f\\x03\\r\\x02\\x0E\\x01\\x0F\""),
+              std::string::npos)
+        << Print("bl_order");
+    EXPECT_EQ(Print("limits").rfind("\n(ushort [4]) @", 0), 0u);
+    EXPECT_NE(Print("limits").find("{100,2000,40000,65535}"), std::string::npos) << Print("limits");
+    EXPECT_EQ(Print("active").rfind("\n(struct channel *) *", 0), 0u) << Print("active");
+    EXPECT_NE(Print("*active").find("{id=7,gain=-2,taps=\"\\x01\\x02\\x03\\x04\\x05\\x06\",next=*00000000}"),
+              std::string::npos)
+        << Print("*active");
+}
+
+// Static functions: their own names in every address text, names in
+// numeric arguments when one file has them or the scope's file does.
+TEST_P(SignalProgram, StaticFunctionsNameTheirAddresses) {
+    const uint32_t tableSum = functions_.at("table_sum");
+    EXPECT_EQ(AddressToSymbolText(tableSum + 3, true).value_or(""), "table_sum+3");
+    // The Break window's symbol column names it after the function it lies in.
+    Run("BP " + Hex(tableSum + 3), 0xA1, 2);
+    EXPECT_EQ(AddressText(tableSum + 3, 1).rfind(".table_sum+", 0), 0u) << AddressText(tableSum + 3, 1);
+
+    Run("BP table_sum", 0xA1, 2);
+    ASSERT_EQ(S().breakpoints.BreakpointCount, 2);
+    EXPECT_EQ(S().breakpoints.BreakpointTable[1].Address, tableSum);
+    // Two files have a scale of their own: ambiguous from main.c.
+    const std::string refused = Run("BP scale", 0xA1, 2);
+    EXPECT_NE(refused.find(MessageString(0)), std::string::npos) << refused;
+    EXPECT_EQ(S().breakpoints.BreakpointCount, 2);
+    // From inside signal_tables.c its own scale is meant.
+    ProgramCounter() = tableSum;
+    Run("BP scale", 0xA1, 2);
+    ASSERT_EQ(S().breakpoints.BreakpointCount, 3);
+    const uint32_t scale = S().breakpoints.BreakpointTable[2].Address;
+    EXPECT_LT(scale, tableSum);
+    EXPECT_EQ(AddressToSymbolText(scale, false).value_or(""), "scale");
+    // pick is "pick.constprop.0" among the ELF symbols at -O2.
+    const uint32_t pick = functions_.count("pick") ? functions_.at("pick") : functions_.at("pick.constprop.0");
+    uint32_t address = 0;
+    EXPECT_EQ(SymbolValue("pick", address), 1);
+    EXPECT_EQ(address, pick);
+}
+
+// A frame offset needs the stack walk, which finds no frame of an x86
+// program: every local is refused, never read at a guessed address.
+TEST_P(SignalProgram, LocalsWithoutTheirFrameAreRefused) {
+    EXPECT_EQ(Print("w,pick"), MessageString(kMsgNoFrame));
+    const std::string listing = Print("*,pick");
+    std::string refusal = MessageString(kMsgNoFrame);
+    refusal.erase(0, refusal.find_first_not_of("\n "));
+    EXPECT_NE(listing.find("(struct window )w = " + refusal), std::string::npos) << listing;
+    EXPECT_EQ(Run("VAL at = 5,pick", 0xB9, 3), MessageString(kMsgNoFrame));
+}
+
+// Each entry of a location list is kept with its code range, as readelf
+// decodes them; outside every range the place is not known.
+TEST_P(SignalProgram, LocationListsGiveThePlaceAtEachAddress) {
+    const std::string info = Readelf("--debug-dump=info", path_);
+    const std::regex located(R"(: total\n(?:.*\n)*?\s+<\w+>\s+DW_AT_location\s+: 0x([0-9a-f]+) \(location list\))");
+    std::smatch m;
+    if (!std::regex_search(info, m, located)) GTEST_SKIP() << "total has no location list at this level";
+    const uint32_t list = static_cast<uint32_t>(std::stoul(m[1].str(), nullptr, 16));
+    const uint32_t record = VariableAt("total", functions_.at("filter_run") + 0x30);
+    ASSERT_NE(record, 0u);
+    ASSERT_EQ(ScopeAt(record).Kind, kScopeLocationList);
+
+    // "    offset start end (DW_OP_regN (name))" or "... (DW_OP_bregN (name): offset)".
+    const std::regex entry(R"(^\s+([0-9a-f]{8}) ([0-9a-f]{8}) ([0-9a-f]{8}) \(DW_OP_(b?)reg(\d+) \(\w+\)(?:: (-?\d+))?\)$)");
+    const std::string loc = Readelf("--debug-dump=loc", path_);
+    int checked = 0;
+    bool inList = false;
+    uint32_t lowest = 0xFFFFFFFF;
+    size_t at = 0;
+    while (at < loc.size()) {
+        const size_t end = loc.find('\n', at);
+        const std::string line = loc.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        at = end == std::string::npos ? loc.size() : end + 1;
+        std::smatch e;
+        const bool isEntry = std::regex_match(line, e, entry);
+        if (!inList && isEntry && std::stoul(e[1].str(), nullptr, 16) == list) inList = true;
+        if (!inList) continue;
+        if (!isEntry) break;  // <End of list>
+        const uint32_t start = static_cast<uint32_t>(std::stoul(e[2].str(), nullptr, 16));
+        lowest = std::min(lowest, start);
+        const ScopeRecord place = VariablePlaceAt(ScopeAt(record), start);
+        SCOPED_TRACE(line);
+        const int reg = std::stoi(e[5].str());
+        if (e[4].str().empty()) {
+            EXPECT_EQ(place.Kind, kScopeRegister);
+            EXPECT_EQ(place.Location, reg);
+        } else {
+            EXPECT_EQ(place.Kind, kScopeLocal);
+            EXPECT_EQ(place.BaseRegister, reg + 1);
+            EXPECT_EQ(place.Location, std::stoi(e[6].str()));
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+    EXPECT_EQ(VariablePlaceAt(ScopeAt(record), lowest - 1).Kind, kScopeUnknown);
+    EXPECT_EQ(Print("total,filter_run"), MessageString(kMsgNoPlace));
+}
+
+// -O2 writes a computed place for pick's chosen (a dereference, an AND
+// with a one-byte constant, a shift and an addition): the variable is
+// known, its place is not, and the rest of the program loads with it.
+TEST_F(LoadTest, OptimisedVariableWithAComputedPlace) {
+    const std::string path = FixturePath("gcc/signal-O2.elf");
+    const std::string info = Readelf("--debug-dump=info", path);
+    for (const char* op : {"DW_OP_deref", "DW_OP_const1u", "DW_OP_and", "DW_OP_lit2", "DW_OP_shl", "location list"})
+        ASSERT_NE(info.find(op), std::string::npos) << op << " is no longer in the -O2 fixture";
+    S().interp.ToolChainMode = 4;
+    const std::string out = Load("L", path);
+    ASSERT_EQ(out.find(MessageString(44)), std::string::npos) << out;
+    const std::map<std::string, uint32_t> functions = ElfFunctions(path);
+    const uint32_t chosen = LocalByName("chosen", functions.at("pick.constprop.0"));
+    ASSERT_NE(chosen, 0u);
+    EXPECT_EQ(ScopeAt(chosen).Kind, kScopeUnknown);
+    EXPECT_EQ(Run("? chosen,pick", 0xB9, 1), MessageString(kMsgNoPlace));
+    uint32_t address = 0;
+    EXPECT_EQ(SymbolValue("filter_run", address), 1) << "the ELF symbols are there";
+    EXPECT_EQ(address, functions.at("filter_run"));
+}
+
+// A relocatable object has every section at 0: refused as a format error.
+TEST_F(LoadTest, RelocatableObjectIsRefused) {
+    S().interp.ToolChainMode = 4;
+    const std::string out = Load("L", FixturePath("gcc/signal_tables.o"));
+    EXPECT_NE(out.find(MessageString(44)), std::string::npos) << out;
+    EXPECT_EQ(Symbols().GlobalCount, 0u);
+}
+
+}  // namespace
+}  // namespace orv
