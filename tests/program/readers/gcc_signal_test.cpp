@@ -74,8 +74,6 @@ protected:
         ASSERT_TRUE(functions_.count("filter_step")) << "readelf listed no functions";
     }
     std::string Print(const std::string& text) { return Run("? " + text, 0xB9, 1); }
-    // The 0-based scope record of a variable of that name whose block holds the address.
-    uint32_t VariableAt(const std::string& name, uint32_t address) { return LocalByName(name, address); }
 
     std::string path_;
     std::map<std::string, uint32_t> functions_;
@@ -192,15 +190,30 @@ TEST_P(SignalProgram, LocalsWithoutTheirFrameAreRefused) {
     EXPECT_EQ(Run("VAL at = 5,pick", 0xB9, 3), MessageString(kMsgNoFrame));
 }
 
+// The -O2 build alone, where gcc writes location lists and computed places.
+class OptimisedSignal : public LoadTest {
+protected:
+    void SetUp() override {
+        LoadTest::SetUp();
+        path_ = FixturePath("gcc/signal-O2.elf");
+        S().interp.ToolChainMode = 4;
+        const std::string out = Load("L", path_);
+        ASSERT_EQ(out.find(MessageString(44)), std::string::npos) << out;
+        functions_ = ElfFunctions(path_);
+    }
+    std::string path_;
+    std::map<std::string, uint32_t> functions_;
+};
+
 // Each entry of a location list is kept with its code range, as readelf
 // decodes them; outside every range the place is not known.
-TEST_P(SignalProgram, LocationListsGiveThePlaceAtEachAddress) {
+TEST_F(OptimisedSignal, LocationListsGiveThePlaceAtEachAddress) {
     const std::string info = Readelf("--debug-dump=info", path_);
     const std::regex located(R"(: total\n(?:.*\n)*?\s+<\w+>\s+DW_AT_location\s+: 0x([0-9a-f]+) \(location list\))");
     std::smatch m;
-    if (!std::regex_search(info, m, located)) GTEST_SKIP() << "total has no location list at this level";
+    ASSERT_TRUE(std::regex_search(info, m, located)) << "total has no location list in the -O2 fixture";
     const uint32_t list = static_cast<uint32_t>(std::stoul(m[1].str(), nullptr, 16));
-    const uint32_t record = VariableAt("total", functions_.at("filter_run") + 0x30);
+    const uint32_t record = LocalByName("total", functions_.at("filter_run") + 0x30);
     ASSERT_NE(record, 0u);
     ASSERT_EQ(ScopeAt(record).Kind, kScopeLocationList);
 
@@ -237,21 +250,17 @@ TEST_P(SignalProgram, LocationListsGiveThePlaceAtEachAddress) {
     }
     EXPECT_GT(checked, 0);
     EXPECT_EQ(VariablePlaceAt(ScopeAt(record), lowest - 1).Kind, kScopeUnknown);
-    EXPECT_EQ(Print("total,filter_run"), MessageString(kMsgNoPlace));
+    EXPECT_EQ(Run("? total,filter_run", 0xB9, 1), MessageString(kMsgNoPlace));
 }
 
 // -O2 writes a computed place for pick's chosen (a dereference, an AND
 // with a one-byte constant, a shift and an addition): the variable is
 // known, its place is not, and the rest of the program loads with it.
-TEST_F(LoadTest, OptimisedVariableWithAComputedPlace) {
-    const std::string path = FixturePath("gcc/signal-O2.elf");
-    const std::string info = Readelf("--debug-dump=info", path);
-    for (const char* op : {"DW_OP_deref", "DW_OP_const1u", "DW_OP_and", "DW_OP_lit2", "DW_OP_shl", "location list"})
+TEST_F(OptimisedSignal, VariableWithAComputedPlace) {
+    const std::string info = Readelf("--debug-dump=info", path_);
+    for (const char* op : {"DW_OP_deref", "DW_OP_const1u", "DW_OP_and", "DW_OP_lit2", "DW_OP_shl"})
         ASSERT_NE(info.find(op), std::string::npos) << op << " is no longer in the -O2 fixture";
-    S().interp.ToolChainMode = 4;
-    const std::string out = Load("L", path);
-    ASSERT_EQ(out.find(MessageString(44)), std::string::npos) << out;
-    const std::map<std::string, uint32_t> functions = ElfFunctions(path);
+    const std::map<std::string, uint32_t>& functions = functions_;
     const uint32_t chosen = LocalByName("chosen", functions.at("pick.constprop.0"));
     ASSERT_NE(chosen, 0u);
     EXPECT_EQ(ScopeAt(chosen).Kind, kScopeUnknown);
