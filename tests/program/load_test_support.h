@@ -36,6 +36,13 @@ inline void LoadCaptureChar(int c) { LoadOutput().push_back(static_cast<char>(c)
 
 inline std::string FixturePath(const std::string& relative) { return std::string(ORV_BUILD_DIR "/fixtures/") + relative; }
 
+// n bytes of target memory at the address, as the probe reads them.
+inline std::vector<uint8_t> TargetBytes(uint32_t address, uint32_t n) {
+    std::vector<uint8_t> b(n);
+    EXPECT_EQ(ProbeReadBlock(b.data(), address, n), 0);
+    return b;
+}
+
 inline std::vector<uint8_t> ReadFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
@@ -109,6 +116,13 @@ protected:
     }
     std::string Load(const std::string& keyword, const std::string& path) {
         return Run(keyword + " " + path, 0xAF, static_cast<int>(keyword.size()));
+    }
+    // A program of the host gcc (fixtures/gcc/<name>) loaded with L under -XG.
+    void LoadGccProgram(const std::string& name) {
+        S().interp.ToolChainMode = 4;
+        const std::string out = Load("L", FixturePath("gcc/" + name));
+        ASSERT_EQ(out.find(MessageString(44)), std::string::npos) << out;
+        ASSERT_EQ(out.find(MessageString(45)), std::string::npos) << out;
     }
 
     SessionScope session_;

@@ -13,12 +13,6 @@ namespace {
 
 using namespace testing_support;
 
-std::vector<uint8_t> TargetBytes(uint32_t address, uint32_t n) {
-    std::vector<uint8_t> b(n);
-    EXPECT_EQ(ProbeReadBlock(b.data(), address, n), 0);
-    return b;
-}
-
 TEST_F(LoadTest, ModeFourDownloadsInitialisedDataToItsImage) {
     const std::vector<uint8_t> data = {0x0D, 0xF0, 0xFE, 0xCA, 0xEF, 0xBE, 0xAD, 0x0B};
     const std::vector<uint8_t> zeros(8, 0);

@@ -66,10 +66,7 @@ protected:
     void SetUp() override {
         LoadTest::SetUp();
         path_ = FixturePath(std::string("gcc/") + GetParam());
-        S().interp.ToolChainMode = 4;
-        const std::string out = Load("L", path_);
-        ASSERT_EQ(out.find(MessageString(44)), std::string::npos) << out;
-        ASSERT_EQ(out.find(MessageString(45)), std::string::npos) << out;
+        LoadGccProgram(GetParam());
         functions_ = ElfFunctions(path_);
         ASSERT_TRUE(functions_.count("filter_step")) << "readelf listed no functions";
     }
@@ -196,9 +193,7 @@ protected:
     void SetUp() override {
         LoadTest::SetUp();
         path_ = FixturePath("gcc/signal-O2.elf");
-        S().interp.ToolChainMode = 4;
-        const std::string out = Load("L", path_);
-        ASSERT_EQ(out.find(MessageString(44)), std::string::npos) << out;
+        LoadGccProgram("signal-O2.elf");
         functions_ = ElfFunctions(path_);
     }
     std::string path_;

@@ -24,12 +24,6 @@ namespace {
 
 using namespace testing_support;
 
-std::vector<uint8_t> TargetBytes(uint32_t address, uint32_t n) {
-    std::vector<uint8_t> b(n);
-    EXPECT_EQ(ProbeReadBlock(b.data(), address, n), 0);
-    return b;
-}
-
 // Every allocated section with contents is in target memory as in the file.
 void ExpectDownloaded(const std::string& path) {
     const std::vector<uint8_t> file = ReadFileBytes(path);
