@@ -736,12 +736,16 @@ void InfoReader::AddFunctionName(uint32_t tag, const Entry& e, TypeIndex fn) {
     SymbolState& st = Symbols();
     const bool external = e.BitOffsetEncoding == 63;
     if (Mode() == 1) {
-        if (AddGlobalSymbol(e.Name, e.LowPc, fn, tag == kTagSubprogram && !external)) Stop(kLoadFull);
+        // That tool chain marks no function external: every one is global.
+        if (AddGlobalSymbol(e.Name, e.LowPc, fn)) Stop(kLoadFull);
         return;
     }
     const bool typed = SetGlobalType(fn, e.LowPc, nullptr) != 0;
     if (e.Name.empty() || e.Name == "%%S") return;
-    const bool fileLocal = tag == kTagSubprogram && !external;
+    // A global symbol at its address outweighs a missing external flag.
+    const uint32_t position = typed ? SymbolByAddress(e.LowPc) : 0;
+    const bool globalThere = position != 0 && !SortedGlobalAt(position - 1).FileLocal;
+    const bool fileLocal = tag == kTagSubprogram && !external && !globalThere;
     if (typed && !fileLocal) return;
     if (fileLocal && !SymbolNamedAt(e.Name, e.LowPc)) localFunctions_.push_back({e.Name, e.LowPc, fn});
     // Named in the scopes: the open chain of function bodies ends here.
