@@ -22,6 +22,7 @@
 #include "target/registers/register_table.h"
 #include "target/run/breakpoint_state.h"
 #include "target/run/breakpoints.h"
+#include "target/stack/stack_walk.h"
 
 namespace orv {
 namespace {
@@ -187,11 +188,14 @@ TEST_P(SignalProgram, LocalsWithoutTheirFrameAreRefused) {
     EXPECT_EQ(Run("VAL at = 5,pick", 0xB9, 3), MessageString(kMsgNoFrame));
 }
 
-// The -O2 build alone, where gcc writes location lists and computed places.
+// The -O2 build alone, where gcc writes location lists and computed places,
+// with the stack walk of the -X modes in place as the debugger has it: it
+// finds no frame of an x86 program and must leave no trace of its attempt.
 class OptimisedSignal : public LoadTest {
 protected:
     void SetUp() override {
         LoadTest::SetUp();
+        InstallStackWalkHooks();
         path_ = FixturePath("gcc/signal-O2.elf");
         LoadGccProgram("signal-O2.elf");
         functions_ = ElfFunctions(path_);
@@ -263,6 +267,14 @@ TEST_F(OptimisedSignal, VariableWithAComputedPlace) {
     uint32_t address = 0;
     EXPECT_EQ(SymbolValue("filter_run", address), 1) << "the ELF symbols are there";
     EXPECT_EQ(address, functions.at("filter_run"));
+}
+
+// main lies in .text.startup, outside the range DWARF 2 gives its unit:
+// its file still holds it, so its locals are found.
+TEST_F(OptimisedSignal, FunctionOutsideItsUnitsRangeKeepsItsLocals) {
+    const uint32_t main = functions_.at("main");
+    EXPECT_NE(LocalByName("level", main + 4), 0u);
+    EXPECT_EQ(Run("? level,main", 0xB9, 1).find(MessageString(kMsgNoSuchVariable)), std::string::npos);
 }
 
 // A relocatable object has every section at 0: refused as a format error.
