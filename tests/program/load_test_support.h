@@ -119,10 +119,10 @@ protected:
     }
     // A program of the host gcc (fixtures/gcc/<name>) loaded with L under -XG.
     void LoadGccProgram(const std::string& name) {
-        S().interp.ToolChainMode = 4;
+        S().options.ToolChainMode = 4;
         const std::string out = Load("L", FixturePath("gcc/" + name));
-        ASSERT_EQ(out.find(MessageString(44)), std::string::npos) << out;
-        ASSERT_EQ(out.find(MessageString(45)), std::string::npos) << out;
+        ASSERT_EQ(out.find(MessageString(msg::kBadDebugInfo)), std::string::npos) << out;
+        ASSERT_EQ(out.find(MessageString(msg::kDebugAreaFull)), std::string::npos) << out;
     }
 
     SessionScope session_;

@@ -16,9 +16,9 @@ using namespace testing_support;
 TEST_F(LoadTest, ModeFourDownloadsInitialisedDataToItsImage) {
     const std::vector<uint8_t> data = {0x0D, 0xF0, 0xFE, 0xCA, 0xEF, 0xBE, 0xAD, 0x0B};
     const std::vector<uint8_t> zeros(8, 0);
-    S().interp.ToolChainMode = 4;
+    S().options.ToolChainMode = 4;
     const std::string out = Load("L", FixturePath("v830/xfer.elf"));
-    ASSERT_EQ(out.find(MessageString(44)), std::string::npos) << out;
+    ASSERT_EQ(out.find(MessageString(msg::kBadDebugInfo)), std::string::npos) << out;
     EXPECT_EQ(TargetBytes(0x8000, 8), data);
     EXPECT_EQ(TargetBytes(0x100000, 8), zeros) << "nothing lands where the data is linked";
 
@@ -29,7 +29,7 @@ TEST_F(LoadTest, ModeFourDownloadsInitialisedDataToItsImage) {
     EXPECT_EQ(TargetBytes(0x100000, 8), zeros);
 
     // Other modes download the data where it is linked.
-    S().interp.ToolChainMode = 16;
+    S().options.ToolChainMode = 16;
     Load("L", FixturePath("v830/xfer.elf"));
     EXPECT_EQ(TargetBytes(0x100000, 8), data);
 }

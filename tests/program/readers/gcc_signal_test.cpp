@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "program/expr/expr_numeric.h"
 #include "program/expr/expr_typed.h"
 #include "program/load_test_support.h"
 #include "program/symbols/globals.h"
@@ -20,7 +21,6 @@
 #include "program/symbols/symbol_lookup.h"
 #include "target/probe/probe_layer.h"
 #include "target/registers/register_table.h"
-#include "target/run/breakpoint_state.h"
 #include "target/run/breakpoints.h"
 #include "target/stack/stack_walk.h"
 
@@ -54,12 +54,6 @@ std::map<std::string, uint32_t> ElfFunctions(const std::string& path) {
         at = end + 1;
     }
     return out;
-}
-
-std::string Hex(uint32_t v) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%X", v);
-    return buffer;
 }
 
 class SignalProgram : public LoadTest, public ::testing::WithParamInterface<const char*> {
@@ -153,39 +147,41 @@ TEST_P(SignalProgram, StaticFunctionsNameTheirAddresses) {
     const uint32_t tableSum = functions_.at("table_sum");
     EXPECT_EQ(AddressToSymbolText(tableSum + 3, true).value_or(""), "table_sum+3");
     // The Break window's symbol column names it after the function it lies in.
-    Run("BP " + Hex(tableSum + 3), 0xA1, 2);
     EXPECT_EQ(AddressText(tableSum + 3, 1).rfind(".table_sum+", 0), 0u) << AddressText(tableSum + 3, 1);
 
-    Run("BP table_sum", 0xA1, 2);
-    ASSERT_EQ(S().breakpoints.BreakpointCount, 2);
-    EXPECT_EQ(S().breakpoints.BreakpointTable[1].Address, tableSum);
+    // Numeric arguments (x86 code has odd addresses, where the probe plants
+    // no breakpoint, so the arguments are read as BP would read them).
+    auto argument = [](const std::string& text, uint32_t& value) {
+        ErrorFlag() = 0;
+        const char* p = text.c_str();
+        value = ExprArgument(p);
+        return ErrorFlag() == 0;
+    };
+    uint32_t value = 0;
+    EXPECT_TRUE(argument("table_sum+3", value));
+    EXPECT_EQ(value, tableSum + 3);
     // Two files have a scale of their own: ambiguous from main.c.
-    const std::string refused = Run("BP scale", 0xA1, 2);
-    EXPECT_NE(refused.find(MessageString(0)), std::string::npos) << refused;
-    EXPECT_EQ(S().breakpoints.BreakpointCount, 2);
+    EXPECT_FALSE(argument("scale", value));
     // From inside signal_tables.c its own scale is meant.
     ProgramCounter() = tableSum;
-    Run("BP scale", 0xA1, 2);
-    ASSERT_EQ(S().breakpoints.BreakpointCount, 3);
-    const uint32_t scale = S().breakpoints.BreakpointTable[2].Address;
-    EXPECT_LT(scale, tableSum);
-    EXPECT_EQ(AddressToSymbolText(scale, false).value_or(""), "scale");
+    ASSERT_TRUE(argument("scale", value));
+    EXPECT_LT(value, tableSum);
+    EXPECT_EQ(AddressToSymbolText(value, false).value_or(""), "scale");
     // pick is "pick.constprop.0" among the ELF symbols at -O2.
     const uint32_t pick = functions_.count("pick") ? functions_.at("pick") : functions_.at("pick.constprop.0");
-    uint32_t address = 0;
-    EXPECT_EQ(SymbolValue("pick", address), 1);
-    EXPECT_EQ(address, pick);
+    EXPECT_TRUE(argument("pick", value));
+    EXPECT_EQ(value, pick);
 }
 
 // A frame offset needs the stack walk, which finds no frame of an x86
 // program: every local is refused, never read at a guessed address.
 TEST_P(SignalProgram, LocalsWithoutTheirFrameAreRefused) {
-    EXPECT_EQ(Print("w,pick"), MessageString(kMsgNoFrame));
+    EXPECT_EQ(Print("w,pick"), MessageString(msg::kNoFrameForLocal));
     const std::string listing = Print("*,pick");
-    std::string refusal = MessageString(kMsgNoFrame);
+    std::string refusal = MessageString(msg::kNoFrameForLocal);
     refusal.erase(0, refusal.find_first_not_of("\n "));
     EXPECT_NE(listing.find("(struct window )w = " + refusal), std::string::npos) << listing;
-    EXPECT_EQ(Run("VAL at = 5,pick", 0xB9, 3), MessageString(kMsgNoFrame));
+    EXPECT_EQ(Run("VAL at = 5,pick", 0xB9, 3), MessageString(msg::kNoFrameForLocal));
 }
 
 // The -O2 build alone, where gcc writes location lists and computed places,
@@ -249,7 +245,7 @@ TEST_F(OptimisedSignal, LocationListsGiveThePlaceAtEachAddress) {
     }
     EXPECT_GT(checked, 0);
     EXPECT_EQ(VariablePlaceAt(ScopeAt(record), lowest - 1).Kind, kScopeUnknown);
-    EXPECT_EQ(Run("? total,filter_run", 0xB9, 1), MessageString(kMsgNoPlace));
+    EXPECT_EQ(Run("? total,filter_run", 0xB9, 1), MessageString(msg::kPlaceNotKnown));
 }
 
 // -O2 writes a computed place for pick's chosen (a dereference, an AND
@@ -263,7 +259,7 @@ TEST_F(OptimisedSignal, VariableWithAComputedPlace) {
     const uint32_t chosen = LocalByName("chosen", functions.at("pick.constprop.0"));
     ASSERT_NE(chosen, 0u);
     EXPECT_EQ(ScopeAt(chosen).Kind, kScopeUnknown);
-    EXPECT_EQ(Run("? chosen,pick", 0xB9, 1), MessageString(kMsgNoPlace));
+    EXPECT_EQ(Run("? chosen,pick", 0xB9, 1), MessageString(msg::kPlaceNotKnown));
     uint32_t address = 0;
     EXPECT_EQ(SymbolValue("filter_run", address), 1) << "the ELF symbols are there";
     EXPECT_EQ(address, functions.at("filter_run"));
@@ -274,14 +270,14 @@ TEST_F(OptimisedSignal, VariableWithAComputedPlace) {
 TEST_F(OptimisedSignal, FunctionOutsideItsUnitsRangeKeepsItsLocals) {
     const uint32_t main = functions_.at("main");
     EXPECT_NE(LocalByName("level", main + 4), 0u);
-    EXPECT_EQ(Run("? level,main", 0xB9, 1).find(MessageString(kMsgNoSuchVariable)), std::string::npos);
+    EXPECT_EQ(Run("? level,main", 0xB9, 1).find(MessageString(msg::kNoSuchVariable)), std::string::npos);
 }
 
 // A relocatable object has every section at 0: refused as a format error.
 TEST_F(LoadTest, RelocatableObjectIsRefused) {
-    S().interp.ToolChainMode = 4;
+    S().options.ToolChainMode = 4;
     const std::string out = Load("L", FixturePath("gcc/signal_tables.o"));
-    EXPECT_NE(out.find(MessageString(44)), std::string::npos) << out;
+    EXPECT_NE(out.find(MessageString(msg::kBadDebugInfo)), std::string::npos) << out;
     EXPECT_EQ(Symbols().GlobalCount, 0u);
 }
 
