@@ -337,13 +337,10 @@ void CopyScopeRecord(ExprValue& v, const ScopeRecord& r) {
 // frame, sets the error and gives false.
 bool PlaceVariable(ExprValue& v, const ScopeRecord& record, uint32_t scope) {
     const ScopeRecord r = VariablePlaceAt(record, scope);
-    if ((r.Kind & 0xFF) == kScopeUnknown) {
-        ExprSetError(kExprNoPlace);
-        return false;
-    }
-    if ((r.Kind & 0xFF) == kScopeLocal && r.BaseRegister == 0 && !FrameBaseKnown()) {
-        ExprSetError(kExprNoFrame);
-        return false;
+    switch (PlaceGapOf(r.Kind, r.BaseRegister)) {
+        case PlaceGap::NotKnown: ExprSetError(kExprNoPlace); return false;
+        case PlaceGap::NoFrame: ExprSetError(kExprNoFrame); return false;
+        case PlaceGap::None: break;
     }
     CopyScopeRecord(v, r);
     return true;
@@ -367,10 +364,11 @@ bool LookUpName(ExprValue& v, const std::string& name, uint32_t scope) {
     if (const uint32_t i = LocalByName("this", scope)) {
         ExprValue self;
         const ScopeRecord place = VariablePlaceAt(ScopeAt(i), scope);
-        const bool placed = (place.Kind & 0xFF) != kScopeUnknown &&
-                            !((place.Kind & 0xFF) == kScopeLocal && place.BaseRegister == 0 && !FrameBaseKnown());
-        if (placed) CopyScopeRecord(self, place);
-        if (placed) ValueLoad(self);
+        const bool placed = PlaceGapOf(place.Kind, place.BaseRegister) == PlaceGap::None;
+        if (placed) {
+            CopyScopeRecord(self, place);
+            ValueLoad(self);
+        }
         if (placed && IndexStep(self, 0) && MemberLookup(self, name)) {
             v = self;
             ScopeRangeUpdate(static_cast<uint32_t>(st.ScopeRangeFrom), static_cast<uint32_t>(st.ScopeRangeTo));

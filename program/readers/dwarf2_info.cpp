@@ -736,7 +736,8 @@ void InfoReader::AddFunctionName(uint32_t tag, const Entry& e, TypeIndex fn) {
     SymbolState& st = Symbols();
     const bool external = e.BitOffsetEncoding == 63;
     if (Mode() == 1) {
-        // That tool chain marks no function external: every one is global.
+        // That tool chain's functions go into the global symbols as they
+        // come: its debug information is not relied on for the external flag.
         if (AddGlobalSymbol(e.Name, e.LowPc, fn)) Stop(kLoadFull);
         return;
     }

@@ -336,15 +336,21 @@ bool FrameBaseKnown() {
     return st.FrameBaseKnown || st.ParamsOnly != 0;
 }
 
+PlaceGap PlaceGapOf(uint16_t kind, int32_t baseRegister) {
+    if ((kind & 0xFF) == kScopeUnknown) return PlaceGap::NotKnown;
+    if ((kind & 0xFF) == kScopeLocal && baseRegister == 0 && !FrameBaseKnown()) return PlaceGap::NoFrame;
+    return PlaceGap::None;
+}
+
 int LocalAddressByName(std::string_view name, uint32_t& address, uint32_t codeAddress) {
     SymbolState& st = Symbols();
     uint32_t i = LocalByName(name, codeAddress);
     if (i == 0) i = StaticByName(name, codeAddress);
     if (i == 0) return 0;
     const ScopeRecord r = VariablePlaceAt(ScopeAt(i), codeAddress);
+    if (PlaceGapOf(r.Kind, r.BaseRegister) != PlaceGap::None) return -1;
     switch (KindOf(r)) {
         case kScopeLocal: {
-            if (r.BaseRegister == 0 && !FrameBaseKnown()) return -1;
             const uint32_t base = r.BaseRegister && st.RegisterValue ? st.RegisterValue(r.BaseRegister - 1)
                                   : r.BaseRegister                 ? 0
                                                                    : st.FrameBase;
@@ -353,8 +359,6 @@ int LocalAddressByName(std::string_view name, uint32_t& address, uint32_t codeAd
         }
         case kScopeRegister:
             return 0;
-        case kScopeUnknown:
-            return -1;
         default:
             address = static_cast<uint32_t>(r.Location);
             return 1;

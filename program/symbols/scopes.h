@@ -56,6 +56,11 @@ int LocalAddressByName(std::string_view name, uint32_t& address, uint32_t codeAd
 // True when frame offsets have a base: the stack walk found the frame, or
 // the arguments of a frame it walked are being listed.
 bool FrameBaseKnown();
+// What keeps a variable of that kind and base register (a place from
+// VariablePlaceAt) from being read: nothing, its place not being known, or
+// a frame offset without a known frame.
+enum class PlaceGap { None, NotKnown, NoFrame };
+PlaceGap PlaceGapOf(uint16_t kind, int32_t baseRegister);
 std::optional<std::string> VariableNameAt(uint32_t codeAddress, int32_t location, int selector);
 
 // A program name at a code address: a variable of the function or file

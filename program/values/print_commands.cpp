@@ -134,8 +134,11 @@ namespace {
 // The message that stands in a listing for a variable that has no place to
 // read at the listed code address, or 0.
 int UnavailableMessage(const ExprValue& v) {
-    if (v.kind == kScopeUnknown) return msg::kPlaceNotKnown;
-    if (v.kind == kScopeLocal && v.baseRegister == 0 && !FrameBaseKnown()) return msg::kNoFrameForLocal;
+    switch (PlaceGapOf(v.kind, v.baseRegister)) {
+        case PlaceGap::NotKnown: return msg::kPlaceNotKnown;
+        case PlaceGap::NoFrame: return msg::kNoFrameForLocal;
+        case PlaceGap::None: break;
+    }
     return 0;
 }
 
