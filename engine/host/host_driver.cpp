@@ -102,7 +102,10 @@ void HostDriver::SendCommand(uint16_t code) {
 bool HostDriver::Shutdown() {
     auto& r = Runtime();
     bool acknowledged = false;
-    if (r.PendingMessage == 0 && Errors().QuitState == 0 && !serving_) {
+    // A message still pending does not keep the engine from quitting: it
+    // would otherwise never save its state file nor close the key record.
+    r.PendingMessage = 0;
+    if (Errors().QuitState == 0 && !serving_) {
         for (int i = 0; i < kShutdownResumes && InterpreterAlive(); ++i) {
             r.InputKey = kShutdownKey;
             ResumeInterpreter();

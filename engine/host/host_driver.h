@@ -39,10 +39,10 @@ public:
     void SendKey(int code, int modifiers = 0);
     void SendCommand(uint16_t code);
 
-    // Shutdown: unless a message is pending or the user chose to quit, put the
-    // shutdown key into the mailbox and resume up to 10 times until the engine
-    // answers with request 100; then unwind and free the engine. Gives true
-    // when the engine acknowledged.
+    // Shutdown: unless the user chose to quit, put the shutdown key into the
+    // mailbox and resume up to 10 times until the engine answers with request
+    // 100; then unwind and free the engine. A message still pending is
+    // dropped first. Gives true when the engine acknowledged.
     bool Shutdown();
 
     bool Serving() const { return serving_; }
