@@ -30,6 +30,7 @@
 #include "target/memfiles/memfile_state.h"
 #include "program/values/watch_service.h"
 #include "views/frame/project_state.h"
+#include "views/frame/window_side_state.h"
 
 namespace orv {
 
@@ -60,6 +61,7 @@ struct Session {
     TraceState trace;
     MemFileState memfiles;
     ProjectState project;
+    WindowSideState windows;
     // Modules that arrive separately plug in here.
     WatchListService watchList;
     ErrorState errors;

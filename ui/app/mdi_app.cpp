@@ -7,6 +7,7 @@
 #include "ui/frame/control_bars.h"
 #include "ui/frame/status_bar.h"
 #include "ui/frame/vq_frame.h"
+#include "ui/windows/vq_window.h"
 #include "views/frame/project_state.h"
 
 namespace orv::ui {
@@ -32,6 +33,15 @@ void TMDIApp::ConnectProjectHooks() {
     };
     h.StatusBarVisible = [this] { return StatusBar && !StatusBar->isHidden(); };
     h.HintMode = [this] { return HintMode; };
+    h.CloseNewestInspect = [this] {
+        if (frame_) frame_->CloseNewestInspect();
+    };
+    h.ApplyLayout = [this](int kind, int mode) {
+        if (TVQWindow* w = frame_ ? frame_->WindowOf(kind) : nullptr) w->ApplyLayout(mode);
+    };
+    h.RescaleChildren = [this] {
+        if (frame_) frame_->RescaleChildren();
+    };
 }
 
 void TMDIApp::InitMainWindow() {

@@ -1,5 +1,6 @@
 #include "ui/bridge/core_engine_bridge.h"
 
+#include "engine/console/code_area_state.h"
 #include "engine/console/input_poll.h"
 #include "engine/console/input_state.h"
 #include "engine/console/key_input.h"
@@ -11,6 +12,7 @@
 #include "engine/host/runtime_state.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/interpreter.h"
+#include "engine/interp/startup_options.h"
 #include "engine/session_state.h"
 #include "target/probe/probe_layer.h"
 
@@ -79,6 +81,14 @@ void CoreEngineBridge::SendChar(int c, int modifiers) { driver_->SendChar(c, mod
 void CoreEngineBridge::SendKey(int code, int modifiers) { driver_->SendKey(code, modifiers); }
 void CoreEngineBridge::SendCommand(uint16_t code) { driver_->SendCommand(code); }
 
+void CoreEngineBridge::SendClick(int column, int row) {
+    Input().ClickColumn = static_cast<int16_t>(column);
+    Input().ClickRow = static_cast<int16_t>(row);
+    driver_->SendCommand(GuiCmdClick);
+}
+
+void CoreEngineBridge::ClearWatchdog() { HangWatchdogClear(); }
+
 uint16_t CoreEngineBridge::Request() const { return Runtime().GuiRequest; }
 void CoreEngineBridge::ClearRequest() { Runtime().GuiRequest = 0; }
 GuiRequestArgs& CoreEngineBridge::Args() { return Runtime().Args; }
@@ -100,6 +110,8 @@ void CoreEngineBridge::SetCommandState(uint16_t value) { Interp().CommandState =
 int CoreEngineBridge::Radix() const { return Interp().Radix; }
 void CoreEngineBridge::SetRadix(int radix) { Interp().Radix = static_cast<uint16_t>(radix); }
 bool CoreEngineBridge::Serving() const { return driver_->Serving(); }
+int CoreEngineBridge::CodeAreaMode() const { return CodeArea().CodeAreaMode; }
+bool CoreEngineBridge::StartupOptionQ() const { return Options().StartupOptionQ != 0; }
 
 int CoreEngineBridge::ScreenRows() const { return Screen().ScreenRows; }
 int CoreEngineBridge::ScreenColumns() const { return Screen().ScreenColumns; }

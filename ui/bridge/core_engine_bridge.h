@@ -27,6 +27,8 @@ public:
     void SendChar(int c, int modifiers) override;
     void SendKey(int code, int modifiers) override;
     void SendCommand(uint16_t code) override;
+    void SendClick(int column, int row) override;
+    void ClearWatchdog() override;
 
     uint16_t Request() const override;
     void ClearRequest() override;
@@ -42,6 +44,8 @@ public:
     int Radix() const override;
     void SetRadix(int radix) override;
     bool Serving() const override;
+    int CodeAreaMode() const override;
+    bool StartupOptionQ() const override;
 
     int ScreenRows() const override;
     int ScreenColumns() const override;

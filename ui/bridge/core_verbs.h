@@ -18,4 +18,7 @@ bool HasTableString(int id);
 std::string ProgramFolder();
 void SetProgramFolder(std::string_view folder);
 
+// A %TRC section was read: the trace commands are unavailable.
+bool TraceUnavailable();
+
 }  // namespace orv::ui

@@ -8,6 +8,8 @@
 namespace orv::ui {
 
 QString FromCp932(std::string_view text);
+// True when the byte starts a two-byte character.
+bool IsLeadByte(unsigned char c);
 std::string ToCp932(const QString& text);
 
 }  // namespace orv::ui

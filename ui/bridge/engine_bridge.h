@@ -12,8 +12,11 @@
 
 namespace orv::ui {
 
-// InterpreterWait when the engine waits for its next key.
+// InterpreterWait when the engine waits for its next key, and its bit while
+// the engine is in the middle of a command.
 inline constexpr uint16_t kEngineWaitsForKey = 1;
+inline constexpr uint16_t kEngineBusyBit = 8;
+inline constexpr int kEscapeCharacter = 27;
 
 // What the window side does for the engine while it serves its requests.
 class EngineClient {
@@ -71,6 +74,11 @@ public:
     virtual void SendChar(int c, int modifiers) = 0;
     virtual void SendKey(int code, int modifiers) = 0;
     virtual void SendCommand(uint16_t code) = 0;
+    // A click on a row of the code area (window-side command 0x8010),
+    // processed at once.
+    virtual void SendClick(int column, int row) = 0;
+    // Ends the engine's hang watchdog.
+    virtual void ClearWatchdog() = 0;
 
     // --- words ---------------------------------------------------------------------
     virtual uint16_t Request() const = 0;
@@ -90,6 +98,10 @@ public:
     virtual int Radix() const = 0;
     virtual void SetRadix(int radix) = 0;
     virtual bool Serving() const = 0;
+    // What the code area shows: 2 source, else disassembly.
+    virtual int CodeAreaMode() const = 0;
+    // The start-up option -Q: start the setup program after a failed start.
+    virtual bool StartupOptionQ() const = 0;
 
     // --- screen ----------------------------------------------------------------------
     virtual int ScreenRows() const = 0;

@@ -1,22 +1,31 @@
 #include "ui/frame/vq_frame.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
-#include <QMdiArea>
+#include <QMenuBar>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <chrono>
 
 #include "ui/app/single_instance.h"
-#include "ui/bridge/cp932_text.h"
 #include "ui/bridge/core_verbs.h"
+#include "ui/bridge/cp932_text.h"
+#include "ui/frame/mdi_client.h"
+#include "ui/windows/vq_window.h"
+#include "ui/windows/window_factory.h"
 #include "views/frame/help_contexts.h"
 #include "views/frame/program_directory.h"
 #include "views/frame/project_file.h"
 #include "views/frame/project_session.h"
 #include "views/frame/project_state.h"
-#include "views/frame/window_kind.h"
+#include "views/frame/rescale_layout.h"
+#include "views/frame/window_shortcuts.h"
+#include "views/frame/window_side_state.h"
+#include "views/frame/window_stacking.h"
 
 namespace orv::ui {
 
@@ -24,9 +33,25 @@ namespace {
 
 constexpr int kHeartbeatMs = 55;
 constexpr uint16_t kCommandStateClosing = 255;
+constexpr uint16_t kCommandStateGo = 254;
+constexpr uint16_t kCommandStateStopRequested = 252;
 // A start that never reaches the first key wait is stopped after this many
 // resumes rather than hanging the window side.
 constexpr int kStartResumes = 100000;
+constexpr auto kIdleWait = std::chrono::milliseconds(10000);
+constexpr int kObjectMenuPosition = 5;
+constexpr const char* kSetupProgram = "ZVQSETUP.EXE";
+constexpr const char* kSetupEdition = "/V831Q";
+// Menu items whose texts follow the code area's mode.
+constexpr int kCmSourceSwitch = 445;
+constexpr int kCmLineNumber = 446;
+constexpr int kCodeAreaSource = 2;
+
+QAction* FindCommand(QMenu* menu, int id) {
+    for (QAction* a : menu->actions())
+        if (a->data().toInt() == id) return a;
+    return nullptr;
+}
 
 }  // namespace
 
@@ -34,10 +59,15 @@ VQ_Frame::VQ_Frame(UiServices& services, EngineBridge& engine, const std::string
     : services_(services), engine_(engine) {
     // 1.
     setWindowTitle(kProductString);
-    client_ = new QMdiArea(this);
+    client_ = new TMDICltNEW(*this);
     setCentralWidget(client_);
     helpFilePath_ = ProgramFilePath(programDirectory, "ZVQV831Q.HLP");
+    WindowSide().GuiReady = false;
     engine_.SetClient(this);
+    connect(client_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+        if (auto* window = qobject_cast<TVQWindow*>(w)) window->EvMdiActivate(true);
+    });
+    BuildMenus();
 
     // 2.
     ProjectLoadSection(kSectionOpt);
@@ -55,8 +85,28 @@ VQ_Frame::VQ_Frame(UiServices& services, EngineBridge& engine, const std::string
 
 VQ_Frame::~VQ_Frame() {
     EvDestroy();
+    closing_ = true;
+    // The windows go before the frame's members they reach.
+    for (QMdiSubWindow* w : client_->subWindowList()) delete w;
     engine_.SetClient(nullptr);
 }
+
+void VQ_Frame::BuildMenus() {
+    // The main menu's commands come with their own part; until then the bar
+    // holds the window arrangement and the active window's own menu.
+    windowMenu_ = menuBar()->addMenu(QStringLiteral("ｳｨﾝﾄﾞｳ(&W)"));
+    QAction* tile = windowMenu_->addAction(QStringLiteral("並べて表示(&T)"));
+    tile->setData(kCmTile);
+    connect(tile, &QAction::triggered, this, [this] { client_->CmTile(); });
+    QAction* cascade = windowMenu_->addAction(QStringLiteral("重ねて表示(&C)"));
+    cascade->setData(kCmCascade);
+    connect(cascade, &QAction::triggered, this, [this] { client_->CmCascade(); });
+    connect(windowMenu_, &QMenu::aboutToShow, this, [this] { EvInitMenuPopup(windowMenu_); });
+}
+
+bool VQ_Frame::GuiReady() const { return WindowSide().GuiReady; }
+
+// --- start-up ---------------------------------------------------------------------
 
 void VQ_Frame::StartInterpreter() {
     // 1.
@@ -100,20 +150,43 @@ void VQ_Frame::showEvent(QShowEvent* event) {
 }
 
 void VQ_Frame::CreateDebuggerWindows() {
-    if (guiReady_ || destroyed_) return;
+    if (GuiReady() || destroyed_) return;
     if (engine_.QuitState() != 0) {
         startFailed_ = true;
         emit DebuggerWindowsCreated();
         close();
         return;
     }
+    // 2, 3.
+    LayoutTable& layouts = Project().Layouts;
+    const bool fresh = NoSavedLayouts(layouts);
+    const PlaceTable places = RepairStacking(layouts);
+    // 4. In place order, so that the window in place 13 ends on top.
+    for (int kind : places) {
+        if (kind < 0) continue;
+        const QString caption = kind == kWindowMemo ? QString() : FromCp932(TableString(str::kCaptionWatch + kind));
+        TVQWindow* w = MakeDebuggerWindow(*this, kind, caption);
+        windowTable_[kind] = w;
+        w->ApplyLayout(2);
+    }
     // 6.
     if (services_.ticks) services_.ticks->Start(kHeartbeatMs, [this] { Heartbeat(); });
     // 7.
-    guiReady_ = true;
+    WindowSide().GuiReady = true;
     engine_.SetWindowsReady();
+    RescaleChildren();
+    // A project file without layouts: the windows are tiled.
+    if (fresh) client_->CmTile();
+    // 8.
+    histories_ = ComboHistories{};
     // 9.
     ProjectLoadSection(kSectionTrc);
+    if (TraceUnavailable()) {
+        if (TVQWindow* history = WindowOf(kWindowHistory)) {
+            history->showMinimized();
+            history->hide();
+        }
+    }
     ProjectLoadSection(kSectionBrk);
     ProjectLoadSection(kSectionDir);
     ProjectLoadSection(kSectionPrj);
@@ -122,11 +195,174 @@ void VQ_Frame::CreateDebuggerWindows() {
     emit DebuggerWindowsCreated();
 }
 
+// --- the window table ----------------------------------------------------------------
+
+TVQWindow* VQ_Frame::WindowOf(int kind) const {
+    return kind >= 0 && kind < kWindowKindCount ? windowTable_[kind].data() : nullptr;
+}
+
+TVQWindow* VQ_Frame::ActiveWindow() const { return qobject_cast<TVQWindow*>(client_->activeSubWindow()); }
+
+void VQ_Frame::WindowDestroyed(TVQWindow* window) {
+    for (auto& entry : windowTable_)
+        if (entry == window) entry = nullptr;
+    std::erase_if(inspectWindows_, [window](const QPointer<TVQWindow>& p) { return p.isNull() || p == window; });
+    if (window->Kind() == kWindowInspect)
+        windowTable_[kWindowInspect] = inspectWindows_.empty() ? nullptr : inspectWindows_.front();
+    if (objectMenuAction_ != nullptr && objectMenuAction_->menu() == window->ObjectMenu()) {
+        menuBar()->removeAction(objectMenuAction_);
+        objectMenuAction_ = nullptr;
+    }
+}
+
+int VQ_Frame::InspectWindowCount() const {
+    int n = 0;
+    for (const auto& w : inspectWindows_)
+        if (!w.isNull()) ++n;
+    return n;
+}
+
+TVQWindow* VQ_Frame::OpenInspectWindow(const QString& locationText) {
+    // 1.
+    if (InspectWindowCount() >= kMaxInspectWindows) {
+        services_.host->Beep();
+        return nullptr;
+    }
+    // 2, 3.
+    WindowSide().InspectOpening = true;
+    const QString caption = FromCp932(TableString(str::kInspect)) + locationText;
+    TVQWindow* w = MakeDebuggerWindow(*this, kWindowInspect, caption);
+    inspectWindows_.insert(inspectWindows_.begin(), w);
+    windowTable_[kWindowInspect] = w;
+    w->ApplyLayout(2);
+    client_->setActiveSubWindow(w);
+    WindowSide().InspectOpening = false;
+    return w;
+}
+
+void VQ_Frame::CloseNewestInspect() {
+    const WindowSideState& side = WindowSide();
+    if (side.ReactivateKind != 0 || side.InspectOpening) return;
+    if (TVQWindow* newest = WindowOf(kWindowInspect)) newest->close();
+}
+
+void VQ_Frame::RefreshListWindows() {
+    if (!GuiReady()) return;
+    for (int k = kWindowWatch; k <= kWindowBreak; ++k)
+        if (TVQWindow* w = WindowOf(k); w != nullptr && !w->Iconic()) w->Refresh(true);
+    if (TVQWindow* io = WindowOf(kWindowIO); io != nullptr && !io->Iconic()) io->Refresh(true);
+}
+
+void VQ_Frame::RefreshWindowList(const std::vector<int>& kinds) {
+    for (int k : kinds) {
+        TVQWindow* w = WindowOf(k);
+        if (w == nullptr) continue;
+        if (k <= kWindowIO) w->Refresh(true);
+        else w->InvalidateWindow();
+    }
+}
+
+void VQ_Frame::ActivateWindow(int kind) {
+    TVQWindow* w = WindowOf(kind);
+    if (w == nullptr) return;
+    if (TVQWindow* active = ActiveWindow()) active->ClearSelectionState();
+    if (w->isMinimized()) {
+        w->showNormal();
+        client_->setActiveSubWindow(w);
+    } else if (w == ActiveWindow()) {
+        w->showMinimized();
+    } else {
+        client_->setActiveSubWindow(w);
+        w->raise();
+    }
+}
+
+void VQ_Frame::NextWindow(bool backward) {
+    std::array<bool, kWindowKindCount> usable{};
+    for (int k = 0; k < kWindowKindCount; ++k) {
+        const TVQWindow* w = WindowOf(k);
+        usable[k] = w != nullptr && !w->isMinimized() && !w->isHidden();
+    }
+    const TVQWindow* active = ActiveWindow();
+    const int next = NextWindowKind(active ? active->Kind() : WindowSide().ActiveChildKind, backward, usable);
+    if (next < 0) return;
+    TVQWindow* w = WindowOf(next);
+    client_->setActiveSubWindow(w);
+    w->raise();
+    w->ClearSelectionState();
+}
+
+void VQ_Frame::ToggleMaximize() {
+    if (TVQWindow* w = ActiveWindow()) {
+        if (w->isMaximized()) w->showNormal();
+        else w->showMaximized();
+    }
+}
+
+void VQ_Frame::WaitInterpreterIdle() {
+    const auto start = std::chrono::steady_clock::now();
+    while ((engine_.InterpreterWait() & kEngineBusyBit) != 0 && CurrentCodeWindow() != nullptr &&
+           engine_.PendingMessage() == 0 && !engine_.Serving()) {
+        engine_.SendChar(kEscapeCharacter, 0);
+        if (engine_.CommandState() == kCommandStateGo) engine_.SetCommandState(kCommandStateStopRequested);
+        if (std::chrono::steady_clock::now() - start >= kIdleWait) break;
+    }
+    engine_.ClearWatchdog();
+}
+
+// --- sizes and menus ------------------------------------------------------------------
+
+void VQ_Frame::EvSize() {
+    if (GuiReady()) RescaleChildren();
+}
+
+void VQ_Frame::RescaleChildren() {
+    // 1.
+    StoreFramePlacement();
+    // 2.
+    CloseNewestInspect();
+    // 3, 4.
+    std::array<ChildShow, kWindowKindCount> children{};
+    for (int k = 0; k < kWindowKindCount; ++k) {
+        const TVQWindow* w = WindowOf(k);
+        children[k] = w == nullptr            ? ChildShow::Absent
+                      : w->isMinimized()      ? ChildShow::Minimised
+                      : w->isMaximized()      ? ChildShow::Maximised
+                                              : ChildShow::Normal;
+    }
+    const QSize area = client_->viewport()->size();
+    for (int kind : RescaleLayouts(Project().Layouts, area.width(), area.height(), children, Project().ResizeToggle != 0))
+        WindowOf(kind)->StoreLayout();
+}
+
+void VQ_Frame::SwapObjectMenu(TVQWindow* window) {
+    if (objectMenuAction_ != nullptr) menuBar()->removeAction(objectMenuAction_);
+    objectMenuAction_ = nullptr;
+    if (window == nullptr || window->ObjectMenu() == nullptr) return;
+    const QList<QAction*> actions = menuBar()->actions();
+    QAction* before = actions.size() > kObjectMenuPosition ? actions[kObjectMenuPosition] : windowMenu_->menuAction();
+    menuBar()->insertMenu(before, window->ObjectMenu());
+    objectMenuAction_ = window->ObjectMenu()->menuAction();
+}
+
+void VQ_Frame::EvInitMenuPopup(QMenu* menu) {
+    const int active = WindowSide().ActiveChildKind;
+    if (active != kWindowCode && active != kWindowCode1) return;
+    const bool source = engine_.CodeAreaMode() == kCodeAreaSource;
+    if (QAction* a = FindCommand(menu, kCmSourceSwitch))
+        a->setText(FromCp932(TableString(source ? str::kMenuAssembly : str::kMenuSource)));
+    if (QAction* a = FindCommand(menu, kCmLineNumber))
+        a->setText(FromCp932(TableString(source ? str::kMenuLineNumber : str::kMenuAddress)));
+}
+
+// --- heartbeat and requests ------------------------------------------------------------
+
 void VQ_Frame::Heartbeat() {
     // A box shown here runs its own event loop, whose ticks must not resume
     // the engine again.
-    if (!guiReady_ || destroyed_ || inHeartbeat_) return;
+    if (!GuiReady() || destroyed_ || inHeartbeat_ || WindowSide().WindowsClosing) return;
     inHeartbeat_ = true;
+    ++WindowSide().HeartbeatTicks;
     if (engine_.PendingMessage() != 0) ShowPendingMessage();
     engine_.ProcessInput();
     if (engine_.PendingMessage() != 0) ShowPendingMessage();
@@ -137,14 +373,33 @@ void VQ_Frame::ShowHelpContext(int commandNumber) {
     if (services_.help) services_.help->ShowContext(HelpContextForCommand(commandNumber));
 }
 
+void VQ_Frame::EvHelpRequest(const QString& caption) {
+    if (services_.help) services_.help->ShowContext(HelpContextForDialog(ToCp932(caption)));
+}
+
 void VQ_Frame::ServeRequest(uint16_t code) {
     switch (code) {
     case GuiReqHelp:
         ShowHelpContext(SmallArgument(engine_.Args()));
         break;
+    case GuiReqRefreshWindows:
+        RefreshListWindows();
+        break;
+    case GuiReqNextWindow:
+        NextWindow(SmallArgument(engine_.Args()) != 0);
+        break;
+    case GuiReqMaximize:
+        ToggleMaximize();
+        break;
     case GuiReqRestoreLayout:
+        engine_.ClearRequest();
         RestoreLayout(kSectionSys + kRestoreFlag);
         break;
+    case GuiReqActivateWindow: {
+        const ActivateWindowRequest r = ActivateWindowRequest::From(engine_.Args());
+        if (WindowSide().ActiveChildKind != r.kind) ActivateWindow(r.kind);
+        break;
+    }
     default:
         engine_.ServeDefault(code);
         break;
@@ -158,18 +413,39 @@ void VQ_Frame::CloseFrame() {
     QTimer::singleShot(0, this, [this] { close(); });
 }
 
+// --- closing ----------------------------------------------------------------------------
+
+bool VQ_Frame::FlashBufferDirty() const {
+    const auto& dirty = WindowSide().Flash.BufferDirty;
+    return dirty && dirty();
+}
+
 bool VQ_Frame::CloseQuery() {
-    if (guiReady_ && engine_.QuitState() == 0) {
+    const bool dirty = FlashBufferDirty();
+    if (GuiReady() && engine_.QuitState() == 0) {
+        // 1.
         const uint16_t replaced = engine_.CommandState();
         engine_.SetCommandState(kCommandStateClosing);
-        const int answer = services_.host->MessageBox(TableString(str::kEndingProgram), "Exit ORVANTE",
-                                                      MbIconInformation | MbOkCancel | MbTaskModal);
+        const std::string_view text = TableString(dirty ? str::kFlashBufferDirtyQuestion : str::kEndingProgram);
+        const int answer =
+            services_.host->MessageBox(text, "Exit ORVANTE", MbIconInformation | MbOkCancel | MbTaskModal);
         if (answer != MbAnswerOk) {
             engine_.SetCommandState(replaced);
             return false;
         }
         SaveSessionState();
+    } else if (dirty) {
+        // A quit that skips the question still does not drop unwritten
+        // flash sectors without asking.
+        const int answer = services_.host->MessageBox(TableString(str::kFlashBufferDirtyQuestion), "Exit ORVANTE",
+                                                      MbIconInformation | MbOkCancel | MbTaskModal);
+        if (answer != MbAnswerOk) {
+            engine_.SetQuitState(0);
+            return false;
+        }
     }
+    // 2.
+    if (WindowSide().Flash.ReleaseBuffers) WindowSide().Flash.ReleaseBuffers();
     return true;
 }
 
@@ -195,6 +471,10 @@ void VQ_Frame::SaveSessionState() {
 }
 
 void VQ_Frame::closeEvent(QCloseEvent* event) {
+    if (closing_) {
+        event->accept();
+        return;
+    }
     if (!CloseQuery()) {
         event->ignore();
         return;
@@ -203,15 +483,33 @@ void VQ_Frame::closeEvent(QCloseEvent* event) {
     EvDestroy();
 }
 
+void VQ_Frame::RunSetupProgram(bool withEdition) {
+    std::vector<std::string> args;
+    if (withEdition) args.emplace_back(kSetupEdition);
+    args.push_back(ToCp932(QDir::current().filePath(QStringLiteral("ZVQV831Q.QPJ"))));
+    const std::string folder = ProgramFolder();
+    const bool started = services_.setup && services_.setup->Launch(ProgramFilePath(folder, kSetupProgram), args, folder);
+    if (!started)
+        services_.host->MessageBox(TableString(str::kSetupNotRun), "ORVANTE ERROR", MbIconStop | MbOk);
+}
+
 void VQ_Frame::EvDestroy() {
     if (destroyed_) return;
     destroyed_ = true;
+    closing_ = true;
     if (services_.ticks) services_.ticks->Stop();
     // 1.
     if (services_.plugin) services_.plugin->Unload();
-    // 2, 3.
+    // 2. The engine is told to quit also when a message is still pending, so
+    // that it saves its state file.
+    const uint16_t quitState = engine_.QuitState();
     engine_.Quit();
     engine_.CloseProbe();
+    // 3.
+    for (QMdiSubWindow* w : client_->subWindowList()) delete w;
+    // 4.
+    if (runSetupFlag_ && quitState != 0 && engine_.StartupOptionQ()) RunSetupProgram(false);
+    else if (runSetupFlag_ && quitState == 0) RunSetupProgram(true);
     QCoreApplication::exit(startFailed_ ? 1 : 0);
 }
 

@@ -1,19 +1,28 @@
 // The debugger's main window: it reads the project file when it is made,
-// starts the engine when it is set up, prepares the debugger's side when it
-// is first shown, asks before it closes, saves the project file and stops
-// the engine when it goes.
+// starts the engine when it is set up, creates the debugger windows when it
+// is first shown and keeps them in its window table, asks before it closes,
+// saves the project file and stops the engine when it goes.
 #pragma once
 
+#include <QPointer>
+#include <array>
 #include <string>
+#include <vector>
 
 #include "ui/bridge/engine_bridge.h"
 #include "ui/frame/j_wrappers.h"
 #include "ui/services/ui_services.h"
+#include "views/frame/combo_history.h"
 #include "views/frame/frame_placement.h"
+#include "views/frame/window_kind.h"
 
-class QMdiArea;
+class QMenu;
+class QAction;
 
 namespace orv::ui {
+
+class TMDICltNEW;
+class TVQWindow;
 
 class VQ_Frame : public JMDIFrame, public EngineClient {
     Q_OBJECT
@@ -36,13 +45,51 @@ public:
     void Heartbeat();
     // The help topic of the engine's command number.
     void ShowHelpContext(int commandNumber);
+    // The help of a common dialog, by its caption.
+    void EvHelpRequest(const QString& dialogCaption);
 
-    QMdiArea* Client() const { return client_; }
-    bool GuiReady() const { return guiReady_; }
+    // --- the window table ------------------------------------------------------------
+    TVQWindow* WindowOf(int kind) const;
+    TVQWindow* ActiveWindow() const;
+    // The code window the engine draws into.
+    TVQWindow* CurrentCodeWindow() const { return WindowOf(kWindowCode); }
+    // A new Inspect window over the client; nullptr (and a beep) when 21 are
+    // open already.
+    TVQWindow* OpenInspectWindow(const QString& locationText);
+    int InspectWindowCount() const;
+    void CloseNewestInspect();
+    // The refresh protocol: the data windows and the I/O window that are not
+    // minimised re-read their lines.
+    void RefreshListWindows();
+    // Kinds 0-10 refresh with recount, 11-13 are redrawn.
+    void RefreshWindowList(const std::vector<int>& kinds);
+    void ActivateWindow(int kind);
+    void NextWindow(bool backward);
+    void ToggleMaximize();
+    // Lets a busy engine finish (Esc), at most ten seconds.
+    void WaitInterpreterIdle();
+    // The client changed size: the records and windows follow.
+    void EvSize();
+    void RescaleChildren();
+    // The active window's menu in the bar's Object place.
+    void SwapObjectMenu(TVQWindow* window);
+    // Before any of the frame's popups is shown.
+    void EvInitMenuPopup(QMenu* menu);
+    // The Run menu, once the main menu has one.
+    QMenu* RunMenu() const { return runMenu_; }
+    void WindowDestroyed(TVQWindow* window);
+
+    TMDICltNEW* Client() const { return client_; }
+    EngineBridge& Engine() const { return engine_; }
+    UiServices& Services() const { return services_; }
+    bool GuiReady() const;
+    bool Closing() const { return closing_; }
     bool RunSetupFlag() const { return runSetupFlag_; }
+    void SetRunSetupFlag(bool on) { runSetupFlag_ = on; }
     bool StartFailed() const { return startFailed_; }
     const std::string& HelpFilePath() const { return helpFilePath_; }
     const FramePlacement& Placement() const { return placement_; }
+    ComboHistories& Histories() { return histories_; }
 
     // EngineClient.
     void ServeRequest(uint16_t code) override;
@@ -50,7 +97,7 @@ public:
     void CloseFrame() override;
 
 signals:
-    // The first paint has prepared the debugger's side (or closed the frame).
+    // The first paint has created the debugger windows (or closed the frame).
     void DebuggerWindowsCreated();
 
 protected:
@@ -59,19 +106,29 @@ protected:
 
 private:
     void CreateDebuggerWindows();
+    void BuildMenus();
     void EvDestroy();
     void StoreFramePlacement();
+    bool FlashBufferDirty() const;
+    void RunSetupProgram(bool withEdition);
 
     UiServices& services_;
     EngineBridge& engine_;
-    QMdiArea* client_ = nullptr;
+    TMDICltNEW* client_ = nullptr;
+    std::array<QPointer<TVQWindow>, kWindowKindCount> windowTable_{};
+    // Open Inspect windows, newest first.
+    std::vector<QPointer<TVQWindow>> inspectWindows_;
+    QMenu* windowMenu_ = nullptr;
+    QMenu* runMenu_ = nullptr;
+    QAction* objectMenuAction_ = nullptr;
+    ComboHistories histories_;
     std::string helpFilePath_;
     FramePlacement placement_;
-    bool guiReady_ = false;
     bool firstPaintQueued_ = false;
     bool runSetupFlag_ = false;
     bool startFailed_ = false;
     bool destroyed_ = false;
+    bool closing_ = false;
     bool inHeartbeat_ = false;
 };
 

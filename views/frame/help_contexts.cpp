@@ -10,7 +10,16 @@ namespace {
 // REPEAT{; every other command shares the general topic.
 constexpr std::array<int, 5> kOwnTopics{kHelpGeneral, 1282, 1277, 1224, 1260};
 
+constexpr int kHelpFontDialog = 1042;
+constexpr int kHelpDialogs = 1034;
+// The font dialog's caption in cp932: "ﾌｫﾝﾄの指定".
+constexpr std::string_view kFontCaption = "\xCC\xAB\xDD\xC4\x82\xCC\x8E\x77\x92\xE8";
+
 }  // namespace
+
+int HelpContextForDialog(std::string_view caption) {
+    return caption == "Font" || caption == kFontCaption ? kHelpFontDialog : kHelpDialogs;
+}
 
 int HelpContextForCommand(int n) {
     if (n >= 0 && n < static_cast<int>(kOwnTopics.size())) return kOwnTopics[static_cast<std::size_t>(n)];

@@ -1,6 +1,8 @@
 // Context numbers of the help file: one page per number.
 #pragma once
 
+#include <string_view>
+
 namespace orv {
 
 inline constexpr int kHelpContents = 4;
@@ -11,5 +13,9 @@ inline constexpr int kHelpCommandCount = 128;
 // The help context of the engine's current command number (the keyword's
 // code less 0x80); numbers outside the table give the general topic.
 int HelpContextForCommand(int commandNumber);
+
+// The help of a common dialog's Help button, by the dialog's caption
+// (cp932): the font dialog's topic, else the general dialog topic.
+int HelpContextForDialog(std::string_view caption);
 
 }  // namespace orv

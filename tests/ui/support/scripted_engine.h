@@ -59,6 +59,10 @@ public:
     void SendChar(int c, int) override { keys.push_back(c); }
     void SendKey(int code, int) override { keys.push_back(code); }
     void SendCommand(uint16_t code) override { keys.push_back(code); }
+    void SendClick(int column, int row) override { clicks.push_back({column, row}); }
+    void ClearWatchdog() override { ++watchdogClears; }
+    std::vector<std::pair<int, int>> clicks;
+    int watchdogClears = 0;
     std::vector<int> keys;
 
     uint16_t Request() const override { return request_; }
@@ -75,6 +79,10 @@ public:
     int Radix() const override { return radix_; }
     void SetRadix(int radix) override { radix_ = radix; }
     bool Serving() const override { return serving_; }
+    int CodeAreaMode() const override { return codeAreaMode; }
+    bool StartupOptionQ() const override { return startupOptionQ; }
+    int codeAreaMode = 2;
+    bool startupOptionQ = false;
 
     int ScreenRows() const override { return 0; }
     int ScreenColumns() const override { return 0; }

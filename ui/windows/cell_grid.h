@@ -1,0 +1,28 @@
+// The client area of a debugger window: shows the window's backing image and
+// hands keys, mouse presses and its size to the window. Tab is a key here,
+// not a focus move, so that Ctrl+Tab reaches the window shortcuts.
+#pragma once
+
+#include <QWidget>
+
+namespace orv::ui {
+
+class TVQWindow;
+
+class CellGrid : public QWidget {
+public:
+    explicit CellGrid(TVQWindow& owner);
+
+protected:
+    bool focusNextPrevChild(bool) override { return false; }
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    TVQWindow& owner_;
+};
+
+}  // namespace orv::ui

@@ -1,0 +1,21 @@
+// Qt's keys as the debugger's windows know them: virtual-key numbers
+// (letters and digits their upper-case character, F1..F10 0x70..0x79) and
+// the modifier word of the key mailbox (1 Shift, 8 Alt, 16 Ctrl).
+#pragma once
+
+#include <Qt>
+
+class QKeyEvent;
+
+namespace orv::ui {
+
+inline constexpr int kVkEscape = 0x1B;
+inline constexpr int kVkInsert = 0x2D;
+
+// 0 for a key the windows do not know.
+int VirtualKeyOf(int qtKey);
+int ModifierWord(Qt::KeyboardModifiers modifiers);
+// The modifier word from the keyboard's state now.
+int CurrentModifierWord();
+
+}  // namespace orv::ui

@@ -1,0 +1,191 @@
+// The base of every debugger window: an MDI child holding a grid of
+// character cells drawn in a fixed-pitch font, whose layout record follows
+// every move and size, which knows the window shortcuts, opens its popup
+// menu and, except for Inspect windows, is only ever minimised by the user.
+//
+// Every window draws into a backing image of its cells; paintEvent only
+// copies the image. The derived windows fill the rows (PrepareRow and the
+// shared row buffers) and override the slots below.
+#pragma once
+
+#include <QImage>
+#include <QMdiSubWindow>
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "ui/windows/window_font.h"
+#include "views/frame/layout_record.h"
+
+class QMenu;
+class QMdiArea;
+
+namespace orv::ui {
+
+class VQ_Frame;
+class CellGrid;
+
+// The MDI child of the window library: only construction and destruction.
+class JMDIChild : public QMdiSubWindow {
+public:
+    using QMdiSubWindow::QMdiSubWindow;
+};
+
+// The row a window prepares before drawing it: characters (cp932) and
+// attributes, one byte each per cell. Shared by all windows, as rows are
+// prepared and drawn one at a time.
+struct SharedRowBuffers {
+    static constexpr int kSize = 512;
+    std::array<uint8_t, kSize> text{};
+    std::array<uint8_t, kSize> attributes{};
+};
+SharedRowBuffers& SharedRows();
+
+// Selection state bits.
+inline constexpr uint16_t kSelectionIdle = 0;
+inline constexpr uint16_t kSelectionPageCopy = 0x4000;
+inline constexpr uint16_t kSelectionActivated = 0x8000;
+
+// Cell attributes the base draws with.
+inline constexpr uint8_t kAttrText = 7;
+inline constexpr uint8_t kAttrMarkArea = 3;
+inline constexpr uint8_t kAttrCursorMark = 48;
+inline constexpr uint8_t kAttrPcRow = 96;
+inline constexpr uint8_t kAttrCursorLine = 112;
+
+class TVQWindow : public JMDIChild {
+    Q_OBJECT
+
+public:
+    // Made as a child of the frame's MDI client; its layout (mode 0) is
+    // applied at once.
+    TVQWindow(VQ_Frame& frame, int kind, const QString& caption);
+    ~TVQWindow() override;
+
+    int Kind() const { return kind_; }
+    bool Iconic() const { return iconic_; }
+    LayoutRecord* Layout() const { return layout_; }
+    int Columns() const { return columns_; }
+    int Rows() const { return rows_; }
+    int CellWidth() const { return cells_.width; }
+    int CellHeight() const { return cells_.height; }
+    const QFont& WindowFont() const { return font_; }
+    const QImage& BackingImage() const { return image_; }
+    QWidget* Grid() const;
+    QMenu* ObjectMenu() const { return objectMenu_; }
+    uint16_t SelectionState() const { return selection_; }
+    void ClearSelectionState() { selection_ = kSelectionIdle; }
+    int ModifierWord() const { return modifiers_; }
+    const std::array<int, 256>& Widths() const { return widths_; }
+    bool HasWidths() const { return hasWidths_; }
+
+    // Mode 0 attaches and takes the record, 1 re-applies a saved layout, 2
+    // shows the window as its record says.
+    void ApplyLayout(int mode);
+    // Brings the record up to date with the window (or the window with a
+    // record the frame changed).
+    const LayoutRecord* StoreLayout();
+    // A font chosen by the user: fixed pitch, measured, kept in the record.
+    void SetFont(const QFont& font);
+    void MeasureWidths();
+    // Forgets the previous match and redraws the whole grid now.
+    void InvalidateWindow();
+
+    // Activation by the MDI client.
+    void EvMdiActivate(bool activating);
+    // The popup menu at a point of the grid, or (keyboard) near its middle.
+    void EvRButtonDown(QPoint point, bool keyboard);
+
+    // --- slots of the derived windows --------------------------------------
+    // The text of a line (cp932) and its attribute; -1 when there is none.
+    // The base gives the text of the pending message.
+    virtual int GetLineText(int row, int line, std::string& text);
+    virtual void Redraw();
+    // Scroll one line; true when the window scrolled. The base repaints
+    // the rows at the edge and scrolls nothing.
+    virtual bool ScrollLineUp();
+    virtual bool ScrollLineDown();
+    virtual void SelectionBegin() {}
+    virtual void SelectionEnd() {}
+    // Fills the shared row buffers for a row; gives the text length.
+    virtual int PrepareRow(int row);
+    // Draws the prepared row into the backing image.
+    virtual void DrawRow(int row);
+    // 1 letter, digit or "_", 2 blank, 3 anything else.
+    virtual int CharClass(uint8_t c) const;
+    virtual int MinimumHeight() const { return 0; }
+    // The grid follows the client size; sizeType kSizeFromFont skips the
+    // library's part.
+    virtual void EvSize(int sizeType, QSize client);
+    // The window shortcuts; derived windows take the key after the base
+    // unless the modifier word has become 24.
+    virtual void EvKeyDown(int virtualKey, int modifiers);
+    // The frame's refresh: list windows re-read their lines; the base
+    // redraws.
+    virtual void Refresh(bool recount);
+    // Command 410: every visible row to the clipboard, lines ended by CR LF.
+    virtual void CmPageCopy();
+
+    static constexpr int kSizeFromFont = 39030;
+
+protected:
+    // Draws cells of the shared row buffers, first to end column, in runs of
+    // equal attribute; selected draws the band colours.
+    void DrawCells(int row, int first, int end, bool selected);
+    // Redraws every row through PrepareRow and DrawRow.
+    void DrawAllRows();
+    VQ_Frame& Frame() const { return frame_; }
+
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    friend class CellGrid;
+    void GridResized(QSize size);
+    void KeyPressed(QKeyEvent* event);
+    void MousePressed(QMouseEvent* event);
+    void BuildFont();
+    void BuildObjectMenu(const QString& caption);
+
+    VQ_Frame& frame_;
+    int kind_;
+    bool iconic_ = false;
+    LayoutRecord* layout_ = nullptr;
+    QFont font_;
+    CellMetrics cells_;
+    std::array<int, 256> widths_{};
+    bool hasWidths_ = false;
+    uint32_t activationTime_ = 0;
+    uint16_t selection_ = kSelectionIdle;
+    int pressColumn_ = 0;
+    int pressRow_ = 0;
+    QColor background_;
+    int columns_ = 1;
+    int rows_ = 1;
+    bool headerRow_ = false;
+    int modifiers_ = 0;
+    // The find state: direction bit 0 set searches downwards.
+    uint16_t findDirection_ = 1;
+    int32_t previousMatchLine_ = 0;
+    int32_t matchLine_ = 0;
+    uint16_t matchColumn_ = 0;
+    uint16_t matchLength_ = 0;
+
+    CellGrid* grid_ = nullptr;
+    QMenu* objectMenu_ = nullptr;
+    QImage image_;
+    bool storing_ = false;
+    bool applying_ = false;
+    bool userDragging_ = false;
+
+protected:
+    void SetHeaderRow(bool on) { headerRow_ = on; }
+    bool HeaderRow() const { return headerRow_; }
+    void ForgetPreviousMatch() { previousMatchLine_ = 0; }
+};
+
+}  // namespace orv::ui

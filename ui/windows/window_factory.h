@@ -1,0 +1,14 @@
+// Makes the debugger window of a kind. Kinds whose own window is not built
+// yet get the window base, with its caption and an empty cell grid.
+#pragma once
+
+#include <QString>
+
+namespace orv::ui {
+
+class TVQWindow;
+class VQ_Frame;
+
+TVQWindow* MakeDebuggerWindow(VQ_Frame& frame, int kind, const QString& caption);
+
+}  // namespace orv::ui

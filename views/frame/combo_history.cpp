@@ -1,0 +1,18 @@
+#include "views/frame/combo_history.h"
+
+#include <algorithm>
+
+namespace orv {
+
+void ComboHistory::Add(const std::string& text) {
+    entries_.erase(std::remove(entries_.begin(), entries_.end(), text), entries_.end());
+    entries_.insert(entries_.begin(), text);
+    if (entries_.size() > kComboHistoryLimit) entries_.resize(kComboHistoryLimit);
+}
+
+const std::string& ComboHistory::Newest() const {
+    static const std::string none;
+    return entries_.empty() ? none : entries_.front();
+}
+
+}  // namespace orv
