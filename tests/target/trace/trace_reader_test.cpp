@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <random>
 
+#include "engine/interp/interp_state.h"
+#include "engine/session_state.h"
+#include "target/trace/history_text.h"
+#include "target/trace/trace_format.h"
 #include "target/trace/trace_reader.h"
 #include "target/trace/trace_state.h"
 #include "tests/target/trace/trace_test_support.h"
@@ -118,6 +122,41 @@ TEST_F(TraceReader, ProbeFailures) {
     EXPECT_EQ(oldest, 0);
     EXPECT_EQ(newest, 0);
     EXPECT_EQ(TraceFrameRead(1, 0, got), kTraceEmptyFrame);
+}
+
+// The History window's way in: one frame formatted into HistoryText.
+TEST_F(TraceReader, FrameTextForTheHistoryWindow) {
+    TraceState& t = Trace();
+    S().config.ProbeUnitType = 2;
+    auto lines = [] {
+        std::vector<std::string> out;
+        for (auto l : HistoryTextLines()) out.emplace_back(l);
+        return out;
+    };
+    t.TraceCurrentFrame = 6;
+    ASSERT_EQ(FormatFrameToHistory(kTracePrintWindow), 0);
+    EXPECT_EQ(lines(), (std::vector<std::string>{
+                           "      6 0000200E        0000 E9800104   CAXI    104[r0],r12",
+                           "        00000104 RD#1   0000 00000000 (32) MEM",
+                           "                 time = 000,000,000,000.3us",
+                           "        00000104 WR#2   0000 00000000 (32) MEM",
+                           "                 time = 000,000,000,000.3us",
+                       }));
+    EXPECT_EQ(t.TraceCurrentFrame, 7);
+    EXPECT_EQ(Interp().ConsoleToWindow, 0);
+
+    t.TraceCurrentFrame = 6;
+    ASSERT_EQ(FormatFrameToHistory(kTracePrintDump), 0);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"      6  08 80 E9 04 01 "}));
+
+    // Walking back from beyond the newest frame finds the newest.
+    t.TraceCurrentFrame = 1500;
+    ASSERT_EQ(FormatFrameToHistory(kTracePrintList | kTracePrintWalkBack), 0);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"    997 00002016        0000 6800       HALT"}));
+    t.TraceCurrentFrame = 1500;
+    ASSERT_EQ(FormatFrameToHistory(kTracePrintList), 0);
+    EXPECT_EQ(t.TraceCurrentFrame, kTraceEmptyFrame) << "forwards: the end of the data";
+    EXPECT_TRUE(lines().empty());
 }
 
 }  // namespace
