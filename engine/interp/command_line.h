@@ -55,7 +55,7 @@ struct CommandLineHooks {
     // the name is not a register.
     bool (*assignRegister)(const std::string& text) = nullptr;
     // Symbol store: delete a user symbol (false when it failed), define one
-    // (false when the store is full).
+    // in place of any symbol of that name (false when the store is full).
     bool (*deleteUserSymbol)(const std::string& name) = nullptr;
     bool (*defineUserSymbol)(const std::string& name, uint32_t value) = nullptr;
     // After a built-in command: symbol index update, print depth reset.

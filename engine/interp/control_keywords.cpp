@@ -229,7 +229,8 @@ void UserSymbolCommand(const std::string& text) {
     const uint32_t v = value.empty() ? (ErrorFlag() = 1, 0u) : ScanAddress();
     ip.ScanPointer = saved;
     if (ErrorFlag()) AbortWithError(msg::kBadData);
-    if (h.deleteUserSymbol) h.deleteUserSymbol(name);
+    // The define replaces the old symbol of that name in its own record, so a
+    // macro loop counting in a user symbol never fills the store.
     if (!h.defineUserSymbol(name, v)) AbortWithError(msg::kDebugAreaFull);
     if (MacroDepth() == 0) ReportInfo(msg::kSymbolDefined);
 }

@@ -48,7 +48,7 @@ void InterpreterStartup() {
     opt.ScratchBuffer = Input().SharedTextBuffer;
     Input().SharedTextBuffer.clear();
     opt.MacroAreaSize = 2048;
-    opt.SizeFactor = 65536;
+    opt.SizeFactor = kDefaultSizeOption;
     opt.ToolChainMode = 16;
     opt.ProbeInterface = 0;
 

@@ -8,12 +8,18 @@
 
 namespace orv {
 
+// The -B/-G value used without the option: a budget of 64 host blocks of
+// 1 MB, enough for a program of several thousand functions and structures.
+// Blocks are taken only as the store fills, so an unused budget costs
+// nothing.
+inline constexpr uint32_t kDefaultSizeOption = 64 * 64000;
+
 // What the start-up options set, read by every module they steer. The option
 // text arrives in Input().SharedTextBuffer; the key file options write
 // Input().KeyRecordFile, KeyPlaybackFile and KeyFileName instead.
 struct StartupOptions {
     std::string ScratchBuffer;        // the copy of the option text the parser scans
-    uint32_t SizeFactor = 65536;      // -B/-G first value; after parsing the symbol store's block count
+    uint32_t SizeFactor = kDefaultSizeOption;  // -B/-G first value; after parsing the symbol store's block count
     uint32_t MacroAreaSize = 2048;    // -B/-G second value, in units of 16 bytes
     uint16_t ToolChainMode = 16;      // -X: 16 none, 1 C, 3 N, 4 G and GX, 5 CW
     uint16_t FramePointerRegister = 0;  // -X...R<n>; 3 (sp) stands for r29 in prologues

@@ -156,17 +156,68 @@ int DefineUserSymbol(std::string_view name, uint32_t address, TypeIndex type) {
     return 0;
 }
 
+namespace {
+
+// Index position of a record, found by its address while the index is sorted.
+uint32_t IndexPositionOf(uint32_t record) {
+    SymbolState& st = Symbols();
+    const uint32_t address = GlobalAt(record).Address;
+    if (st.IndexState == kIndexSorted && address != 0xFFFFFFFF) {
+        for (uint32_t p = SymbolPositionAtOrBelow(address, st.GlobalCount); p > 0; --p) {
+            if (IndexEntryAt(p - 1) == record) return p - 1;
+            if (SortedGlobalAt(p - 1).Address != address) break;
+        }
+    }
+    uint32_t p = 0;
+    while (p < st.GlobalCount && IndexEntryAt(p) != record) ++p;
+    return p;
+}
+
+}  // namespace
+
+int RedefineUserSymbol(std::string_view name, uint32_t address, TypeIndex type) {
+    SymbolState& st = Symbols();
+    const uint32_t rec = SymbolByName(name, 2);
+    if (rec == 0) return DefineUserSymbol(name, address, type);
+    const uint32_t n = rec - 1;
+    GlobalSymbol& g = GlobalAt(n);
+    if (st.IndexState != kIndexSorted) {
+        // The next index update sorts the record into place.
+        g.Address = address;
+        g.Type = static_cast<int32_t>(type);
+        return 0;
+    }
+    const uint32_t from = IndexPositionOf(n);
+    g.Address = address;
+    g.Type = static_cast<int32_t>(type);
+    if (from >= st.GlobalCount) return 0;
+    // The new place is behind the last other symbol at or below the address,
+    // as for a new user symbol; only the positions in between move.
+    uint32_t lo = 0, hi = st.GlobalCount - 1;
+    while (lo < hi) {
+        const uint32_t mid = lo + (hi - lo) / 2;
+        const uint32_t at = mid < from ? mid : mid + 1;
+        if (SortedGlobalAt(at).Address <= address) lo = mid + 1;
+        else hi = mid;
+    }
+    const uint32_t to = lo;
+    for (uint32_t i = from; i < to; ++i) st.AddressIndex.At(i) = st.AddressIndex.At(i + 1);
+    for (uint32_t i = from; i > to; --i) st.AddressIndex.At(i) = st.AddressIndex.At(i - 1);
+    st.AddressIndex.At(to) = n;
+    RecomputeSymbolBounds();
+    return 0;
+}
+
 int DeleteUserSymbol(std::string_view name) {
     SymbolState& st = Symbols();
     const uint32_t rec = SymbolByName(name, 2);
     if (rec == 0) return 1;
     GlobalSymbol& g = GlobalAt(rec - 1);
+    const uint32_t p = IndexPositionOf(rec - 1);
     g.Address = 0xFFFFFFFF;
     g.Type = -1;
     std::span<uint8_t> stored = PoolRecord(g.Name);
     if (!stored.empty()) stored[0] = 0;
-    uint32_t p = 0;
-    while (p < st.GlobalCount && IndexEntryAt(p) != rec - 1) ++p;
     if (p < st.GlobalCount) {
         for (uint32_t i = p; i + 1 < st.GlobalCount; ++i) st.AddressIndex.At(i) = st.AddressIndex.At(i + 1);
         st.AddressIndex.At(st.GlobalCount - 1) = rec - 1;

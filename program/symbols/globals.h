@@ -21,6 +21,11 @@ int AddGlobalSymbol(std::string_view name, uint32_t address, TypeIndex type, boo
 int DefineUserSymbol(std::string_view name, uint32_t address, TypeIndex type);
 // 0 ok, 1 no symbol of exactly that name.
 int DeleteUserSymbol(std::string_view name);
+// The '.' command and assembler labels: a symbol of exactly that name takes
+// the new address and type in its own record (moved to its new place in the
+// address index), so redefining a name in a loop never fills the store;
+// without one it is defined as new. 0 ok, 1 store full.
+int RedefineUserSymbol(std::string_view name, uint32_t address, TypeIndex type);
 
 // Record by 0-based record number (load order); record at a 0-based index
 // position (address order).

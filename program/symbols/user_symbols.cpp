@@ -9,7 +9,7 @@ namespace orv {
 
 bool UserSymbolDelete(const std::string& name) { return DeleteUserSymbol(name) == 0; }
 
-bool UserSymbolDefine(const std::string& name, uint32_t value) { return DefineUserSymbol(name, value, 0) == 0; }
+bool UserSymbolDefine(const std::string& name, uint32_t value) { return RedefineUserSymbol(name, value, 0) == 0; }
 
 namespace {
 

@@ -10,7 +10,8 @@ namespace orv {
 
 // false when there is no symbol of exactly that name.
 bool UserSymbolDelete(const std::string& name);
-// false when the store is full.
+// A symbol of that name takes the new value in its own record. false when
+// the store is full.
 bool UserSymbolDefine(const std::string& name, uint32_t value);
 
 // Plugs the program side into the command-line hooks (other hooks stay as

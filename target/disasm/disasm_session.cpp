@@ -132,8 +132,7 @@ AsmCommandServices EngineAsmServices() {
     s.read16 = d.ReadCode;
     s.enterData = d.EnterData;
     s.defineSymbol = [](std::string_view name, uint32_t address) {
-        DeleteUserSymbol(name);
-        return DefineUserSymbol(name, address, 0) == 0;
+        return RedefineUserSymbol(name, address, 0) == 0;
     };
     s.scanValue = ScanText;
     s.evaluate = CommandArgumentEvaluator();

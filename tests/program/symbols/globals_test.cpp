@@ -118,6 +118,46 @@ TEST_F(GlobalsTest, UserSymbolsAreInsertedAndDeletedInPlace) {
     EXPECT_EQ(SymbolByAddress(0x6001), 0u);  // above the highest live symbol
 }
 
+TEST_F(GlobalsTest, RedefiningAUserSymbolReusesItsRecordAndMovesItInTheIndex) {
+    AddGlobalSymbol("lo", 0x1000, 0);
+    AddGlobalSymbol("hi", 0x5000, 0);
+    SymbolIndexUpdate();
+    ASSERT_EQ(RedefineUserSymbol("i", 0x3000, 0), 0);  // new: defined
+    const uint32_t records = Symbols().GlobalCount;
+    auto order = [] {
+        std::vector<std::string> names;
+        for (uint32_t p = 0; p < Symbols().GlobalCount; ++p) names.push_back(GlobalName(SortedGlobalAt(p)));
+        return names;
+    };
+    struct Case {
+        uint32_t address;
+        std::vector<std::string> order;
+        uint32_t lowest, highest;
+    };
+    const Case cases[] = {
+        {0x10, {"i", "lo", "hi"}, 0x10, 0x5000},       // below the lowest
+        {0x9000, {"lo", "hi", "i"}, 0x1000, 0x9000},   // above the highest
+        {0x5000, {"lo", "hi", "i"}, 0x1000, 0x5000},   // equal: behind the other
+        {0x1000, {"lo", "i", "hi"}, 0x1000, 0x5000},
+        {0x2000, {"lo", "i", "hi"}, 0x1000, 0x5000},   // stays in place
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(RedefineUserSymbol("i", c.address, 0), 0);
+        EXPECT_EQ(order(), c.order) << std::hex << c.address;
+        EXPECT_EQ(Symbols().LowestSymbol, c.lowest);
+        EXPECT_EQ(Symbols().HighestSymbol, c.highest);
+        EXPECT_EQ(SortedGlobalAt(SymbolByAddress(c.address) - 1).Address, c.address);
+    }
+    EXPECT_EQ(Symbols().GlobalCount, records);
+
+    // Far more redefinitions than the store has records for.
+    for (uint32_t k = 0; k < 100000; ++k) ASSERT_EQ(RedefineUserSymbol("i", k, 0), 0) << k;
+    EXPECT_EQ(Symbols().GlobalCount, records);
+    uint32_t a = 0;
+    ASSERT_EQ(SymbolValue("i", a), 1);
+    EXPECT_EQ(a, 99999u);
+}
+
 TEST_F(GlobalsTest, StoreFillsAtTheBudget) {
     // Size factor 4 allows 8 pages of 1365 symbols.
     uint32_t added = 0;
