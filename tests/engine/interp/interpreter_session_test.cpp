@@ -325,7 +325,7 @@ TEST(InterpreterStartup, FailingOptionShowsTheBoxAndGoesOn) {
     ASSERT_EQ(host.services().boxes.size(), 1u);
     EXPECT_NE(host.services().boxes[0].text.find("-W5 -Q"), std::string::npos);
     EXPECT_EQ(Options().StartupOptionQ, 0);
-    EXPECT_EQ(Options().SizeFactor, 4u);
+    EXPECT_EQ(Options().SizeFactor, 64u);  // the default budget
     EXPECT_TRUE(Input().SharedTextBuffer.empty());
     host.Shutdown();
 }

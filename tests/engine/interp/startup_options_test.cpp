@@ -26,7 +26,7 @@ TEST_F(StartupOptions, Table) {
     const OptionCase cases[] = {
         {"", true, [] {
              auto& o = Options();
-             EXPECT_EQ(o.SizeFactor, 65536u);
+             EXPECT_EQ(o.SizeFactor, kDefaultSizeOption);
              EXPECT_EQ(o.MacroAreaSize, 2048u);
              EXPECT_EQ(o.ToolChainMode, 16);
              EXPECT_EQ(o.TabSize, 8);
@@ -38,7 +38,7 @@ TEST_F(StartupOptions, Table) {
              EXPECT_EQ(Options().MacroAreaSize, 4096u);
          }},
         {"-B,1", true, [] {
-             EXPECT_EQ(Options().SizeFactor, 65536u);
+             EXPECT_EQ(Options().SizeFactor, kDefaultSizeOption);
              EXPECT_EQ(Options().MacroAreaSize, 192u);
          }},
         {"-G0;0;7", true, [] {

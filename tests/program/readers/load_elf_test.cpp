@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 
+#include "engine/interp/startup_options.h"
 #include "program/load_test_support.h"
 #include "program/symbols/globals.h"
 #include "program/symbols/line_numbers.h"
@@ -201,6 +202,29 @@ TEST_F(GccProgramTest, XListsTheGlobals) {
     InstallXCommand();
     const std::string out = Run("X g_*", 0xA4, 1);
     for (const char* name : {"g_record", "g_matrix", "g_colour", "g_message"}) EXPECT_NE(out.find(name), std::string::npos) << out;
+}
+
+// A program of 3,000 functions and 500 structures: a budget too small for
+// it stops the load with message 45, which names the start-up option that
+// raises the budget; the default budget holds it.
+TEST_F(LoadTest, TheDefaultBudgetHoldsALargeProgram) {
+    const std::string path = FixturePath("gcc/large.elf");
+    S().options.ToolChainMode = 4;
+    SymbolStoreCreate(4);
+    std::string out = Load("L", path);
+    ASSERT_NE(out.find(MessageString(45)), std::string::npos) << out;
+    EXPECT_NE(MessageString(45).find("-B"), std::string::npos);
+    EXPECT_EQ(Global("fa000"), nullptr) << "the partly read symbols are dropped";
+
+    SymbolStoreCreate(kDefaultSizeOption / 64000);
+    out = Load("L", path);
+    EXPECT_EQ(out.find(MessageString(45)), std::string::npos) << out;
+    EXPECT_EQ(out.find(MessageString(44)), std::string::npos) << out;
+    for (const char* f : {"fa000", "ff499", "main", "_start"}) EXPECT_NE(Global(f), nullptr) << f;
+    const GlobalSymbol* last = Global("g499");
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(TypeSizeOf(static_cast<TypeIndex>(last->Type)), 28u);  // struct s499
+    EXPECT_TRUE(HasScope("z", kScopeLocal));
 }
 
 const ScopeRecord* ScopeNamed(const std::string& name) {
