@@ -65,6 +65,27 @@ TEST_F(MacroFlow, LoopsRunTheirBodiesAsOftenAsAsked) {
     EXPECT_EQ(Value("n"), "3");
 }
 
+// The smallest symbol store (-B4000: 10,920 symbol records).
+class SmallStoreMacroFlow : public MacroFlow {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        StartEngine("-B4000");
+        Type("N 10");
+    }
+};
+
+TEST_F(SmallStoreMacroFlow, ALoopRedefiningItsCounterRunsPastTheStoreSize) {
+    // Each i=i+1 used to add a symbol record; the store filled after some
+    // ten thousand rounds and the loop stopped with message 45.
+    const std::string out = TypeLines({". n=0", "FOR{ i=0,i<100000,i=i+1", ". n=n+1", "}"});
+    EXPECT_EQ(out.find(MessageString(45)), std::string::npos);
+    for (const char* name : {"n", "i"}) {
+        const std::string shown = Type(std::string("PRINTF '&d',") + name);
+        EXPECT_NE(shown.find("\n100000\n"), std::string::npos) << shown;
+    }
+}
+
 TEST_F(MacroFlow, ConditionsNestInTakenAndSkippedBranches) {
     TypeLines({". r=0", "IF{ 0", "IF{ 1", ". r=1", "}", "}ELSEIF{ 1", "IF{ 0", ". r=2", "}ELSE{", ". r=3", "}",
                "}ELSE{", ". r=4", "}"});
