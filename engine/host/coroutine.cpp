@@ -1,7 +1,6 @@
 #include "engine/host/coroutine.h"
 
 #include <sys/mman.h>
-#include <ucontext.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,6 +9,7 @@
 
 #include "engine/console/screen.h"
 #include "engine/errors.h"
+#include "engine/host/stack_switch.h"
 #include "engine/pending_links.h"
 #include "engine/session_state.h"
 
@@ -35,11 +35,7 @@ public:
         // The lowest page stays inaccessible: an overflow faults at once.
         mprotect(mapping_, page_, PROT_NONE);
         stack_ = mapping_ + page_;
-        getcontext(&engine_);
-        engine_.uc_stack.ss_sp = stack_;
-        engine_.uc_stack.ss_size = kInterpreterStackSize;
-        engine_.uc_link = nullptr;
-        makecontext(&engine_, &EngineCoroutine::Trampoline, 0);
+        StackContextMake(engine_, stack_, kInterpreterStackSize, &EngineCoroutine::Trampoline, this);
     }
 
     ~EngineCoroutine() {
@@ -77,7 +73,7 @@ public:
 #if defined(ORVANTE_SANITIZE)
         __sanitizer_start_switch_fiber(&engineFake_, hostBottom_, hostSize_);
 #endif
-        swapcontext(&engine_, &host_);
+        StackContextSwitch(engine_, host_);
 #if defined(ORVANTE_SANITIZE)
         __sanitizer_finish_switch_fiber(engineFake_, &hostBottom_, &hostSize_);
 #endif
@@ -121,20 +117,19 @@ private:
     void SwitchIn() {
         started_ = true;
         onEngine_ = true;
-        g_starting = this;
 #if defined(ORVANTE_SANITIZE)
         void* hostFake = nullptr;
         __sanitizer_start_switch_fiber(&hostFake, stack_, kInterpreterStackSize);
 #endif
-        swapcontext(&host_, &engine_);
+        StackContextSwitch(host_, engine_);
 #if defined(ORVANTE_SANITIZE)
         __sanitizer_finish_switch_fiber(hostFake, nullptr, nullptr);
 #endif
         onEngine_ = false;
     }
 
-    static void Trampoline() {
-        EngineCoroutine* self = g_starting;
+    static void Trampoline(void* arg) {
+        auto* self = static_cast<EngineCoroutine*>(arg);
 #if defined(ORVANTE_SANITIZE)
         __sanitizer_finish_switch_fiber(nullptr, &self->hostBottom_, &self->hostSize_);
 #endif
@@ -145,7 +140,9 @@ private:
 #if defined(ORVANTE_SANITIZE)
         __sanitizer_start_switch_fiber(nullptr, self->hostBottom_, self->hostSize_);
 #endif
-        setcontext(&self->host_);
+        // The engine's stack is left for good.
+        StackContext finished;
+        StackContextSwitch(finished, self->host_);
     }
 
     void Run() {
@@ -165,8 +162,6 @@ private:
         }
     }
 
-    static inline EngineCoroutine* g_starting = nullptr;
-
     // The session's state, reached directly: a session that is being
     // destroyed is no longer the current one.
     RuntimeState* runtime_;
@@ -175,8 +170,8 @@ private:
     std::size_t mapSize_ = 0;
     char* mapping_ = nullptr;
     char* stack_ = nullptr;
-    ucontext_t host_{};
-    ucontext_t engine_{};
+    StackContext host_;
+    StackContext engine_;
     bool started_ = false;
     bool finished_ = false;
     bool onEngine_ = false;
