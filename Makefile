@@ -33,9 +33,9 @@ asan: deps
 
 # A short libFuzzer run of every reader of outside files, seeded with the
 # fixtures. The targets share FUZZ_SECONDS, so the whole step takes about that
-# long; the ELF and DWARF reader, listed first, also gets what the division
-# leaves over.
-FUZZ_SECONDS ?= 30
+# long whatever the number of readers; the ELF and DWARF reader, listed first,
+# also gets what the division leaves over.
+FUZZ_SECONDS ?= 40
 FUZZ_TARGETS := elf_dwarf_reader coff_reader dwarf1_reader vendor_reader type_table_file io_definition_reader \
   srecord_reader project_file_reader
 FORMATS := $(BUILD)/fixtures/v830/formats
