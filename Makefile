@@ -45,7 +45,7 @@ fuzz: build
 	  -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address" -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address"
 	cmake --build build-fuzz -j $(JOBS) $(addprefix --target fuzz_,$(FUZZ_TARGETS))
 	rm -rf build-fuzz/corpus && mkdir -p $(addprefix build-fuzz/corpus/,$(FUZZ_TARGETS))
-	cp $(BUILD)/fixtures/v830/*.elf $(BUILD)/fixtures/gcc/program.elf build-fuzz/corpus/elf_dwarf_reader/
+	cp $(BUILD)/fixtures/v830/*.elf $(BUILD)/fixtures/gcc/*.elf build-fuzz/corpus/elf_dwarf_reader/
 	cp $(FORMATS)/*.out $(FORMATS)/malformed/coff-* build-fuzz/corpus/coff_reader/
 	cp $(FORMATS)/dwarf1*.elf $(FORMATS)/malformed/dwarf1* build-fuzz/corpus/dwarf1_reader/
 	cp $(FORMATS)/vendor*.elf $(FORMATS)/malformed/vendor-* build-fuzz/corpus/vendor_reader/
