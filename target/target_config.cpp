@@ -1,5 +1,6 @@
 #include "target/target_config.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstring>
@@ -223,8 +224,10 @@ int ReadTargetConfig(int reinit) {
         size_t valueAt = 0;
         const int key = ConfigKeyOf(line, valueAt);
         ErrorFlag() = 0;
-        // A line longer than a line may be is refused whole.
-        const bool bad = key < 0 || line.size() > kConfigLineMax ||
+        // A line longer than a line may be is refused whole; a comment
+        // behind the value does not count, since it is never read.
+        const size_t readLength = std::min(line.size(), line.find(';'));
+        const bool bad = key < 0 || readLength > static_cast<size_t>(kConfigLineMax) ||
                          ApplyConfigValue(key, line.c_str() + valueAt) != 0;
         if (bad) {
             ErrorFlag() = 0;

@@ -141,12 +141,17 @@ uint32_t SymbolByAddress(uint32_t address) {
 }
 
 std::string FormatSymbolText(std::string_view name, int32_t offset, bool withPosition, uint32_t address) {
+    return FormatSymbolText(name, offset, withPosition, address, address);
+}
+
+std::string FormatSymbolText(std::string_view name, int32_t offset, bool withPosition, uint32_t address,
+                             uint32_t lineAddress) {
     const bool highlight = S().interp.CommandState != 0 || S().input.InGuiRequest != 0;
     std::string out;
     if (highlight) out.push_back(static_cast<char>(0xFF));
     if (withPosition) {
         uint32_t line = 0;
-        const std::optional<std::string> file = SourcePositionOf(address, line);
+        const std::optional<std::string> file = SourcePositionOf(lineAddress, line);
         char buf[64];
         if (file) {
             out += file->size() < 12 ? *file + std::string(12 - file->size(), ' ') : *file;

@@ -41,8 +41,12 @@ uint32_t SymbolPositionAtOrBelow(uint32_t address, uint32_t count);
 // "name" at an exact hit, "name+off" when allowOffset; nullopt otherwise.
 std::optional<std::string> AddressToSymbolText(uint32_t address, bool allowOffset);
 // The symbol text: highlight bytes 0xFF/0xFE while a command runs, with
-// withPosition the source position first, the offset as +HEX or -HEX.
+// withPosition the source position first, the offset as +HEX or -HEX. The
+// position is the line at lineAddress (a caller frame's is the call's, just
+// before its return address), the address shown the address itself.
 std::string FormatSymbolText(std::string_view name, int32_t offset, bool withPosition, uint32_t address);
+std::string FormatSymbolText(std::string_view name, int32_t offset, bool withPosition, uint32_t address,
+                             uint32_t lineAddress);
 
 // The module of that name (sets CurrentModule), or nullptr. A name without
 // extension finds a module with one (the source extension preferred) and

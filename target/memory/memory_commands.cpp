@@ -50,9 +50,7 @@ bool RefusedWhileRunning() {
 // The map check of a range end while a command runs: "\n" and msg::kBusAddressMapError.
 bool Unmapped(uint32_t address) {
     if (!CommandRuns() || IsMapped(address)) return false;
-    Memory().MapStatus = 0;
-    ConsolePutChar('\n');
-    ReportError(msg::kBusAddressMapError);
+    ReportMapError();
     return true;
 }
 

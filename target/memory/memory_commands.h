@@ -47,7 +47,9 @@ void DumpContinueLine();
 void ClearDumpContinuation();
 
 // Writes the value list at the scan position from address (size letter
-// B W D S L); gives the next address. Errors are reported (msg::kBadData, msg::kVerifyError).
+// B W D S L); gives the next address. Errors are reported (msg::kBadData,
+// msg::kVerifyError, and msg::kBusAddressMapError when a value would land
+// outside the memory map).
 uint32_t EnterData(uint32_t address);
 // The same on a text, for the A command's data words: the number of values
 // written, or -1 after a reported error.
@@ -74,5 +76,8 @@ void PortOutCommand();  // PO
 void ScanCommandSizeLetter(int wordLength, bool allowAscii = false);
 // Refreshes the windows after a change unless a macro or input file runs.
 void RefreshAfterMemoryChange();
+// Reports a pending map error ("\n" and msg::kBusAddressMapError) and
+// clears it.
+void ReportMapError();
 
 }  // namespace orv

@@ -76,11 +76,18 @@ void RefreshAfterMemoryChange() {
     if (MacroDepth() == 0 && CmdLine().InputFile == 0) RefreshAllWindows();
 }
 
+void ReportMapError() {
+    Memory().MapStatus = 0;
+    ConsolePutChar('\n');
+    ReportError(msg::kBusAddressMapError);
+}
+
 namespace {
 
 // Writes the list from address; gives the values written, or -1 after a
-// verify error (msg::kVerifyError reported).
+// write outside the map or a verify error (reported).
 int WriteValueList(uint16_t sizeLetter, const ValueList& list, uint32_t& address) {
+    Memory().MapStatus = 0;
     for (int i = 0; i < list.Count; ++i) {
         ErrorFlag() = 0;
         const uint32_t v = list.Words[i];
@@ -102,6 +109,13 @@ int WriteValueList(uint16_t sizeLetter, const ValueList& list, uint32_t& address
             WriteTargetByteVerified(address, static_cast<uint8_t>(v));
             address += 1;
             break;
+        }
+        // A value dropped outside the map reads back as all ones: that is
+        // the map's refusal, not a memory that failed to take the value.
+        if (Memory().MapStatus != 0) {
+            ErrorFlag() = 0;
+            ReportMapError();
+            return -1;
         }
         if (ErrorFlag()) {
             ReportError(msg::kVerifyError);

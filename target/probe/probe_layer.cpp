@@ -303,6 +303,7 @@ int ProbeStopCheck() {
         const bool silent = bit == ZEL_CAUSE_SWBREAK || bit == ZEL_CAUSE_STEP || bit == ZEL_CAUSE_FORCED;
         if (!silent) {
             FetchPreparedText(code);
+            p.CauseText = PreparedText();
             p.CauseTextPresent = 1;
             if (step_state != 0) LinkSetSourceStepState(16);
         }

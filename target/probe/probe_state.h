@@ -21,7 +21,11 @@ struct ProbeState {
     uint16_t ProbeAccessFailed = 0;           // a memory access failed with 101 or 117
     uint32_t RunActive = 0;                   // a go or step is out until the stop check sees it
     uint16_t PluginTargetRunning = 0;         // plug-in view of the run
-    uint16_t CauseTextPresent = 0;            // PreparedText holds the break-cause text
+    uint16_t CauseTextPresent = 0;            // CauseText holds the break-cause text
+    // The break cause of the last stop. PreparedText has it too, but only
+    // until the next failing probe call (a read at an unbacked PC while the
+    // stop is shown) puts its own error text there.
+    std::string CauseText;
     std::vector<uint8_t> TraceWorkBuffer;     // the trace cache, allocated at the first start
     // Set when the target was lost: the register values shown are the last
     // ones read, not the target's; cleared by the next register read.

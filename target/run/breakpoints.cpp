@@ -87,6 +87,21 @@ const GlobalSymbol* SymbolAtOrBelow(uint32_t address) {
     return &SortedGlobalAt(position - 1);
 }
 
+// True when the position's text leads back to exactly this address: the
+// first address recorded for the line.
+bool StartsLine(const std::string& file, uint32_t line, uint32_t address) {
+    SymbolState& st = Symbols();
+    const auto keptModule = st.CurrentModule;
+    const uint32_t keptFirst = st.LineMatchFirst;
+    const int32_t keptChain = st.LineMatchChain;
+    uint32_t first = 0;
+    const int32_t found = AddressOfLine(file, line, first);
+    st.CurrentModule = keptModule;
+    st.LineMatchFirst = keptFirst;
+    st.LineMatchChain = keptChain;
+    return found > 0 && found != 0xFFFF && static_cast<uint32_t>(found) == line && first == address;
+}
+
 std::string FitColumn(std::string text) {
     text.resize(kBreakColumnWidth, ' ');
     return text;
@@ -128,7 +143,9 @@ int BreakpointWithArguments() {
     auto& in = Interp();
     ErrorFlag() = 0;
     const uint32_t address = ScanAddress();
-    if (ErrorFlag()) {
+    // Instructions start on even addresses: a break on an odd one would
+    // never be hit.
+    if (ErrorFlag() || !IsInstructionAddress(address)) {
         ReportError(msg::kBadAddress);
         return 1;
     }
@@ -509,9 +526,13 @@ std::string AddressText(uint32_t address, int mode) {
         const std::string name = PlainName(GlobalName(*g));
         uint32_t line = 0;
         std::optional<std::string> file = SourcePositionOf(address, line);
+        // A source position names the first address of its line; one inside
+        // a line is written by its offset, so that BL plants it where it was.
+        if (file && !StartsLine(*file, line, address)) file.reset();
         uint32_t startLine = 0;
-        std::optional<std::string> startFile = file ? SourcePositionOf(g->Address, startLine) : std::nullopt;
-        if (file && startFile) text = FormatToString(".%s+%d", name, line - startLine);
+        std::optional<std::string> startFile = file ? LineOfAddress(g->Address, startLine) : std::nullopt;
+        if (file && startFile && *startFile == *file && line >= startLine)
+            text = FormatToString(".%s+%d", name, line - startLine);
         else if (file) text = FormatToString(".%s:%d", *file, line);
         else text = FormatToString("%s+0x%lx", name, address - g->Address);
     } else {

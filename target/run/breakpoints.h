@@ -74,6 +74,9 @@ int32_t AddTemporaryBreakpoint(uint32_t address);
 void DropTemporaryBreakpoint();
 // True when an enabled entry sits at the address.
 bool EnabledBreakpointAt(uint32_t address);
+// An address a breakpoint can be hit at: V830 instructions start on even
+// addresses.
+inline bool IsInstructionAddress(uint32_t address) { return (address & 1) == 0; }
 
 // The probe was re-initialised (INIT): the table empties without removing
 // anything from the probe.

@@ -167,7 +167,7 @@ void GoCommand(int flags) {
             flags = 0x80;
         } else {
             breakAddress = ScanAddress();
-            if (ErrorFlag()) {
+            if (ErrorFlag() || !IsInstructionAddress(breakAddress)) {
                 ReportError(msg::kBadAddress);
                 return;
             }

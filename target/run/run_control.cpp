@@ -21,6 +21,10 @@ namespace {
 
 constexpr uint32_t kRerunWindowMs = 100;
 constexpr uint16_t kUnansweredRounds = 10;
+// A background run's share of an idle engine's time slice: as long as a
+// waiting run polls between two yields of the key poll.
+constexpr uint32_t kIdleSliceMs = 100;
+constexpr int kIdleSlicePolls = 32;
 
 RunControlState& R() { return Run(); }
 
@@ -191,7 +195,11 @@ int RunPoll() {
             GoTarget(0);
             return 0;
         }
+        // A stop at the hook after a served call read only r1 and r2: the
+        // report must not show the other registers as the call left them.
+        const bool partialRead = r.RunMode == kModeSyscall;
         r.RunMode = kModeNone;
+        if (partialRead) ReadRegisters();
     }
     r.SyscallStopRequest = false;
     return 1;
@@ -281,7 +289,15 @@ void RunIdlePoll() {
 }
 
 void RunKeyWaitPoll() {
-    if (R().RunState == kRunRunning && BackgroundPoll(0)) AbortToMainLoop();
+    // The probe runs the target only while it is polled, so a background
+    // run gets the slice of the engine's time that a waiting run would:
+    // polled for the key poll's interval before the engine yields again.
+    // The poll count bounds the slice where the clock stands still.
+    const uint32_t start = TickCount();
+    for (int polls = 0; R().RunState == kRunRunning; ++polls) {
+        if (BackgroundPoll(1)) AbortToMainLoop();
+        if (polls + 1 >= kIdleSlicePolls || TickCount() - start >= kIdleSliceMs) return;
+    }
 }
 
 void RunUntilStopped() {

@@ -1,5 +1,6 @@
 // The report of a stop: the code area at the PC, the registers and the
-// instruction at the PC in the command window, the break number or the
+// stopped frame (or, without a walk, the instruction at the PC) in the
+// command window, the break number or the
 // probe's break cause in the status bar.
 #include <string>
 
@@ -13,16 +14,13 @@
 #include "target/registers/register_table.h"
 #include "target/run/breakpoints.h"
 #include "target/run/run_control.h"
+#include "target/stack/stack_walk.h"
 
 namespace orv {
 
 namespace {
 
 constexpr uint16_t kNoStackWalkMode = 16;
-
-// The call-stack walk's one unwind line; it prints nothing until the walk
-// exists, and the instruction at the PC stands in for it.
-bool PrintUnwindLine() { return false; }
 
 // The empty call point after a stop report.
 void AfterStopDisplayHook() {}
@@ -35,7 +33,7 @@ void ShowStopPosition(int flags) {
     if (flags & 0x80) return;
     RegisterCommand(nullptr, 0, kRegModeDisplay, -1);
     bool printed = false;
-    if ((Options().ToolChainMode & kNoStackWalkMode) == 0) printed = PrintUnwindLine();
+    if ((Options().ToolChainMode & kNoStackWalkMode) == 0) printed = PrintStopUnwindLine();
     if (!printed) {
         PrintCodeLabel(pc, false);
         ConsolePutString("\n\t");
@@ -51,7 +49,7 @@ void ShowStopMessage(int flag) {
     std::string text;
     if (b.HitBreakpoint >= 1 && b.HitBreakpoint <= b.BreakpointCount && Screen().CurrentRegion == kRegionConsole)
         text = MessageString(msg::kBreakNumber) + std::to_string(b.HitBreakpoint);
-    if (Probe().CauseTextPresent) text = PreparedText();
+    if (Probe().CauseTextPresent) text = Probe().CauseText;
     if (!text.empty()) {
         StatusMessage(text);
         Run().BusyMessageShown = 1;

@@ -25,6 +25,9 @@ struct StackWalkState {
     uint32_t WalkFrameBase = 0;
     uint16_t WalkSaveOffset = 4;
     uint16_t WalkStop = 0;
+    // WalkPc is a return address (every frame after the stopped one): the
+    // frame's function and line are those of the call just before it.
+    bool WalkPcIsReturn = false;
 
     uint32_t FunctionStart = 0;
     uint32_t FrameDescriptor = 0;   // TypeIndex of the function, 0 none

@@ -112,6 +112,11 @@ uint32_t ParamCountOf(TypeIndex function) {
 
 }  // namespace
 
+uint32_t FrameLookupAddress() {
+    const StackWalkState& w = StackWalk();
+    return w.WalkPcIsReturn ? w.WalkPc - 1 : w.WalkPc;
+}
+
 bool StackWalkAvailable() { return Mode() != 16; }
 
 void SnapshotFrameRegisters() {
@@ -122,6 +127,7 @@ void SnapshotFrameRegisters() {
     w.WalkFp = t.RegisterValue(FpRegister() & 31);
     for (int r = 0; r < 32; ++r) w.FrameRegisters[static_cast<size_t>(r)] = t.RegisterValue(r);
     w.FrameRegisterSlots.fill(0);
+    w.WalkPcIsReturn = false;
 }
 
 int FindFunctionAt(uint32_t address) {
@@ -163,11 +169,12 @@ int FindFunctionAt(uint32_t address) {
 int StackUnwindStep(int mode) {
     StackWalkState& w = StackWalk();
     SymbolState& st = Symbols();
-    if (!FindFunctionAt(w.WalkPc)) return 0;
+    const uint32_t lookup = FrameLookupAddress();
+    if (!FindFunctionAt(lookup)) return 0;
     const bool withPosition = (mode & kUnwindWithPosition) != 0;
     mode &= 0xFF;
     w.FrameSymbolText = FormatSymbolText(w.FunctionName, static_cast<int32_t>(w.WalkPc - w.FunctionStart),
-                                         withPosition, w.WalkPc);
+                                         withPosition, w.WalkPc, lookup);
     st.ParamCount = 0;
     w.WalkFrameBase = 0;
     if (w.FrameDescriptor) st.ParamCount = static_cast<uint16_t>(ParamCountOf(w.FrameDescriptor));
@@ -233,6 +240,7 @@ int StackUnwindStep(int mode) {
         }
         w.WalkPc = returnAddress;
     }
+    w.WalkPcIsReturn = true;
     if (IsMainName(w.FunctionName)) w.WalkStop = 1;
     // A return address outside the program: look further up the stack for
     // a word that is one.
@@ -296,6 +304,24 @@ int UnwindCurrentFrame() {
 
 uint32_t UnwoundReturnAddress() { return StackWalk().WalkPc; }
 
+bool PrintStopUnwindLine() {
+    if ((S().run.RunState & kRunRunning) || !StackWalkAvailable()) return false;
+    const MapStatusKeeper keep;
+    StackWalkState& w = StackWalk();
+    SnapshotFrameRegisters();
+    if (!FindFunctionAt(w.WalkPc)) return false;
+    w.WalkStop = 0;
+    const auto savedBuffer = S().interp.CommandBuffer;
+    const char* savedScan = S().interp.ScanPointer;
+    ConsolePutString("\n  ");
+    // A parameter that cannot be read ends this line, not the report.
+    RunUnderErrorTrap([] { StackUnwindStep(kUnwindLine); });
+    S().interp.CommandBuffer = savedBuffer;
+    S().interp.ScanPointer = savedScan;
+    PendingMessage() = 0;
+    return true;
+}
+
 uint32_t FrameArgument(int n) { return Word(StackWalk().WalkSp + 4 * static_cast<uint32_t>(n)); }
 
 namespace {
@@ -342,13 +368,14 @@ uint32_t LocalsFrameBase(uint32_t address) {
     SnapshotFrameRegisters();
     for (int i = 0; i < kLocalsFrameLimit; ++i) {
         const uint32_t pc = w.WalkPc;
+        const uint32_t lookup = FrameLookupAddress();
         const uint32_t spBefore = w.WalkSp;
         if (!StackUnwindStep(kUnwindLocals)) return 0;
         if (w.FunctionStart == wanted) {
             Symbols().FrameBase = w.WalkFrameBase;
             Symbols().FrameBaseKnown = true;
             w.FrameSelected = i > 0;
-            return FunctionScopeOf(pc);
+            return FunctionScopeOf(lookup);
         }
         if (w.WalkStop || w.WalkPc == pc) return 0;
         RecordSavedRegisters(w.FunctionStart, pc, w.WalkFrameBase ? w.WalkFrameBase : spBefore);

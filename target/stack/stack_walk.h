@@ -16,6 +16,9 @@ inline constexpr int kUnwindLocals = 5;
 inline constexpr int kUnwindWithPosition = 0x1000;
 
 void SnapshotFrameRegisters();
+// Where the frame being walked is looked up: the PC of the stopped frame,
+// and in a caller the byte before the return address, inside the call.
+uint32_t FrameLookupAddress();
 // Sets FunctionStart, FrameDescriptor (and the function's scope); 0 when
 // no function contains the address.
 int FindFunctionAt(uint32_t address);
@@ -25,6 +28,10 @@ int StackUnwindStep(int mode);
 // From the current registers, one silent step: ParamCount + 1 or 0.
 int UnwindCurrentFrame();
 uint32_t UnwoundReturnAddress();
+// The stop report's unwind line: a line feed, two blanks and the stopped
+// frame as the call chain shows it. False (nothing printed) when no
+// function contains the PC or no walk is possible.
+bool PrintStopUnwindLine();
 // Word n above the unwound stack pointer.
 uint32_t FrameArgument(int n);
 // The innermost scope of the function at the code address in its frame

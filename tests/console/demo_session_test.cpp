@@ -153,8 +153,11 @@ TEST_F(DemoSession, ValuesCallChainAndReturnToCaller) {
         << out;
     // record(level): its argument, 2 (ticks 1 times mode 2).
     EXPECT_NE(After(out, "? level").find("(int ) 2 (0x2)"), std::string::npos) << out;
-    // The chain, outermost first, with the argument's value.
-    EXPECT_NE(After(out, "K").find(" DEMO.C      :  33 : 000010D0 main+42()\n"
+    // The stop report names the stopped function with its argument.
+    EXPECT_NE(After(out, "G").find("\n  record+2C(level=2)"), std::string::npos) << out;
+    // The chain, outermost first, with the argument's value; main is at the
+    // line of its call, not at the line the call returns to.
+    EXPECT_NE(After(out, "K").find(" DEMO.C      :  36 : 000010D0 main+42()\n"
                                    " DEMO.C      :  26 : 00001078 record+2C(level=2)"),
               std::string::npos)
         << out;
@@ -200,6 +203,28 @@ TEST_F(DemoSession, WithoutAToolChainModeLocalsAreRefused) {
     EXPECT_NE(listing.find("(struct sensor )probe = "), std::string::npos) << listing;
     // The program downloaded again (probe.level back at 100), its symbols kept.
     EXPECT_NE(After(out, "D probe,probe+7").find("00020004  07 00 00 00  64 00 70 72"), std::string::npos) << out;
+    EXPECT_EQ(out.find("コマンド エラー"), std::string::npos) << out;
+}
+
+// BS and BL bring every breakpoint back where it was, also one that is
+// not at the start of a line.
+TEST_F(DemoSession, SavedBreakpointsComeBackAtTheirAddresses) {
+    const std::string out = Run(
+        "L demo.elf\n"
+        "BP main+4\n"
+        "BP 105C\n"
+        "BP .demo.c:26\n"
+        "BS\n"
+        "BC *\n"
+        "BL\n"
+        "EXIT\n");
+    const std::string list = After(out, "BL");
+    const size_t first = list.find("\n 1  E  00001092");
+    const size_t second = list.find("\n 2  E  0000105C");
+    const size_t third = list.find("\n 3  E  DEMO.C:26");
+    EXPECT_NE(first, std::string::npos) << list;
+    EXPECT_NE(second, std::string::npos) << list;
+    EXPECT_NE(third, std::string::npos) << list;
     EXPECT_EQ(out.find("コマンド エラー"), std::string::npos) << out;
 }
 

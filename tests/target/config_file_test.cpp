@@ -52,6 +52,9 @@ TEST_F(ConfigFile, LineTable) {
         {"INIT_PC (\r\n", "INIT_PC (", 0},
         {"MAP 0,FF\x1A" "FOO\r\n", "", 1},
         {"INIT_PC 1" + std::string(200, '0') + "\r\n", "INIT_PC 1" + std::string(118, '0'), 0},
+        // Only what is read counts: a long comment behind the value is fine.
+        {"MAP 0,FFFF ; " + std::string(150, '-') + "\r\n", "", 1},
+        {"INIT_PC 1" + std::string(120, '0') + " ;\r\n", "INIT_PC 1" + std::string(118, '0'), 0},
     };
     for (const Case& c : cases) {
         Write(c.text);

@@ -205,6 +205,23 @@ TEST_F(MemoryCommands, EnterDirectAndInteractive) {
     EXPECT_NE(RingText().rfind(Msg(1)), std::string::npos) << "an open quote";
 }
 
+// RAM ends at 3FFFFF: values that run past it are refused by the map, and
+// the user is told so, not that the memory failed to take them.
+TEST_F(MemoryCommands, EnterPastTheMapReportsTheMapError) {
+    const std::string mapError = Msg(108);
+    std::string out = Out("EB 3FFFFE,1,2,3,4");
+    EXPECT_NE(out.find(mapError), std::string::npos) << out;
+    EXPECT_EQ(out.find(Msg(8)), std::string::npos) << out;
+    EXPECT_EQ(Bytes(0x3FFFFE, 2), (std::vector<uint8_t>{1, 2}));
+
+    Out("EB 3FFFF0");
+    out = Out("/400000");
+    out += Out("12");
+    EXPECT_NE(out.find(mapError), std::string::npos) << out;
+    EXPECT_EQ(out.find(Msg(8)), std::string::npos) << out;
+    EXPECT_EQ(Memory().MapStatus, 0) << "reported, not left for the next run";
+}
+
 TEST_F(MemoryCommands, HexArithmetic) {
     EXPECT_EQ(Out("H 41"),
               "\n          oct           dec       hex      asc      float"

@@ -178,6 +178,8 @@ TEST_F(BreakSession, AddressTextForms) {
         {0x1000, 2, "main (1000)"},
         {0x1006, 1, ".main+2"},
         {0x1006, 2, ".main+2 (1006)"},
+        {0x1004, 1, "main+0x4"},
+        {0x1008, 2, "main+0x8 (1008)"},
         {0x20010, 1, "table+0x10"},
         {0x20010, 2, "table+0x10 (20010)"},
         {0x800, 2, "0x800"},
@@ -186,6 +188,40 @@ TEST_F(BreakSession, AddressTextForms) {
         {0x800, 0, "               "},
     };
     for (const Case& c : cases) EXPECT_EQ(AddressText(c.address, c.mode), c.text) << std::hex << c.address << " mode " << c.mode;
+}
+
+// BS writes each breakpoint so that BL plants it at the same address, also
+// one inside a source line (a line's text would name the line's start).
+TEST_F(BreakSession, SaveAndLoadKeepAddressesInsideLines) {
+    ASSERT_EQ(AddGlobalSymbol("_main", 0x1000, 0), 0);
+    ASSERT_EQ(AddGlobalSymbol("_end", 0x1100, 0), 0);
+    ASSERT_EQ(ModuleBegin("loop.c", ""), 0);
+    AddLineRecord(10, 0x1000);
+    AddLineRecord(12, 0x1006);
+    AddLineRecord(14, 0x1010);
+    AddLineRecord(12, 0x1020);  // more code of line 12
+    ModuleEnd();
+    LineTablesFinish();
+    SymbolIndexUpdate();
+    for (const char* line : {"BP 1000", "BP 1004", "BP 1006", "BP 100A,2", "BP 1010", "BP 1020", "BP 1110"}) Out(line);
+    const std::string before = Table();
+    Out("BS");
+    Out("BC *");
+    Out("BL");
+    EXPECT_EQ(Table(), before);
+    EXPECT_EQ(Table(), "1E1000/1 2E1004/1 3E1006/1 4E100A/2 5E1010/1 6E1020/1 7E1110/1");
+    EXPECT_EQ(Planted(), (std::set<uint32_t>{0x1000, 0x1004, 0x1006, 0x100A, 0x1010, 0x1020, 0x1110}));
+}
+
+// An odd address is no instruction's: a break there would never stop.
+TEST_F(BreakSession, OddAddressesAreRefused) {
+    const std::string bad = ToCp932("\n アドレス指定が誤りです");
+    EXPECT_NE(Out("BP 1001").find(bad), std::string::npos);
+    EXPECT_NE(Out("G 1003").find(bad), std::string::npos);
+    EXPECT_EQ(Breaks().BreakpointCount, 0);
+    EXPECT_TRUE(Planted().empty());
+    EXPECT_EQ(Out("BP 1002").find(bad), std::string::npos);
+    EXPECT_EQ(Table(), "1E1002/1");
 }
 
 }  // namespace

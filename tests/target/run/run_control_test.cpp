@@ -9,6 +9,7 @@
 #include "engine/errors.h"
 #include "engine/session_state.h"
 #include "engine/string_table.h"
+#include "target/memory/memory_map.h"
 #include "target/memory/target_memory.h"
 #include "target/probe/probe_layer.h"
 #include "target/registers/register_table.h"
@@ -171,6 +172,17 @@ TEST_F(RunSession, RunKeys) {
     Heartbeat();
     EXPECT_EQ(Pc(), 0x1106u);
     EXPECT_EQ(DecodeErrorCode(ErrorCode()).text, ToCp932("ﾌﾞﾚｰｸﾎﾟｲﾝﾄが設定できません"));
+}
+
+// The probe's cause of the stop reaches the status line, even though the
+// report's look at the code at the PC fails there.
+TEST_F(RunSession, JumpIntoUnbackedMemoryReportsTheBusError) {
+    ResetMemoryMap();  // no MAP lines: the whole space may be accessed
+    Assemble(*sim_, 0x1300, {"movhi 0x1000,r0,r5", "jmp [r5]"});
+    SetPc(0x1300);
+    Out("G ,/W");
+    EXPECT_EQ(Pc(), 0x10000000u);
+    EXPECT_EQ(Status(), ZEL_TEXT_CAUSE_BUS_ERROR);
 }
 
 TEST_F(RunSession, EscDuringPassCountsStopsWithoutNumber) {

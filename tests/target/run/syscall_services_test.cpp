@@ -155,6 +155,23 @@ TEST_F(SyscallSession, StopsAtTheHookThatAreNotServices) {
     EXPECT_EQ(Breaks().HitBreakpoint, 1);
 }
 
+// After a served call the target runs on with only r1 and r2 exchanged; a
+// later stop at the hook shows every register as the target has it.
+TEST_F(SyscallSession, StopAtTheHookAfterAServedCallShowsCurrentRegisters) {
+    Program({{Call(SysPutchar), '!'}});
+    const uint32_t second = Assemble(*sim_, kProgram + 16, {"movea 7,r0,r10", "movea 5,r0,r1", "jal 0x1500"});
+    Assemble(*sim_, second, {"br " + Hex(second)});
+    Out("SYSC 1500");
+    const std::string out = Out("G ,/W");
+    ASSERT_EQ(sim_->reg(ZEL_REG_PC), kHook) << out;
+    for (int r = 0; r < 32; ++r) EXPECT_EQ(RegisterValue(r), sim_->reg(r)) << "r" << r;
+    EXPECT_EQ(RegisterValue(31), second);
+    // The stop report's register table shows them.
+    EXPECT_NE(out.find("R 8-15:00000000 00000000 00000007 "), std::string::npos) << out;
+    const std::string next = Out("T");
+    EXPECT_NE(next.find("R 8-15:00000000 00000000 00000007 "), std::string::npos) << next;
+}
+
 // The services called directly, as the run poll calls them at a stop.
 TEST_F(SyscallSession, FileTableLimitsAndBoundedTransfers) {
     Text(kName, "many.bin");
