@@ -3,7 +3,7 @@
 // waits for the stop) and once under "G" (the prompt stays usable), both
 // driven by a host that gives the engine one time slice per 55 ms heartbeat,
 // as the window side and the terminal do. The figure is the loop count of
-// the background run over that of the waiting run (goal: at least 0.50).
+// the background run over that of the waiting run (goal: at least 0.75).
 #include <unistd.h>
 
 #include <chrono>
@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/errors.h"
 #include "engine/host/host_driver.h"
 #include "engine/interp/interpreter.h"
 #include "engine/session.h"
@@ -46,6 +47,14 @@ public:
             ProcessInput();
         }
     }
+
+protected:
+    // The status line: a text the engine waits to have shown is taken.
+    void FlushScreen() override {
+        uint16_t& code = orv::ErrorCode();
+        if (code != 0 && code != 0x2000) code = (code & 0xC000) == 0x4000 ? 0x2000 : 0;
+    }
+    void AfterProcessInput() override { FlushScreen(); }
 };
 
 // r6 counts the rounds of a loop that never ends.
@@ -104,7 +113,7 @@ int main() {
     const uint32_t background = Rounds("G");
     std::printf("waiting run:    %u rounds in %lld s\n", waiting, static_cast<long long>(kRunTime.count()));
     std::printf("background run: %u rounds in %lld s\n", background, static_cast<long long>(kRunTime.count()));
-    std::printf("background share: %.2f of a waiting run (goal 0.50)\n",
+    std::printf("background share: %.2f of a waiting run (goal 0.75)\n",
                 waiting ? static_cast<double>(background) / waiting : 0.0);
     fs::current_path("/");
     fs::remove_all(dir);

@@ -22,9 +22,10 @@ namespace {
 constexpr uint32_t kRerunWindowMs = 100;
 constexpr uint16_t kUnansweredRounds = 10;
 // A background run's share of an idle engine's time slice: as long as a
-// waiting run polls between two yields of the key poll.
+// waiting run polls between two yields of the key poll, and at most as many
+// polls as the probe needs for that with its default work per poll.
 constexpr uint32_t kIdleSliceMs = 100;
-constexpr int kIdleSlicePolls = 32;
+constexpr int kIdleSlicePolls = 64;
 
 RunControlState& R() { return Run(); }
 
