@@ -146,8 +146,9 @@ TEST_P(SignalProgram, ShowsTheValuesTheSourceDefines) {
 TEST_P(SignalProgram, StaticFunctionsNameTheirAddresses) {
     const uint32_t tableSum = functions_.at("table_sum");
     EXPECT_EQ(AddressToSymbolText(tableSum + 3, true).value_or(""), "table_sum+3");
-    // The Break window's symbol column names it after the function it lies in.
-    EXPECT_EQ(AddressText(tableSum + 3, 1).rfind(".table_sum+", 0), 0u) << AddressText(tableSum + 3, 1);
+    // The saved breakpoint text names it after the function it lies in (by
+    // its offset: the address lies inside a line).
+    EXPECT_EQ(AddressText(tableSum + 3, 1), "table_sum+0x3");
 
     // Numeric arguments (x86 code has odd addresses, where the probe plants
     // no breakpoint, so the arguments are read as BP would read them).
