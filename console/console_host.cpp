@@ -1,5 +1,4 @@
 #include "console/console_host.h"
-#include "console/code_window.h"
 
 #include <algorithm>
 #include <chrono>
@@ -7,24 +6,9 @@
 #include <iostream>
 
 #include "console/terminal_keys.h"
-#include "engine/console/input_poll.h"
-#include "engine/console/input_state.h"
-#include "engine/console/key_input.h"
-#include "engine/console/screen.h"
-#include "engine/cp932.h"
-#include "engine/errors.h"
-#include "engine/host/coroutine.h"
-#include "engine/host/gui_request.h"
-#include "engine/host/host_text.h"
-#include "engine/host/runtime_state.h"
-#include "engine/host/trapped_request.h"
-#include "engine/interp/command_line.h"
-#include "engine/interp/command_line_state.h"
-#include "engine/interp/interp_state.h"
-#include "engine/interp/interpreter.h"
-#include "engine/string_table.h"
-#include "target/probe/probe_layer.h"
-#include "target/run/run_state.h"
+#include "engine/host/api/host_api.h"
+#include "resources/string_names.h"
+#include "views/code/code_window_view.h"
 
 namespace orv::console {
 
@@ -54,8 +38,8 @@ std::string RowText(int row, int columns, bool colours) {
         run.clear();
     };
     for (int c = 0; c < columns; ++c) {
-        uint8_t ch = static_cast<uint8_t>(CellCharAt(c, row));
-        const int attr = CellAttributeAt(c, row);
+        uint8_t ch = ScreenChar(row, c);
+        const int attr = ScreenAttribute(row, c);
         if (attr != runAttr) {
             flush();
             runAttr = attr;
@@ -63,7 +47,7 @@ std::string RowText(int row, int columns, bool colours) {
         if (ch == 0) ch = ' ';
         if (IsCp932Lead(ch) && c + 1 < columns) {
             run.push_back(static_cast<char>(ch));
-            run.push_back(static_cast<char>(CellCharAt(c + 1, row)));
+            run.push_back(static_cast<char>(ScreenChar(row, c + 1)));
             ++c;
             continue;
         }
@@ -72,6 +56,23 @@ std::string RowText(int row, int columns, bool colours) {
     flush();
     if (colours) out += "\x1b[0m";
     return out;
+}
+
+std::string CodeWindowTitleUtf8() { return ToUtf8(views::CodeWindowTitle()); }
+
+// A title line, then one line per row of the code area: "=>" before the
+// program-counter row, "* " before a breakpoint row, two blanks otherwise.
+std::vector<std::string> CodeWindowPipeLines(int columns) {
+    std::vector<std::string> lines;
+    const std::vector<views::CodeWindowRow> rows = views::CodeWindowRows(columns);
+    if (rows.empty()) return lines;
+    lines.push_back("[" + CodeWindowTitleUtf8() + "]");
+    for (const views::CodeWindowRow& r : rows) {
+        const char* mark = r.mark == views::CodeRowMark::ProgramCounter ? "=>"
+                         : r.mark == views::CodeRowMark::Breakpoint   ? "* " : "  ";
+        lines.push_back(mark + ToUtf8(r.text));
+    }
+    return lines;
 }
 
 }  // namespace
@@ -112,23 +113,16 @@ ConsoleHost::ConsoleHost(bool interactive, Terminal* terminal)
 ConsoleHost::~ConsoleHost() { SetHostServices(nullptr); }
 
 bool ConsoleHost::StartEngine(const std::string& optionTextCp932) {
-    ScreenState& s = Screen();
-    if (interactive_) {
-        FitToTerminal();
-    } else {
-        s.CodeWindowRows = 12;
-        s.CommandWindowRows = 24;
-    }
-    Input().SharedTextBuffer = optionTextCp932;
+    if (interactive_) FitToTerminal();
+    else SetWindowRows(12, 24);
+    EngineOptionText() = optionTextCp932;
     // The probe is opened before the engine starts, as the frame does; a
     // probe that cannot be opened ends the program (after its box).
-    if (ProbeOpen() != 0) return false;
-    probeOpen_ = true;
-    if (!Runtime().ShutdownCommand) Runtime().ShutdownCommand = [] { ShutdownCommand(); };
+    if (OpenProbe() != 0) return false;
     // The terminal's windows exist before the engine starts: the start-up
     // macro is typed at the first prompt, ahead of any piped line.
-    SetWindowsReady();
-    return Start([] { InterpreterEntry(); });
+    MarkWindowsReady();
+    return Start(EngineEntry());
 }
 
 void ConsoleHost::ShowLine(const std::string& utf8) {
@@ -175,40 +169,10 @@ std::string ConsoleHost::Ask(const std::string& utf8Prompt) {
 
 // --- output ----------------------------------------------------------------
 
-// The text the command output ring received since the last call. The ring
-// is a window on the output: when more arrived than it holds, the text goes
-// on from its oldest line. Carriage returns of progress lines keep only the
-// last state of a line.
-std::string ConsoleHost::TakeNewOutput(bool includePartialLine) {
-    ScreenState& s = Screen();
-    if (s.OutputRing.empty()) return {};
-    const uint32_t size = static_cast<uint32_t>(s.OutputRing.size());
-    auto dist = [&](uint32_t from, uint32_t to) { return (to + size - from) % size; };
-    if (dist(s.RingOldest, ringPrinted_) > dist(s.RingOldest, s.RingWrite)) ringPrinted_ = s.RingOldest;
-    const uint32_t end = includePartialLine ? s.RingWrite : s.RingLastLine;
-    if (dist(s.RingOldest, end) < dist(s.RingOldest, ringPrinted_)) return {};
-    std::string bytes;
-    for (uint32_t p = ringPrinted_; p != end; p = (p + 1) % size) bytes.push_back(static_cast<char>(s.OutputRing[p]));
-    ringPrinted_ = end;
-    std::string cleaned;
-    size_t lineStart = 0;
-    for (char c : bytes) {
-        // Highlight on and off; never part of cp932 text.
-        if (static_cast<uint8_t>(c) >= 0xFE) continue;
-        if (c == '\r') {
-            cleaned.resize(lineStart);
-            continue;
-        }
-        cleaned.push_back(c);
-        if (c == '\n') lineStart = cleaned.size();
-    }
-    return cleaned;
-}
-
 // Prints the lines the command output ring received since the last call.
 void ConsoleHost::PrintNewOutput(bool includePartialLine) {
     if (interactive_) return;
-    std::string cleaned = TakeNewOutput(includePartialLine);
+    std::string cleaned = output_.Take(includePartialLine);
     // The line end that closes a line already ended before the code rows.
     if (skipLineEnd_ && !cleaned.empty()) {
         if (cleaned.front() == '\n') cleaned.erase(0, 1);
@@ -227,7 +191,7 @@ void ConsoleHost::PrintCodeRows() {
     printedCodeRows_ = rows;
     // The piped line being executed is still open in the output: it is
     // printed and ended first, so the rows follow its echo.
-    const bool commandOpen = lineEntered_ && Runtime().InterpreterWait != kWaitInput;
+    const bool commandOpen = lineEntered_ && !EngineAtInput();
     PrintNewOutput(commandOpen);
     if (lineOpen_ && commandOpen) {
         std::cout << "\n";
@@ -239,13 +203,7 @@ void ConsoleHost::PrintCodeRows() {
 }
 
 void ConsoleHost::ShowStatus() {
-    uint16_t& code = ErrorCode();
-    if (code == 0 || code == 0x2000) return;
-    const DecodedErrorCode d = DecodeErrorCode(code);
-    // A class-2 text waits in the engine until it has been taken.
-    code = (code & 0xC000) == 0x4000 ? 0x2000 : 0;
-    std::string text = d.text;
-    while (!text.empty() && (text.front() == '\n' || text.front() == ' ')) text.erase(0, 1);
+    const std::string text = TakeStatusText();
     if (text.empty()) return;
     if (interactive_) {
         status_ = ToUtf8(text);
@@ -277,18 +235,18 @@ void ConsoleHost::AfterProcessInput() {
 void ConsoleHost::Render() {
     if (!interactive_) return;
     lastRender_ = std::chrono::steady_clock::now();
-    ScreenState& s = Screen();
-    if (s.ScreenCells.empty()) return;
+    if (!ScreenReady()) return;
     const int termRows = terminal_->Rows();
-    const int columns = std::min<int>(terminal_->Columns(), s.ScreenColumns);
-    const int rows = std::min<int>(s.ScreenRows, termRows - 1);
+    const int columns = std::min<int>(terminal_->Columns(), ScreenColumnCount());
+    const int rows = std::min<int>(ScreenRowCount(), termRows - 1);
+    const int codeRows = CodeWindowRowCount();
     shownRows_.resize(static_cast<size_t>(rows) + 1);
     std::string out = "\x1b[?25l";
     for (int r = 0; r < rows; ++r) {
         std::string text = RowText(r, columns, true);
-        if (r == s.CodeWindowRows - 1 || r == 0) {
+        if (r == codeRows - 1 || r == 0) {
             // Frame rows of the code window, drawn dim; the top one carries its title.
-            if (r == 0) text = "-- " + CodeWindowTitle() + " --";
+            if (r == 0) text = "-- " + CodeWindowTitleUtf8() + " --";
             text = "\x1b[2m" + text + "\x1b[0m";
         }
         if (shownRows_[static_cast<size_t>(r)] == text) continue;
@@ -301,15 +259,9 @@ void ConsoleHost::Render() {
         shownRows_.back() = statusLine;
         out += "\x1b[" + std::to_string(termRows) + ";1H\x1b[2K" + statusLine;
     }
-    const InputState& in = Input();
-    int col = in.CaretColumn;
-    int row = in.CaretRow;
-    if (row < 0) {
-        col = in.HighlightRow >= 0 ? in.HighlightColumn : s.CursorColumn;
-        row = in.HighlightRow >= 0 ? in.HighlightRow : s.CursorRow;
-    }
-    col = std::clamp(col, 0, std::max(0, columns - 1));
-    row = std::clamp(row, 0, std::max(0, rows - 1));
+    const ScreenCaret caret = CaretCell();
+    const int col = std::clamp(caret.column, 0, std::max(0, columns - 1));
+    const int row = std::clamp(caret.row, 0, std::max(0, rows - 1));
     out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H\x1b[?25h";
     Terminal::Write(out);
 }
@@ -317,7 +269,7 @@ void ConsoleHost::Render() {
 // --- requests --------------------------------------------------------------
 
 void ConsoleHost::ServeRequest(uint16_t code) {
-    GuiRequestArgs& a = Runtime().Args;
+    GuiRequestArgs& a = EngineRequestArgs();
     switch (code) {
     case GuiReqInspect: {
         const InspectRequest r = InspectRequest::From(a);
@@ -341,7 +293,7 @@ void ConsoleHost::ServeRequest(uint16_t code) {
         return;
     case GuiReqKeyHints: {
         const int set = SmallArgument(a);
-        hints_ = set <= 2 ? ToUtf8(StringTableEntry(str::kKeyHintsTextWindows + set)) : hints_;
+        hints_ = set <= 2 ? ToUtf8(TableText(str::kKeyHintsTextWindows + set)) : hints_;
         if (interactive_) Render();
         return;
     }
@@ -366,11 +318,11 @@ void ConsoleHost::ServeRequest(uint16_t code) {
 }
 
 void ConsoleHost::ServeListDialog() {
-    GuiRequestArgs& a = Runtime().Args;
+    GuiRequestArgs& a = EngineRequestArgs();
     const ListDialogRequest r = ListDialogRequest::From(a);
     std::vector<std::string> entries;
     for (int i = 0; i < r.count; ++i) {
-        ResumeInterpreter();
+        ResumeEngine();
         entries.emplace_back(r.buffer);
     }
     if (!interactive_) {
@@ -391,7 +343,7 @@ void ConsoleHost::ServeListDialog() {
 }
 
 void ConsoleHost::ServeModuleDialog() {
-    GuiRequestArgs& a = Runtime().Args;
+    GuiRequestArgs& a = EngineRequestArgs();
     const ModuleDialogRequest r = ModuleDialogRequest::From(a);
     if (!interactive_ || r.count == 0) {
         ModuleDialogRequest::Answer(a, -1);
@@ -406,23 +358,20 @@ void ConsoleHost::ServeModuleDialog() {
 // output lines from the start line on. The code windows' find belongs to the
 // code area and answers "not found" here.
 void ConsoleHost::ServeFind() {
-    GuiRequestArgs& a = Runtime().Args;
+    GuiRequestArgs& a = EngineRequestArgs();
     a.SetWord(12, 0);
     if (!interactive_ || a.Word(0) != 1) return;
     const std::string pattern = Utf8ToCp932(Ask("Find: "));
     if (pattern.empty()) return;
-    char line[1024];
-    ConsoleLineTextRestart();
-    for (int n = std::max(0, a.SignedWord(2)); ConsoleLineText(line, n) == 0; ++n) {
-        const std::string text(line);
+    std::string text;
+    for (int n = std::max(0, a.SignedWord(2)); OutputLine(n, text, n == std::max(0, a.SignedWord(2))); ++n) {
         const size_t at = text.find(pattern);
         if (at == std::string::npos) continue;
         a.SetWord(12, 1);
         a.SetWord(13, static_cast<uint32_t>(n));
         a.SetWord(14, static_cast<uint32_t>(at));
         a.SetWord(15, static_cast<uint32_t>(at + pattern.size()));
-        auto& buf = Interp().CommandBuffer;
-        std::snprintf(buf.data(), buf.size(), "%s", line);
+        SetFoundLineText(text);
         return;
     }
 }
@@ -439,18 +388,16 @@ void ConsoleHost::SendEvent(int ch, int code, int modifiers) {
     if (code) SendKey(code, modifiers);
     else SendChar(ch, modifiers);
     // Modifiers are per key here: nothing stays held afterwards.
-    Runtime().InputModifiers = 0;
+    ReleaseModifierKeys();
 }
 
 // Gives the engine time until it waits for a key (a running command yields
 // time slices; keys typed now would reach the command, not the next prompt).
 void ConsoleHost::WaitUntilIdle() {
-    RuntimeState& rt = Runtime();
-    while (!FrameClosed() && InterpreterAlive() && Errors().QuitState != 1) {
-        if (rt.InterpreterWait == kWaitInput && rt.InputChar == 0 && rt.InputKey == 0) return;
-        if (rt.InterpreterWait == kWaitParked) return;
+    while (!FrameClosed() && EngineAlive() && EngineQuitState() != 1) {
+        if (EngineWaitsForKey() || EngineParked()) return;
         ProcessInput();
-        if (rt.PendingMessage != 0) ShowPendingMessage();
+        if (EnginePendingMessage() != 0) ShowPendingMessage();
     }
 }
 
@@ -462,21 +409,20 @@ void ConsoleHost::WaitForPrompt() {
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
         WaitUntilIdle();
-        if (FrameClosed() || !InterpreterAlive() || Errors().QuitState == 1) return;
-        if (Runtime().InterpreterWait == kWaitParked) return;
-        const bool feeding = TypeAheadPending() || CmdLine().InputFile != 0;
-        const bool running = (orv::Run().RunState & kRunRunning) != 0 &&
-                             std::chrono::steady_clock::now() - start < runWait_;
+        if (FrameClosed() || !EngineAlive() || EngineQuitState() == 1) return;
+        if (EngineParked()) return;
+        const bool feeding = EngineFeedingInput();
+        const bool running = TargetRunning() && std::chrono::steady_clock::now() - start < runWait_;
         if (!feeding && !running) return;
         ProcessInput();
-        if (Runtime().PendingMessage != 0) ShowPendingMessage();
+        if (EnginePendingMessage() != 0) ShowPendingMessage();
     }
 }
 
 int ConsoleHost::RunPipe() {
     std::string line;
     WaitForPrompt();
-    while (!FrameClosed() && InterpreterAlive() && std::getline(std::cin, line)) {
+    while (!FrameClosed() && EngineAlive() && std::getline(std::cin, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         for (unsigned char c : Utf8ToCp932(line)) {
             SendEvent(c, 0, (c >= 1 && c <= 26 && c != 9) ? kCtrl : 0);
@@ -496,15 +442,9 @@ int ConsoleHost::RunPipe() {
 // is laid out again, as after a window size change.
 void ConsoleHost::FitToTerminal() {
     const int rows = std::max(8, terminal_->Rows() - 1);
-    ScreenState& s = Screen();
     const int code = std::max(4, rows * 2 / 5);
-    if (s.CodeWindowRows == code && s.CommandWindowRows == rows - code) return;
-    s.CodeWindowRows = static_cast<uint16_t>(code);
-    s.CommandWindowRows = static_cast<uint16_t>(rows - code);
-    if (!s.ScreenCells.empty() && !Serving()) {
-        FitScreenRows(kWindowKindCommand);
-        RunTrappedRequest("", TrappedRelayout);
-    }
+    if (CodeWindowRowCount() == code && CommandWindowRowCount() == rows - code) return;
+    SetWindowRows(code, rows - code, !Serving());
     shownRows_.clear();
     Terminal::Write("\x1b[2J");
 }
@@ -512,7 +452,7 @@ void ConsoleHost::FitToTerminal() {
 int ConsoleHost::RunInteractive() {
     KeyDecoder decoder;
     Render();
-    while (!FrameClosed() && InterpreterAlive() && Errors().QuitState != 1) {
+    while (!FrameClosed() && EngineAlive() && EngineQuitState() != 1) {
         FitToTerminal();
         std::string bytes;
         if (!terminal_->Read(bytes, kHeartbeatMs)) break;
@@ -527,7 +467,7 @@ int ConsoleHost::RunInteractive() {
         }
         // The heartbeat: one time slice for a busy engine.
         ProcessInput();
-        if (Runtime().PendingMessage != 0) ShowPendingMessage();
+        if (EnginePendingMessage() != 0) ShowPendingMessage();
         Render();
     }
     return 0;
@@ -539,10 +479,10 @@ int ConsoleHost::Run() {
     // What the engine says while it shuts down (a state file that could not
     // be saved) is shown too: piped, after the rest of the output; in a
     // terminal, once the terminal is given back, since the screen goes.
-    if (interactive_) ringPrinted_ = Screen().RingWrite;
+    if (interactive_) output_.SkipToEnd();
     Shutdown();
     if (interactive_) {
-        const std::string said = TakeNewOutput(true);
+        const std::string said = output_.Take(true);
         terminal_->Restore();
         if (!said.empty()) std::cout << ToUtf8(said) << "\n" << std::flush;
         return rc;
@@ -552,10 +492,6 @@ int ConsoleHost::Run() {
     return rc;
 }
 
-void ConsoleHost::CloseProbe() {
-    if (!probeOpen_) return;
-    probeOpen_ = false;
-    ProbeShutdown();
-}
+void ConsoleHost::CloseProbe() { orv::CloseProbe(); }
 
 }  // namespace orv::console

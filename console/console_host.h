@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "console/terminal.h"
-#include "engine/host/host_driver.h"
-#include "engine/host/host_services.h"
+#include "engine/host/api/host_api.h"
 
 namespace orv::console {
 
@@ -59,7 +58,6 @@ private:
     void WaitForPrompt();
     void FitToTerminal();
     void ShowStatus();
-    std::string TakeNewOutput(bool includePartialLine);
     void PrintNewOutput(bool includePartialLine);
     void PrintCodeRows();
     void Render();
@@ -72,7 +70,7 @@ private:
     bool interactive_;
     Terminal* terminal_;
     ConsoleServices services_;
-    uint32_t ringPrinted_ = 0;
+    OutputStream output_;
     bool lineOpen_ = false;     // pipe: the last text printed did not end its line
     bool skipLineEnd_ = false;  // pipe: that line was ended before the code rows
     bool lineEntered_ = false;  // pipe: a typed line runs (Enter sent, no prompt yet)
@@ -80,7 +78,6 @@ private:
     std::vector<std::string> printedCodeRows_;
     std::string status_;
     std::string hints_;
-    bool probeOpen_ = false;
     std::chrono::steady_clock::time_point lastRender_{};
     std::chrono::milliseconds runWait_{5000};
 };

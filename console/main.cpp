@@ -14,8 +14,7 @@
 #include "console/console_host.h"
 #include "console/program_args.h"
 #include "console/terminal.h"
-#include "engine/host/host_text.h"
-#include "engine/session.h"
+#include "engine/host/api/host_api.h"
 
 int main(int argc, char** argv) {
     using namespace orv::console;
@@ -35,7 +34,7 @@ int main(int argc, char** argv) {
     }
 
     const bool interactive = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
-    orv::SessionScope session;
+    orv::HostSession session;
     Terminal terminal;
     if (interactive && !terminal.EnterRaw()) {
         std::cerr << "ORVANTE ERROR: the terminal cannot be switched to raw mode\n";

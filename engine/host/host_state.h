@@ -23,6 +23,7 @@ struct HostState {
     HostServices* Services = nullptr;  // null: the plain system services
     std::string Clipboard;           // the plain services' clipboard
     std::string ProgramDirectory;    // set by the host or a test; empty: the running program's folder
+    bool ProbeOpenedByHost = false;  // OpenProbe succeeded and CloseProbe has not run
 };
 
 HostState& HostLayer();

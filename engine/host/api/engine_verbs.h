@@ -1,0 +1,88 @@
+// The verbs a host uses to run the engine: start it and stop it, give it
+// keys and window-side commands, read its words and its status text, and
+// carry out what a window model asks for. Hosts (the text-mode program,
+// the window side, the tests' headless host) use these and the rest of the
+// host API instead of the engine's internals.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/host/gui_request.h"
+#include "engine/host/host_driver.h"
+#include "views/view_action.h"
+
+namespace orv {
+
+// --- start and stop ---------------------------------------------------------------
+// The start-up option text the engine parses when it starts (cp932).
+std::string& EngineOptionText();
+// Opens the probe as the frame does before the engine starts (0 opened; a
+// failure has shown its box) and closes it at the end.
+int OpenProbe();
+void CloseProbe();
+// The engine's entry for HostDriver::Start.
+std::function<void()> EngineEntry();
+// Allocates the engine's stack at its entry without resuming it.
+void PrepareEngine();
+// One switch into the engine, nothing served afterwards.
+void ResumeEngine();
+bool EngineAlive();
+// The host's windows exist: the start-up macro may be typed.
+void MarkWindowsReady();
+
+// --- the engine's words --------------------------------------------------------------
+uint16_t EngineRequest();
+void ClearEngineRequest();
+GuiRequestArgs& EngineRequestArgs();
+uint16_t EnginePendingMessage();
+void ClearEnginePendingMessage();
+// The text of the error box the engine asks for: request 11's message text,
+// else the pending message's text (cp932), without its leading line feed
+// and blanks.
+std::string EngineErrorText();
+uint16_t EngineWaitWord();
+// Waiting for a key or an answer (the prompt, a question, a listing's pause).
+bool EngineAtInput();
+// The same with nothing left in the mailbox.
+bool EngineWaitsForKey();
+// Parked for good (after the shutdown command or a failed start).
+bool EngineParked();
+uint16_t EngineQuitState();
+void SetEngineQuitState(uint16_t value);
+uint16_t EngineCommandState();
+void SetEngineCommandState(uint16_t value);
+int EngineRadix();
+void SetEngineRadix(int radix);
+// Modifier keys are released (a host that sends modifiers per key).
+void ReleaseModifierKeys();
+// The engine still reads typed-ahead text or a command input file.
+bool EngineFeedingInput();
+// The target runs in the background.
+bool TargetRunning();
+// The status-bar text waiting in the error code (cp932, leading line feed
+// and blanks skipped), "" when none; taking it clears the code as the
+// heartbeat does.
+std::string TakeStatusText();
+// String-table entry n (cp932), "" when there is none.
+std::string_view TableText(int n);
+
+// --- answers to requests ----------------------------------------------------------------
+// Request 4 found a line of the command output: its text goes back to the
+// engine with the match.
+void SetFoundLineText(std::string_view cp932);
+
+// --- window actions -------------------------------------------------------------------------
+// The cell of a click and the thumb position that go with window-side
+// commands 0x8010, 0x8011 and 0x8007.
+void SetClickCell(int column, int row);
+void SetThumbPosition(int perMille);
+// Carries out the engine's share of a window model's action through the
+// driver: run keys into the mailbox, window-side commands with their text
+// and word, trapped requests, typed text. Gives false for what the host
+// does itself (dialogs, frame operations, beeps, status texts, activation).
+bool RunViewAction(HostDriver& driver, const views::ViewAction& action);
+
+}  // namespace orv
