@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     }
 
     const bool interactive = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
-    orv::HostSession session;
+    orv::SessionScope session;
     Terminal terminal;
     if (interactive && !terminal.EnterRaw()) {
         std::cerr << "ORVANTE ERROR: the terminal cannot be switched to raw mode\n";

@@ -9,9 +9,10 @@
 #include "engine/cp932.h"
 #include "engine/host/coroutine.h"
 #include "engine/host/host_services.h"
-#include "engine/pending_links.h"
 #include "engine/session_state.h"
 #include "engine/string_table.h"
+#include "target/run/run_state.h"
+#include "target/target_config.h"
 
 namespace orv {
 
@@ -240,7 +241,7 @@ void* AllocLocked(std::size_t size) {
 void FreeLocked(void* block) { std::free(block); }
 
 int RefuseWhileRunning() {
-    if (LinkRunState() & 1) {
+    if (Run().RunState & 1) {
         ReportErrorClass(status::kCommandUnavailable, ErrClassStatusText);
         return 0;
     }
@@ -248,12 +249,12 @@ int RefuseWhileRunning() {
 }
 
 void ReinitProbeTrapped() {
-    LinkClearRunState();
+    Run().RunState = kRunIdle;
     ErrorFlag() = 0;
     RunUnderErrorTrap([] {
         if (PendingMessage() != 0) return;
         HangWatchdogSet(1000);
-        LinkStartTarget(1);
+        StartTargetSide(1);
     });
     RestoreConsoleRegion();
 }

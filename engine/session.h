@@ -18,8 +18,9 @@ extern Session* g_session;
 // The current session; there is always one while engine code runs.
 Session& S();
 
-// Creates a session and makes it current for its lifetime; restores the
-// previous one on destruction (tests nest them rarely, hosts never).
+// Creates a session, makes it current for its lifetime and runs the
+// composition root on it (InstallCoreModules); restores the previous one on
+// destruction (tests nest them rarely, hosts never).
 class SessionScope {
 public:
     SessionScope();

@@ -31,6 +31,10 @@
 #include "program/values/watch_service.h"
 #include "views/frame/project_state.h"
 #include "views/frame/window_side_state.h"
+#include "engine/host/window_hooks.h"
+#include "target/memory/flash_routing.h"
+#include "target/probe/probe_settings_hooks.h"
+#include "target/trace/trace_hooks.h"
 
 namespace orv {
 
@@ -62,8 +66,15 @@ struct Session {
     MemFileState memfiles;
     ProjectState project;
     WindowSideState windows;
-    // Modules that arrive separately plug in here.
+    // Modules that are optional or arrive separately plug in here, filled in
+    // the composition root (InstallCoreModules); each default is the
+    // debugger without the module.
     WatchListService watchList;
+    FlashRouting flash;
+    TraceHooks traceHooks;
+    ProbeSettingsHooks probeSettings;
+    WindowHooks windowHooks;
+    PluginHooks plugin;
     ErrorState errors;
     FormatState format;
     HostState host;

@@ -13,7 +13,6 @@
 #include "engine/interp/interpreter.h"
 #include "engine/interp/scanner.h"
 #include "engine/interp/startup_options.h"
-#include "engine/pending_links.h"
 #include "engine/session_state.h"
 #include "program/loader_state.h"
 #include "program/readers/coff_reader.h"
@@ -22,9 +21,10 @@
 #include "program/symbols/globals.h"
 #include "program/symbols/symbol_lookup.h"
 #include "program/symbols/symbol_store.h"
-#include "target/memory/memory_links.h"
 #include "target/memory/target_memory.h"
 #include "target/registers/register_table.h"
+#include "engine/console/code_area.h"
+#include "target/run/run_control.h"
 
 namespace orv {
 
@@ -142,11 +142,11 @@ void LoadReaderRun(std::string_view path, int /*selector*/) {
     ld.MainSymbol = SymbolByName("main", 2);
     if (ld.MainSymbol == 0) ld.MainSymbol = SymbolByName("_main", 2);
     if (ld.SourceLevel == 2 && st.ModuleCount != 0) {
-        LinkSetCodeMode(0);
+        CodeAreaSetModeAndDraw(0);
     } else {
         ld.SourceLevel = 0;
-        LinkSetCodeMode(1);
-        LinkShowCodeAt(ProgramCounter());
+        CodeAreaSetModeAndDraw(1);
+        CodeAreaShowAddress(ProgramCounter());
     }
     Request(GuiReqRefreshWindows);
 }
@@ -155,7 +155,7 @@ void LoadProgram() {
     LoaderState& ld = Loader();
     InterpState& in = Interp();
     StartupOptions& opt = Options();
-    if (LinkTargetRunning()) {
+    if (TargetRunning()) {
         ReportError(msg::kNotWhileTargetRuns);
         return;
     }
@@ -198,12 +198,12 @@ void LoadProgram() {
     LoadReaderRun(path, 0);
     if (ld.LoadFailed) ErrorFlag() = 1;
     if (ld.LoadFailed || ld.TransferCancelled) {
-        LinkShowCodeAt(ProgramCounter());
+        CodeAreaShowAddress(ProgramCounter());
         SymbolStoreReset();
         opt.ProgramFileName.clear();
         ld.SourceLevel = 0;
-        LinkSetCodeMode(1);
-        LinkRefreshCodeArea();
+        CodeAreaSetModeAndDraw(1);
+        RefreshCodeArea();
     }
     ld.TransferCancelled = 0;
 }

@@ -13,11 +13,12 @@
 #include "engine/interp/startup_options.h"
 #include "engine/session_state.h"
 #include "program/symbols/symbol_store.h"
-#include "target/memory/memory_links.h"
 #include "target/memory/memory_map.h"
 #include "target/probe/probe_layer.h"
 #include "target/probe/probe_state.h"
 #include "target/registers/register_table.h"
+#include "engine/console/code_area.h"
+#include "target/run/syscalls.h"
 
 namespace orv {
 
@@ -166,10 +167,10 @@ int ApplyConfigValue(int key, const char* text) {
         if (c.FlashTableSent) break;
         if (key == ConfigKeyFlashMem2) {
             in.ReadingConfigFile = true;
-            ErrorFlag() = static_cast<uint16_t>(LinkFlashAreaList());
+            ErrorFlag() = static_cast<uint16_t>(S().flash.areaList());
             in.ReadingConfigFile = false;
         } else {
-            ErrorFlag() = static_cast<uint16_t>(LinkFlashAreaWithDevice());
+            ErrorFlag() = static_cast<uint16_t>(S().flash.areaWithDevice());
         }
         break;
     default:
@@ -255,15 +256,19 @@ void StartTarget(int reinit) {
     ProbeInitState(reinit);
     if (reinit && ErrorFlag() != 0) return;
     if (ReadTargetConfig(reinit) < 0) return;
-    LinkCloseTargetFiles();
-    LinkFlashBuffersStart(reinit);
-    if (!LinkFlashSendAreaTable()) LinkFlashDropAreas();
+    CloseHostFiles();
+    S().flash.buffersStart(reinit);
+    if (!S().flash.sendAreaTable()) S().flash.dropAreas();
     TargetConfig().FlashTableSent = 1;
     const TargetConfigState& c = TargetConfig();
     if (c.InitPcGiven) ProgramCounter() = c.InitPcValue;
     if (c.InitSpGiven) RegisterValue(3) = c.InitSpValue;
-    LinkTraceHistoryRebuild();
-    LinkCodeViewToPc(reinit);
+    S().traceHooks.historyRebuild();
+    CodeViewToPc(reinit);
+}
+
+void StartTargetSide(int reinit) {
+    if (Probe().ProbeHandle != 0) StartTarget(reinit);
 }
 
 }  // namespace orv

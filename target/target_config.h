@@ -28,6 +28,8 @@ inline constexpr int kConfigLineMax = 127;
 
 // reinit 0 at the program's start, 1 for INIT and re-initialisation.
 void StartTarget(int reinit);
+// StartTarget when a probe is open (engine tests run without one).
+void StartTargetSide(int reinit);
 // Identifies the probe, reads and applies the file: 0, or -1 when the
 // program is to end (first start only).
 int ReadTargetConfig(int reinit);

@@ -95,5 +95,9 @@ void CodeAreaShowAddress(uint32_t address);
 void CodeAreaListing();
 // U without X.
 void CodeAreaCommandU();
+// The code view follows the program counter; on re-initialisation the
+// program is forgotten (stepping by instructions) and the code area shows
+// the PC's code.
+void CodeViewToPc(int reinit);
 
 }  // namespace orv

@@ -226,4 +226,12 @@ void CodeAreaCommandU() {
     c.PositionRequest = false;
 }
 
+void CodeViewToPc(int reinit) {
+    S().disasm.CodeViewAddress = ProgramCounter();
+    if (!reinit) return;
+    // The program is forgotten: stepping goes by instructions again.
+    S().loader.SourceLevel = 0;
+    CodeAreaShowAddress(ProgramCounter());
+}
+
 }  // namespace orv

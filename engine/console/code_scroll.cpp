@@ -7,8 +7,8 @@
 #include "engine/errors.h"
 #include "engine/session_state.h"
 #include "program/source_files.h"
-#include "target/memory/memory_links.h"
 #include "target/memory/memory_map.h"
+#include "target/run/run_control.h"
 
 namespace orv {
 
@@ -17,7 +17,7 @@ namespace {
 
 // Disassembly scrolls need the target stopped.
 bool RefusedWhileRunning() {
-    if (!LinkTargetRunning()) return false;
+    if (!TargetRunning()) return false;
     ReportErrorClass(msg::kNotWhileTargetRuns, ErrClassStatusMessage);
     return true;
 }

@@ -10,7 +10,9 @@
 #include "engine/interp/command_line.h"
 #include "engine/interp/interp_hooks.h"
 #include "engine/interp/interp_state.h"
-#include "engine/pending_links.h"
+#include "program/source_files.h"
+#include "target/memory/memory_commands.h"
+#include "target/run/run_control.h"
 
 namespace orv {
 
@@ -27,15 +29,15 @@ int WaitKey() {
     int pacingChanges = 0;
     while (true) {
         const int c = NextInputChar();
-        if (c == 0) LinkIdlePoll();
+        if (c == 0) RunKeyWaitPoll();
         if (c != 0 && c != 3) {
-            LinkClearDumpContinuation();
+            ClearDumpContinuation();
             return c;
         }
         if (c == 0 && Input().PacingCounter != lastPacing) {
             lastPacing = Input().PacingCounter;
             // Idle waits must not keep the source files open.
-            if (++pacingChanges % 50 == 0) LinkCloseSourceFiles();
+            if (++pacingChanges % 50 == 0) CloseSourceFiles();
         }
     }
 }

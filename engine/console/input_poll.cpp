@@ -130,8 +130,6 @@ int InputPoll(int kind) {
         // Idle waits must not keep the source reader's file open.
         if (CloseSourceFilesHook()) CloseSourceFilesHook()();
     }
-    // Whatever the engine waits for, the shutdown key saves the state.
-    if (!rt.ShutdownCommand) rt.ShutdownCommand = [] { ShutdownCommand(); };
     YieldToGui();
     if (in.PluginRequestKind != 0 && in.PluginRequestKind != 255) PluginRequestRun();
     rt.InterpreterWait = 0;

@@ -22,7 +22,8 @@
 #include "engine/host/host_files.h"
 #include "engine/host/runtime_state.h"
 #include "engine/interp/interp_state.h"
-#include "engine/pending_links.h"
+#include "target/run/run_control.h"
+#include "target/run/run_state.h"
 
 namespace orv {
 
@@ -50,8 +51,6 @@ constexpr std::array<uint8_t, 27> kCtrlLetterMap = {
 constexpr std::array<uint8_t, 10> kCtrlDigitMap = {50, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
 constexpr const char kStartupMacroText[] = "<init.mcr\r";
-
-bool TargetRunning() { return (LinkRunState() & 1) != 0; }
 
 bool CodeWindowFocus() { return Screen().CodeWindowFocus; }
 
@@ -511,7 +510,6 @@ RefreshScreenFn& RefreshScreenHook() {
 
 void OpenKeyFiles() {
     InputState& in = Input();
-    if (!Runtime().ShutdownCommand) Runtime().ShutdownCommand = [] { ShutdownCommand(); };
     if (in.KeyRecordFile == 1) {
         in.KeyRecordFile = 0;
         if (!in.KeyFileName.empty()) {

@@ -12,7 +12,9 @@
 #include "engine/host/runtime_state.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/startup_options.h"
-#include "engine/pending_links.h"
+#include "engine/console/code_area.h"
+#include "target/memory/memory_commands.h"
+#include "target/trace/trace_display.h"
 
 namespace orv {
 
@@ -467,7 +469,7 @@ void RedrawOutputArea(bool keep) {
 void ScrollPageUp(bool toEnd) {
     auto& s = Scr();
     if (s.CodeWindowFocus) {
-        LinkCodeScrollPage(true, toEnd);
+        CodeScrollPage(true, toEnd);
         return;
     }
     const int h = HistoryRows();
@@ -483,7 +485,7 @@ void ScrollPageUp(bool toEnd) {
 int ScrollPageDown(bool toEnd) {
     auto& s = Scr();
     if (s.CodeWindowFocus) {
-        LinkCodeScrollPage(false, toEnd);
+        CodeScrollPage(false, toEnd);
         return 0;
     }
     const int n = s.RingLineCount;
@@ -501,7 +503,7 @@ int ScrollPageDown(bool toEnd) {
 void ScrollLineUp() {
     auto& s = Scr();
     if (s.CodeWindowFocus) {
-        LinkCodeScrollLine(true);
+        CodeScrollLine(true);
         return;
     }
     const int h = HistoryRows();
@@ -517,7 +519,7 @@ void ScrollLineUp() {
 void ScrollLineDown() {
     auto& s = Scr();
     if (s.CodeWindowFocus) {
-        LinkCodeScrollLine(false);
+        CodeScrollLine(false);
         return;
     }
     const int b = s.RingViewLines;
@@ -529,7 +531,9 @@ void ScrollLineDown() {
         UpdateOutputScrollBar();
         return;
     }
-    if (!LinkListingContinues()) return;
+    // A pending TD listing goes on first, else a memory dump.
+    const bool traceListing = TraceListContinues();
+    if (!traceListing && !DumpContinues()) return;
     // The prompt line leaves the ring; the listing line goes in its place and
     // the prompt follows it again.
     while (s.RingWrite != s.RingLastLine) s.RingWrite = RingPrev(s.RingWrite);
@@ -538,7 +542,8 @@ void ScrollLineDown() {
     const uint16_t end = s.RegionEndRow;
     s.RegionEndRow = static_cast<uint16_t>(end - 1);
     ScreenSetCursor(0, end - 2);
-    LinkPrintListingLine();
+    if (traceListing) TraceListContinue();
+    else DumpContinueLine();
     s.RegionEndRow = end;
     s.CursorColumn = inputColumn;
     OutputRingAppend(10);
@@ -748,7 +753,7 @@ int CellCharAt(int column, int row) {
 
 void RelayoutScreen() {
     auto& s = Scr();
-    LinkRefreshCodeArea();
+    RefreshCodeArea();
     if (!s.CodeWindowFocus || s.OutputLaidOut) {
         s.OutputLaidOut = true;
         if (s.CurrentRegion == kRegionConsole) {
@@ -775,7 +780,7 @@ void ConsoleLineTextRestart() { Scr().LineTextRestart = true; }
 
 int ConsoleLineText(char* buffer, int line) {
     auto& s = Scr();
-    if (s.CodeWindowFocus) return LinkCodeAreaLineText(buffer, line);
+    if (s.CodeWindowFocus) return CodeAreaLineText(buffer, line);
     if (s.OutputRing.empty()) return -1;
     uint32_t p;
     if (s.LineTextRestart) {

@@ -10,8 +10,8 @@
 #include "engine/console/screen.h"
 #include "engine/errors.h"
 #include "engine/host/stack_switch.h"
-#include "engine/pending_links.h"
 #include "engine/session_state.h"
+#include "target/run/run_state.h"
 
 #if defined(ORVANTE_SANITIZE)
 #include <sanitizer/common_interface_defs.h>
@@ -296,7 +296,7 @@ void AbortToMainLoop() {
     } else {
         // The command's console region is given back, unless the target has
         // just stopped: then the main loop reports the stop first.
-        if (LinkRunState() != kRunStateStopSeen) {
+        if (Run().RunState != kRunStateStopSeen) {
             Screen().CodeWindowFocus = false;
             RestoreConsoleRegion();
         }

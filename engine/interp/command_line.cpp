@@ -15,11 +15,11 @@
 #include "engine/interp/interp_state.h"
 #include "engine/interp/interpreter.h"
 #include "engine/interp/keyword_table.h"
-#include "engine/pending_links.h"
 #include "engine/session_state.h"
 #include "program/expr/expr_state.h"
 #include "program/loader_state.h"
 #include "target/probe/probe_layer.h"
+#include "target/memory/memory_commands.h"
 
 namespace orv {
 
@@ -91,7 +91,7 @@ void ExecuteLine() {
     CommandLineState& c = CmdLine();
     // Per-command state of the evaluator, the dump and the source view.
     Expr().ExprMode = 0;
-    LinkClearDumpContinuation();
+    ClearDumpContinuation();
     Loader().SourceOutputMode = 1;
     if (Hooks().resetPerCommand) Hooks().resetPerCommand();
     Interp().HelpTopic = 0;

@@ -20,9 +20,15 @@
 #include "engine/interp/keyword_table.h"
 #include "engine/interp/scanner.h"
 #include "engine/interp/startup_options.h"
-#include "engine/pending_links.h"
 #include "program/symbols/symbol_store.h"
 #include "program/symbols/user_symbols.h"
+#include "engine/console/code_area.h"
+#include "engine/session_state.h"
+#include "target/memory/target_memory.h"
+#include "target/probe/probe_layer.h"
+#include "target/probe/probe_state.h"
+#include "target/run/run_control.h"
+#include "target/target_config.h"
 
 namespace orv {
 
@@ -42,7 +48,6 @@ void InterpreterStartup() {
     in.SidePanelColumn = static_cast<uint16_t>(scr.ScreenColumns - 20);
     in.CommandBuffer[0] = 0;
     in.ScanPointer = in.CommandBuffer.data();
-    InstallMacroFlow();
 
     // 2.
     opt.ScratchBuffer = Input().SharedTextBuffer;
@@ -62,10 +67,9 @@ void InterpreterStartup() {
     fedisableexcept(FE_ALL_EXCEPT);
 
     // 9, 10.
-    LinkStartTarget(0);
+    StartTargetSide(0);
     AllocConsoleBuffers();
     SymbolStoreCreate(opt.SizeFactor);
-    InstallUserSymbolHooks();
 
     // 11, 12.
     OpenKeyFiles();
@@ -86,10 +90,10 @@ void InterpreterStartup() {
 
     // 15.
     in.OutputOn = 1;
-    LinkShowKeyHints();
+    S().windowHooks.showKeyHints();
     VersionBanner();
     if (!in.ProjectOptionText.empty()) ConsolePrintf("\n%s %s", "ZVQV831Q.QPJ %OPT :", in.ProjectOptionText);
-    LinkSetCodeMode(1);
+    CodeAreaSetModeAndDraw(1);
     in.OutputOn = 0;
 
     // 16.
@@ -99,7 +103,7 @@ void InterpreterStartup() {
 void MainLoopLanding() {
     // A handler that aborted did not get back to CommandDispatch.
     Interp().CommandState = 0;
-    LinkFinishRun();
+    RunIdlePoll();
     ResetMacroState();
 }
 
@@ -146,7 +150,7 @@ void CommandDispatch(int code) {
             CommandError();
         }
     }
-    LinkAfterCommand();
+    AfterTargetCommand();
 }
 
 void InternalError() {
@@ -174,7 +178,7 @@ void VersionBanner() {
     auto& in = Interp();
     ConsolePutChar('\n');
     ConsolePrintf("\n%s %s %s", in.BannerProduct, in.BannerVersion, in.BannerCopyright);
-    const std::string probe = LinkProbeVersionText();
+    const std::string probe = Probe().ProbeVersionText;
     if (!probe.empty()) ConsolePrintf("\n%s", probe);
 }
 

@@ -18,8 +18,9 @@
 #include "engine/interp/interp_hooks.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/keyword_table.h"
-#include "engine/pending_links.h"
 #include "program/expr/expr_numeric.h"
+#include "target/run/breakpoints.h"
+#include "target/run/run_control.h"
 
 namespace orv {
 
@@ -105,7 +106,7 @@ int NextLine(bool continuation) {
         return 1;
     }
 
-    if (LinkTakeBreakpointCommand(line)) {
+    if (TakeBreakpointCommand(line)) {
         cl.InputLine = line.substr(0, kExpandedLineLimit);
         MacroEchoLine();
         return 1;
@@ -144,7 +145,7 @@ void RunMacroLines() {
     auto& m = M();
     if (++m.MacroDepth > kMaxMacroDepth) AbortWithError(msg::kMacrosNestedTooDeep);
     while (true) {
-        LinkFinishRun();
+        RunIdlePoll();
         if (m.Frame && m.Frame->position && *m.Frame->position) {
             if (Interp().LastOutputChar != '\n') MacroEchoChar('\n');
             MacroEchoChar(Interp().PromptChar);

@@ -11,7 +11,9 @@
 #include "engine/interp/interpreter.h"
 #include "engine/interp/keyword_table.h"
 #include "engine/interp/scanner.h"
-#include "engine/pending_links.h"
+#include "engine/console/code_area.h"
+#include "engine/session_state.h"
+#include "target/probe/probe_state.h"
 
 namespace orv {
 
@@ -31,13 +33,13 @@ void NCommand() {
     }
     in.Radix = static_cast<uint16_t>(base);
     RefreshAllWindows();
-    LinkShowKeyHints();
+    S().windowHooks.showKeyHints();
 }
 
 void VerCommand() { VersionBanner(); }
 
 void ExitCommand() {
-    LinkFlashWriteBack(2);
+    S().flash.writeBack(2);
     Runtime().GuiRequest = GuiReqCloseFrame;
     YieldToGui();
 }
@@ -68,13 +70,13 @@ void HelpCommand() {
 
 void UCommand() {
     if (MatchKeyword("X") == 0) {
-        LinkDisassemblyListing();
+        CodeAreaListing();
         return;
     }
-    LinkCommandU();
+    CodeAreaCommandU();
 }
 
-void VCommand() { LinkCommandV(); }
+void VCommand() { ViewSourceCommand(); }
 
 void MemCommand() {}
 
@@ -88,7 +90,7 @@ void UpushCommand() {
         std::copy(in.ViewStack.begin() + 1, in.ViewStack.end(), in.ViewStack.begin());
         --in.ViewStackCount;
     }
-    in.ViewStack[in.ViewStackCount++] = LinkCodeAreaFirstAddress();
+    in.ViewStack[in.ViewStackCount++] = CodeAreaFirstAddress();
     SkipBlanks();
     if (*in.ScanPointer) {
         const uint32_t address = ScanAddress();
@@ -97,7 +99,7 @@ void UpushCommand() {
             ReportError(msg::kBadAddress);
             return;
         }
-        LinkShowCodeAt(address);
+        CodeAreaShowAddress(address);
     }
 }
 
@@ -110,7 +112,7 @@ void ShowPushedView(bool pop) {
         CommandError();
         return;
     }
-    LinkShowCodeAt(in.ViewStack[in.ViewStackCount - 1]);
+    CodeAreaShowAddress(in.ViewStack[in.ViewStackCount - 1]);
     if (pop) --in.ViewStackCount;
 }
 

@@ -8,13 +8,15 @@
 #include "engine/errors.h"
 #include "engine/interp/command_line_state.h"
 #include "engine/interp/interp_state.h"
-#include "engine/pending_links.h"
 #include "engine/session_state.h"
 #include "program/expr/expr_internal.h"
 #include "program/expr/expr_source_position.h"
 #include "program/expr/expr_target.h"
 #include "program/symbols/scopes.h"
 #include "program/symbols/symbol_lookup.h"
+#include "target/run/run_state.h"
+#include "target/stack/stack_walk.h"
+#include "target/v830/v830_opcode_table.h"
 
 namespace orv {
 
@@ -374,7 +376,7 @@ int ExprPrimary(ExprValue& v) {
             const int n = std::stoi(upper.substr(1));
             if (n <= 31 && !(upper.size() == 3 && upper[1] == '0')) index = n;
         } else if (name.size() == 2) {
-            index = LinkRegisterAlias(name.c_str());
+            index = RegisterAliasLookup(name.c_str());
         }
         if (index >= 0) {
             e.ExprCursor = stop;
@@ -391,7 +393,7 @@ int ExprPrimary(ExprValue& v) {
         }
         if (MatchWordNoCase("__RUN__")) {
             Advance(7);
-            MakeInteger(v, LinkRunState(), kTypeUntyped);
+            MakeInteger(v, Run().RunState, kTypeUntyped);
             return 0;
         }
     }
@@ -415,7 +417,7 @@ int ExprPrimary(ExprValue& v) {
     } else if (Numeric() && c == '?') {
         Advance();
         const char d = Peek();
-        if (!std::isdigit(static_cast<unsigned char>(d)) || !LinkFrameArgument(d - '0', value)) {
+        if (!std::isdigit(static_cast<unsigned char>(d)) || !CurrentFrameArgument(d - '0', value)) {
             SetErr(kExprSyntax);
             return 1;
         }

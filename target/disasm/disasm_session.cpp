@@ -12,7 +12,6 @@
 #include "engine/interp/interp_hooks.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/scanner.h"
-#include "engine/pending_links.h"
 #include "engine/session_state.h"
 #include "program/expr/expr_numeric.h"
 #include "program/symbols/globals.h"
@@ -20,6 +19,8 @@
 #include "program/symbols/symbol_lookup.h"
 #include "target/disasm/v830_asm_command.h"
 #include "target/v830/v830_asm.h"
+#include "engine/console/code_area.h"
+#include "target/registers/register_table.h"
 
 namespace orv {
 
@@ -54,8 +55,7 @@ DisasmSymbols SymbolStoreLookups() {
         return FormatSymbolText(name, static_cast<int32_t>(offset), false, 0);
     };
     s.globalPointer = []() -> std::optional<uint32_t> {
-        if (!LinkRegistersAvailable()) return std::nullopt;
-        return LinkRegisterValue(4);
+        return RegisterValue(4);
     };
     s.addressToSymbolText = [](uint32_t address, bool allowOffset) {
         return AddressToSymbolText(address, allowOffset);
@@ -172,11 +172,11 @@ void AssembleCommand() {
             if (r.message < 0) {
                 ErrorFlag() = 0;
                 // Not redrawn only for an input file read inside a macro.
-                if (CmdLine().InputFile == 0 || MacroDepth() == 0) LinkRefreshCodeArea();
+                if (CmdLine().InputFile == 0 || MacroDepth() == 0) RefreshCodeArea();
             }
             return;
         }
-        if (r.redraw && InputIsTyped()) LinkRefreshCodeArea();
+        if (r.redraw && InputIsTyped()) RefreshCodeArea();
         address = r.address;
     }
 }

@@ -9,8 +9,9 @@
 #include "engine/interp/interp_state.h"
 #include "engine/interp/interpreter.h"
 #include "engine/interp/scanner.h"
-#include "engine/pending_links.h"
 #include "engine/session_state.h"
+#include "engine/console/code_area.h"
+#include "target/registers/register_table.h"
 
 namespace orv {
 
@@ -56,7 +57,7 @@ void UnassembleCommand(uint32_t& codeAreaAddress, const std::function<bool(uint3
     SkipBlanks();
     const char* p = in.ScanPointer;
     if (p[0] == '.' && p[1] == 0) {
-        codeAreaAddress = LinkProgramCounter();
+        codeAreaAddress = ProgramCounter();
         ++in.ScanPointer;
     }
     SkipBlanks();
@@ -94,9 +95,9 @@ void PositionCodeWindow(int mode) {
     }
     auto& in = Interp();
     SkipBlanks();
-    uint32_t address = LinkProgramCounter();
+    uint32_t address = ProgramCounter();
     if (*in.ScanPointer == 0) {
-        if (Screen().CodeShowsDisassembly) address = LinkCodeAreaFirstAddress();
+        if (Screen().CodeShowsDisassembly) address = CodeAreaFirstAddress();
     } else if (!(in.ScanPointer[0] == '.' && in.ScanPointer[1] == 0)) {
         ErrorFlag() = 0;
         address = ScanAddress();
@@ -111,7 +112,7 @@ void PositionCodeWindow(int mode) {
         ReportError(msg::kBusAddressMapError);
         return;
     }
-    LinkShowCodeAt(address);
+    CodeAreaShowAddress(address);
 }
 
 }  // namespace orv

@@ -9,12 +9,12 @@
 #include "engine/host/host_files.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/scanner.h"
-#include "engine/pending_links.h"
 #include "program/source_files.h"
 #include "target/memfiles/memfiles.h"
 #include "target/memfiles/srecord_format.h"
 #include "target/memory/memory_map.h"
 #include "target/memory/target_memory.h"
+#include "engine/session_state.h"
 
 namespace orv {
 
@@ -198,7 +198,7 @@ void ReadFileCommand() {
     ReportReadResult(result, written);
     // What reached flash areas before a failure is written back as well:
     // memory keeps what was read either way.
-    LinkFlashWriteBack(2);
+    S().flash.writeBack(2);
 }
 
 }  // namespace orv

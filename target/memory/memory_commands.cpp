@@ -17,14 +17,13 @@
 #include "engine/interp/interp_state.h"
 #include "engine/interp/interpreter.h"
 #include "engine/interp/scanner.h"
-#include "engine/pending_links.h"
 #include "engine/session_state.h"
 #include "program/values/page_break.h"
 #include "target/memory/memory_commands.h"
-#include "target/memory/memory_links.h"
 #include "target/memory/memory_map.h"
 #include "target/memory/target_memory.h"
 #include "target/registers/register_table.h"
+#include "target/run/run_control.h"
 
 namespace orv {
 
@@ -42,7 +41,7 @@ bool CommandRuns() { return Interp().CommandState == 1; }
 
 // Commands that change or scan ranges refuse a running target.
 bool RefusedWhileRunning() {
-    if (!LinkTargetRunning()) return false;
+    if (!TargetRunning()) return false;
     ReportError(msg::kNotWhileTargetRuns);
     return true;
 }
@@ -279,7 +278,7 @@ void MoveCommand() {
     }
     MemoryChanged();
     RefreshAfterMemoryChange();
-    LinkFlashWriteBack(2);
+    S().flash.writeBack(2);
 }
 
 // --- F -------------------------------------------------------------------------------
@@ -319,7 +318,7 @@ void FillCommand() {
     TargetFill(start, count, list.Count, list.Words.data(), unitCode);
     MemoryChanged();
     RefreshAfterMemoryChange();
-    LinkFlashWriteBack(2);
+    S().flash.writeBack(2);
 }
 
 // --- S -------------------------------------------------------------------------------
@@ -355,7 +354,7 @@ void SearchCommand() {
         }
         if (std::memcmp(window.data() + (a - windowBase), pattern.data(), pattern.size()) != 0) continue;
         found = true;
-        if (LinkPageBreak()) return;
+        if (PageBreak()) return;
         PrintAddress(static_cast<uint32_t>(a));
         a += pattern.size() - step;
     }

@@ -43,12 +43,12 @@ struct ValueList {
 };
 
 // Run control as target memory needs it: whether the target runs, and the
-// pause and resume around an access of a running target. Run control sets
-// these when it starts; until then the target never runs.
+// pause and resume around an access of a running target. The composition
+// root points them at run control; tests may put scripted ones in place.
 struct RunControlAccess {
-    bool (*running)() = nullptr;
-    void (*pause)() = nullptr;
-    void (*resume)() = nullptr;
+    bool (*running)() = [] { return false; };
+    void (*pause)() = [] {};
+    void (*resume)() = [] {};
 };
 
 struct MemoryState {

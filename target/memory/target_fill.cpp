@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <array>
 
-#include "target/memory/memory_links.h"
 #include "target/memory/target_memory.h"
 #include "target/probe/probe_layer.h"
+#include "engine/session_state.h"
 
 namespace orv {
 
@@ -24,10 +24,10 @@ int TargetFill(uint32_t address, uint32_t count, int valueCount, const uint32_t*
     if (length == 0 || count == 0) return 0;
     InvalidateReadCache();
 
-    if (LinkFlashContains(address) || LinkFlashContains(address + count - 1)) {
+    if (S().flash.contains(address) || S().flash.contains(address + count - 1)) {
         for (uint32_t i = 0; i < count; ++i) {
             TargetWrite(address + i, pattern[i % length], 1);
-            if (LinkFlashResult() != 0) break;
+            if (S().flash.result() != 0) break;
         }
         return 0;
     }

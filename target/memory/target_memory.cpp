@@ -5,12 +5,19 @@
 #include "engine/errors.h"
 #include "engine/host/runtime_state.h"
 #include "engine/session_state.h"
-#include "target/memory/memory_links.h"
 #include "target/memory/memory_map.h"
 #include "target/probe/probe_layer.h"
 #include "target/probe/probe_state.h"
+#include "target/run/run_control.h"
 
 namespace orv {
+
+namespace {
+
+// Run control as target memory sees it (tests put a scripted one in its place).
+const RunControlAccess& RunAccess() { return Memory().RunControl; }
+
+}  // namespace
 
 namespace {
 
@@ -34,9 +41,9 @@ uint32_t CachedValue(uint32_t address, int size) {
 }
 
 void PausedByteWrite(uint32_t address, uint8_t value) {
-    LinkPauseTargetForAccess();
+    RunAccess().pause();
     TargetWrite(address, value, 1);
-    LinkResumeTargetAfterAccess();
+    RunAccess().resume();
 }
 
 // Writes of a running target go byte by byte, lowest address first, each
@@ -44,7 +51,7 @@ void PausedByteWrite(uint32_t address, uint8_t value) {
 void WriteSized(uint32_t address, uint32_t value, int size) {
     InvalidateReadCache();
     if (!IsMapped(address)) return;
-    if (!LinkTargetRunning()) {
+    if (!RunAccess().running()) {
         TargetWrite(address, value, size);
         return;
     }
@@ -54,7 +61,7 @@ void WriteSized(uint32_t address, uint32_t value, int size) {
 uint32_t ReadSizedChecked(uint32_t address, int size) {
     const uint32_t ones = size == 4 ? 0xFFFFFFFFu : (1u << (8 * size)) - 1;
     if (!IsMapped(address)) return ones;
-    if (LinkTargetRunning()) return CachedValue(address, size);
+    if (RunAccess().running()) return CachedValue(address, size);
     return TargetRead(address, size);
 }
 
@@ -98,7 +105,7 @@ void WriteTargetWordVerified(uint32_t address, uint32_t value) {
 
 void ReadTargetBlock(void* buffer, uint32_t address, uint32_t length) {
     length &= 0xFFFF;
-    if (!LinkTargetRunning()) {
+    if (!RunAccess().running()) {
         TargetReadBlock(buffer, address, length);
         return;
     }
@@ -112,25 +119,25 @@ void ReadTargetBlock(void* buffer, uint32_t address, uint32_t length) {
         std::memset(buffer, 0xFF, length);
         return;
     }
-    LinkPauseTargetForAccess();
+    RunAccess().pause();
     TargetReadBlock(buffer, address, length);
-    LinkResumeTargetAfterAccess();
+    RunAccess().resume();
 }
 
 void WriteTargetBlock(const void* data, uint32_t address, uint32_t length) {
     length &= 0xFFFF;
     if (length == 0) return;
     InvalidateReadCache();
-    const bool running = LinkTargetRunning();
-    if (running) LinkPauseTargetForAccess();
+    const bool running = RunAccess().running();
+    if (running) RunAccess().pause();
     TargetWriteBlock(data, address, length);
-    if (running) LinkResumeTargetAfterAccess();
+    if (running) RunAccess().resume();
 }
 
 uint32_t TargetRead(uint32_t address, int size) {
     MemoryState& m = Memory();
     uint32_t value = 0;
-    if (LinkFlashReadDirty(address, size, value)) {
+    if (S().flash.readDirty(address, size, value)) {
         m.RouteCode = kRouteFlash;
         return value;
     }
@@ -144,7 +151,7 @@ uint32_t TargetRead(uint32_t address, int size) {
 
 void TargetWrite(uint32_t address, uint32_t value, int size) {
     MemoryState& m = Memory();
-    if (LinkFlashWrite(address, value, size)) {
+    if (S().flash.write(address, value, size)) {
         m.RouteCode = kRouteFlash;
         return;
     }
@@ -157,15 +164,15 @@ void TargetWrite(uint32_t address, uint32_t value, int size) {
 }
 
 int TargetReadBlock(void* buffer, uint32_t address, uint32_t length) {
-    if (LinkTransferCancelled()) return 1;
-    if (LinkFlashReadBlockDirty(buffer, address, length)) return 0;
+    if (S().windowHooks.transferCancelled()) return 1;
+    if (S().flash.readBlockDirty(buffer, address, length)) return 0;
     ProbeReadBlock(buffer, address, length);
     return 0;
 }
 
 int TargetWriteBlock(const void* data, uint32_t address, uint32_t length) {
-    if (LinkTransferCancelled()) return 1;
-    if (LinkFlashWriteBlock(data, address, length)) return 0;
+    if (S().windowHooks.transferCancelled()) return 1;
+    if (S().flash.writeBlock(data, address, length)) return 0;
     ProbeWriteBlock(data, address, length);
     return 0;
 }

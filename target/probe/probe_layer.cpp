@@ -12,11 +12,12 @@
 #include "engine/interp/interp_state.h"
 #include "engine/interp/startup_options.h"
 #include "engine/session_state.h"
-#include "target/probe/probe_links.h"
 #include "target/probe/probe_records.h"
 #include "target/probe/probe_state.h"
 #include "target/probe/probe_wrappers.h"
 #include "zel.h"
+#include "target/registers/register_table.h"
+#include "target/run/run_state.h"
 
 namespace orv {
 
@@ -113,7 +114,7 @@ int ProbeOpen() {
     ProbeState& p = Probe();
     uint8_t record[ZEL_OPEN_SIZE] = {};
     zel_put32(record, ZEL_OPEN_FIRST, 1);
-    LinkProbeInterfaceOption();
+    S().probeSettings.probeInterfaceOption();
     uint32_t ifno = Options().ProbeInterface;
     if (ifno > 3) ifno = 0;
     p.Api.SetIFNo(static_cast<int32_t>(ifno));
@@ -146,7 +147,7 @@ void ProbeInitState(int reinit) {
         Probe().PluginTargetRunning = 0;
     }
     ReadRegisters();
-    LinkResetEventSettings();
+    S().probeSettings.resetEventSettings();
     if (!reinit) Probe().TraceWorkBuffer.assign(kTraceWorkBufferSize, 0);
 }
 
@@ -217,17 +218,17 @@ int32_t ProbeWriteBlock(const void* data, uint32_t address, uint32_t length) {
 void ProbeGoOrStep(int kind) {
     ProbeState& p = Probe();
     p.RunActive = 1;
-    const bool continuation = LinkRunMode() == 3;
+    const bool continuation = Run().RunMode == 3;
     if (continuation) {
-        LinkRegisterWrite(32);
-        LinkRegisterWrite(1);
-        LinkRegisterWrite(2);
-    } else if (LinkSourceStepState() != 2) {
-        LinkRegisterWrite(-1);
+        RegisterTransferWrite(32);
+        RegisterTransferWrite(1);
+        RegisterTransferWrite(2);
+    } else if (Run().SourceStepState != 2) {
+        RegisterTransferWrite(-1);
     }
     if (!continuation) {
         p.PluginTargetRunning = 1;
-        LinkPluginNotify(4);
+        S().plugin.notify(4);
     }
     if (kind == 1) {
         int32_t rc = WZelStep(Handle());
@@ -240,17 +241,17 @@ void ProbeGoOrStep(int kind) {
     }
 }
 
-void ReadPc() { LinkRegisterRead(32); }
+void ReadPc() { RegisterTransferRead(32); }
 
 void ReadRegisters() {
     ReadPc();
-    uint32_t entry = LinkSyscallEntry();
+    uint32_t entry = Syscalls().SystemCallEntry;
     int rc;
-    if (LinkRunMode() == 3 && entry != 0 && LinkRegisterPc() == entry) {
-        rc = LinkRegisterRead(1);
-        if (rc == 0) rc = LinkRegisterRead(2);
+    if (Run().RunMode == 3 && entry != 0 && ProgramCounter() == entry) {
+        rc = RegisterTransferRead(1);
+        if (rc == 0) rc = RegisterTransferRead(2);
     } else {
-        rc = LinkRegisterRead(-1);
+        rc = RegisterTransferRead(-1);
     }
     if (rc == 0) Probe().RegistersUnknown = 0;
 }
@@ -274,22 +275,22 @@ int ProbeStopCheck() {
     uint32_t bits = 0;
     if (ProbeCheck(WZelGetBreakStatus(Handle(), &bits)) != 0) bits = 0;
 
-    const int step_state = LinkSourceStepState();
-    const uint32_t entry = LinkSyscallEntry();
+    const int step_state = Run().SourceStepState;
+    const uint32_t entry = Syscalls().SystemCallEntry;
     uint32_t pc;
     if (step_state != 0) {
         ReadPc();
-        pc = LinkRegisterPc();
+        pc = ProgramCounter();
         if (entry != 0 && pc == entry) ReadRegisters();
     } else {
         ReadRegisters();
-        pc = LinkRegisterPc();
+        pc = ProgramCounter();
     }
 
     if (!(entry != 0 && entry == pc && Interp().CommandState != kStopRequested)) {
         ProbeCheck(WZelTrace(Handle(), 0));
         p.PluginTargetRunning = 0;
-        LinkPluginNotify(104);
+        S().plugin.notify(104);
     }
     p.RunActive = 0;
 
@@ -305,7 +306,7 @@ int ProbeStopCheck() {
             FetchPreparedText(code);
             p.CauseText = PreparedText();
             p.CauseTextPresent = 1;
-            if (step_state != 0) LinkSetSourceStepState(16);
+            if (step_state != 0) Run().SourceStepState = static_cast<uint16_t>(16);
         }
     } else if (ErrorCode() == 0) {
         PreparedText().clear();

@@ -16,11 +16,12 @@
 #include "engine/interp/scanner.h"
 #include "engine/session_state.h"
 #include "program/symbols/symbol_lookup.h"
-#include "target/memory/memory_links.h"
 #include "target/memory/target_memory.h"
 #include "target/probe/probe_layer.h"
 #include "target/probe/probe_state.h"
 #include "target/registers/register_table.h"
+#include "engine/console/code_area.h"
+#include "target/run/run_control.h"
 
 namespace orv {
 
@@ -202,7 +203,7 @@ int Change(int item, int index) {
     if (int error = ParseValueInto(text, index)) return error;
     if (Transfer(kRegWrite, index) != 0) return 1;
     Transfer(kRegRead, index);
-    if (index == kPcIndex) LinkShowPcSource();
+    if (index == kPcIndex) RefreshCodeArea();
     return 0;
 }
 
@@ -254,7 +255,7 @@ int Dialog(int item, int index) {
     if (i < 0 || i > kLastRegister) return 0;
     const RegisterEntry& e = RegisterTable()[i];
     if (e.kind == kRegReadOnly || e.kind == kRegReadOnlyBitFields) return 0;
-    if (!LinkRegisterDialog(LabelOf(e), i)) return 0;
+    if (!S().windowHooks.registerDialog(LabelOf(e), i)) return 0;
     if (Transfer(kRegWrite, i) == 0) Transfer(kRegRead, i);
     RefreshAllWindows();
     return 1;
@@ -307,9 +308,9 @@ bool AssignRegisterLine(const std::string& text) {
     ErrorFlag() = 0;
     const char* p = SkipBlanksFrom(text.c_str());
     const bool underscore = *p == '_';
-    LinkPauseTargetForAccess();
+    PauseTargetForAccess();
     const int rc = RegisterCommand(nullptr, 1, kRegModeParseName, 0);
-    LinkResumeTargetAfterAccess();
+    ResumeTargetAfterAccess();
     in.ScanPointer = saved;
     // Without the underscore or a register of that name the line is no
     // register assignment: the caller tries it as a symbol.
@@ -363,7 +364,7 @@ void RegisterLineText(char* buffer, int line) {
                     ConsolePrintf(" *[%08lx]", word);
                     if (r.RegisterViewOptions & 1) ConsolePrintf("(%11ld)", word);
                 }
-                if ((r.RegisterViewOptions & 4) && !LinkTargetRunning()) {
+                if ((r.RegisterViewOptions & 4) && !TargetRunning()) {
                     if (auto text = AddressToSymbolText(value, true)) ConsolePrintf(" %s", *text);
                 }
                 return;

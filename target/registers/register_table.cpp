@@ -58,4 +58,7 @@ uint32_t& RegisterImage(int index) { return Registers().ProbeRegisterImage[index
 uint32_t& ProgramCounter() { return Registers().RegisterBlock[kPcIndex]; }
 uint32_t CurrentPc() { return ProgramCounter(); }
 
+int RegisterTransferRead(int index) { return RegisterCommand(nullptr, kRegRead, kRegModeTransfer, index); }
+int RegisterTransferWrite(int index) { return RegisterCommand(nullptr, kRegWrite, kRegModeTransfer, index); }
+
 }  // namespace orv

@@ -67,6 +67,10 @@ struct RegisterControlText {
 // One entry point for every use of the registers; window is the dialog's
 // edit control (modes 0 and 2), unused otherwise.
 int16_t RegisterCommand(RegisterControlText* window, int item, int mode, int index);
+// The probe transfer of one register by table index (-1 all): read into or
+// written from the working values; gives the probe status check's result.
+int RegisterTransferRead(int index);
+int RegisterTransferWrite(int index);
 
 // The register window: one line's text, the line count, an edit action on a
 // line (0 dialog, 3 clear, 4 increment, 5 decrement).

@@ -13,7 +13,6 @@
 #include "engine/interp/command_line.h"
 #include "engine/interp/interpreter.h"
 #include "engine/interp/scanner.h"
-#include "engine/pending_links.h"
 #include "engine/session_state.h"
 #include "program/symbols/globals.h"
 #include "program/symbols/line_numbers.h"
@@ -25,6 +24,7 @@
 #include "target/probe/probe_break_set.h"
 #include "target/registers/register_table.h"
 #include "target/run/run_control.h"
+#include "engine/console/code_area.h"
 
 namespace orv {
 
@@ -60,7 +60,7 @@ void RefreshAfterEdit(uint16_t parameter) {
     PutSmallArgument(Runtime().Args, parameter);
     Runtime().GuiRequest = GuiReqRefreshBreak;
     YieldToGui();
-    LinkRefreshCodeArea();
+    RefreshCodeArea();
 }
 
 int16_t ModuleIndexOf(const std::string& name) {
@@ -494,7 +494,7 @@ void ListBreakpoints() {
     ConsolePutString("\nNO E/D Address\t      Pass\t\t    Command");
     PageBreakReset();
     for (int i = 0; i < b.BreakpointCount; ++i) {
-        if (LinkPageBreak()) return;
+        if (PageBreak()) return;
         const BreakpointEntry& e = b.BreakpointTable[static_cast<size_t>(i)];
         ConsolePrintf("%2d  %c  ", i + 1, (e.State & 1) ? 'E' : 'D');
         uint32_t line = 0;

@@ -9,7 +9,6 @@
 #include "engine/host/host_clock.h"
 #include "engine/interp/interpreter.h"
 #include "engine/interp/scanner.h"
-#include "engine/pending_links.h"
 #include "engine/session_state.h"
 #include "program/loader_state.h"
 #include "program/symbols/line_numbers.h"
@@ -22,6 +21,8 @@
 #include "target/run/run_control.h"
 #include "target/stack/stack_walk.h"
 #include "target/v830/v830_predicates.h"
+#include "engine/console/code_area.h"
+#include "program/source_files.h"
 
 namespace orv {
 
@@ -183,7 +184,7 @@ void GoCommand(int flags) {
     }
     if (hasBreak && AddTemporaryBreakpoint(breakAddress) != 0) return;
 
-    LinkCloseSourceFiles();
+    CloseSourceFiles();
     const uint32_t hook = Syscalls().SystemCallEntry;
     if (!hasBreak && !waitOption) {
         r.RunState |= kRunGoMark;
@@ -239,7 +240,7 @@ void StepLoop(uint32_t count, int kind, int quiet) {
         if (kind >= 2) {
             stop = StepSourceLine(kind & 1);
             const uint32_t pc = ProgramCounter();
-            LinkShowCodeAt(pc);
+            CodeAreaShowAddress(pc);
             uint32_t line = 0;
             if (!LineOfAddress(pc, line)) {
                 ShowStopPosition(quiet ? 0x80 : 0);

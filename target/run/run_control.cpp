@@ -8,12 +8,12 @@
 #include "engine/host/gui_request.h"
 #include "engine/host/host_clock.h"
 #include "engine/interp/interp_hooks.h"
-#include "engine/pending_links.h"
 #include "engine/session_state.h"
 #include "target/probe/probe_layer.h"
 #include "target/run/breakpoints.h"
 #include "target/run/syscalls.h"
 #include "target/trace/trace_recording.h"
+#include "target/memory/memory_commands.h"
 
 namespace orv {
 
@@ -72,10 +72,6 @@ void InstallRunControl() {
     hooks.forceBreakAndPoll = &WatchdogForceBreak;
     hooks.resetProbe = &WatchdogReset;
     SetWatchdogTargetHooks(hooks);
-    RunControlAccess& access = Memory().RunControl;
-    access.running = [] { return (Run().RunState & kRunRunning) != 0; };
-    access.pause = &PauseTargetForAccess;
-    access.resume = &ResumeTargetAfterAccess;
 }
 
 int EscPressed() {
@@ -115,7 +111,7 @@ void GoTarget(int kind) {
     // Unwritten flash sectors reach the device before the program runs.
     const uint16_t savedFlag = ErrorFlag();
     ErrorFlag() = 0;
-    LinkFlashWriteBack(1);
+    S().flash.writeBack(1);
     if (ErrorFlag()) {
         ErrorFlag() = 0;
         return;
@@ -276,7 +272,7 @@ void FinishRun() {
     if (r.RunState != kRunStopSeen) return;
     if (!r.StopSeen) CheckBreakpointHit();
     r.StopSeen = 0;
-    LinkClearDumpContinuation();
+    ClearDumpContinuation();
     ShowStopPosition(0);
     ShowStopMessage(0);
     if (r.StopFocus) Screen().CodeWindowFocus = true;
@@ -332,6 +328,8 @@ int RunOnce() {
     }
     return CheckBreakpointHit();
 }
+
+bool TargetRunning() { return (Run().RunState & kRunRunning) != 0; }
 
 void PauseTargetForAccess() {
     RunControlState& r = R();

@@ -47,6 +47,8 @@ void RunIdlePoll();
 // The same from a key wait: a stop seen ends the wait at the main loop.
 void RunKeyWaitPoll();
 
+// True while the target runs (run state bit 0).
+bool TargetRunning();
 void PauseTargetForAccess();
 void ResumeTargetAfterAccess();
 

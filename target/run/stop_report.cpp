@@ -8,12 +8,12 @@
 #include "engine/console/screen.h"
 #include "engine/errors.h"
 #include "engine/interp/startup_options.h"
-#include "engine/pending_links.h"
 #include "engine/session_state.h"
 #include "target/disasm/disasm_session.h"
 #include "target/registers/register_table.h"
 #include "target/run/breakpoints.h"
 #include "target/run/run_control.h"
+#include "engine/console/code_area.h"
 #include "target/stack/stack_walk.h"
 
 namespace orv {
@@ -29,7 +29,7 @@ void AfterStopDisplayHook() {}
 
 void ShowStopPosition(int flags) {
     const uint32_t pc = ProgramCounter();
-    LinkShowCodeAt(pc);
+    CodeAreaShowAddress(pc);
     if (flags & 0x80) return;
     RegisterCommand(nullptr, 0, kRegModeDisplay, -1);
     bool printed = false;

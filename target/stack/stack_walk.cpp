@@ -533,4 +533,12 @@ void InstallStackWalkHooks() {
     };
 }
 
+bool CurrentFrameArgument(int n, uint32_t& value) {
+    if (!StackWalkAvailable()) return false;
+    const int count = UnwindCurrentFrame() - 1;
+    if (n < 0 || n >= count) return false;
+    value = FrameArgument(n);
+    return true;
+}
+
 }  // namespace orv

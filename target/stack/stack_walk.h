@@ -56,5 +56,8 @@ void StackCommand();
 void InstallStackWalkHooks();
 // True when a walk is possible: a tool-chain mode other than 16.
 bool StackWalkAvailable();
+// Argument word n of the current frame (?0..?9); false when the walk is not
+// available or the frame has no such argument.
+bool CurrentFrameArgument(int n, uint32_t& value);
 
 }  // namespace orv

@@ -1,15 +1,36 @@
 #include "engine/host/api/core_modules.h"
 
+#include "engine/console/code_area.h"
 #include "engine/console/input_poll.h"
+#include "engine/interp/interp_hooks.h"
 #include "engine/session_state.h"
+#include "program/symbols/user_symbols.h"
+#include "target/run/run_control.h"
+#include "target/target_config.h"
 
 namespace orv {
 
 void InstallCoreModules(Session& session) {
     // The engine's answer to the shutdown key: save the state file and park.
     session.runtime.ShutdownCommand = [] { ShutdownCommand(); };
-}
 
-HostSession::HostSession() { InstallCoreModules(scope_.session()); }
+    // The core's modules wired into the interpreter, the evaluator and the
+    // key maps.
+    InstallMacroFlow();
+    InstallUserSymbolHooks();
+    InstallTargetHooks();
+    InstallRunKeys();
+    InstallCodeAreaHooks();
+    session.memory.RunControl = {&TargetRunning, &PauseTargetForAccess, &ResumeTargetAfterAccess};
+
+    // Optional modules fill their members here when this build carries
+    // them; the rest keep the defaults of a debugger without them:
+    //   session.flash          flash routing (FlashRouting)
+    //   session.traceHooks     the trace history (TraceHooks)
+    //   session.probeSettings  the probe settings (ProbeSettingsHooks)
+    //   session.windowHooks    window services (WindowHooks): the host fills them
+    //   session.plugin         plug-in notifications (PluginHooks): the host fills them
+    //   session.watchList      the watch list (WatchListService)
+}
 
 }  // namespace orv

@@ -1,8 +1,10 @@
-// The composition root: every host (the text-mode program, the window side,
-// the tests' headless host) calls InstallCoreModules once on a fresh session
-// before it starts the engine. It fills the session's service members for
-// the modules this build carries; a member left alone keeps its "not
-// present" behaviour.
+// The composition root. Every session is built through it: SessionScope
+// (the text-mode program, the window side, the tests' headless host and
+// every test) creates the session, makes it current and calls
+// InstallCoreModules, which wires the core's modules into each other and
+// fills the session's service members for the modules this build carries.
+// A member left alone keeps its "not present" behaviour; a host fills its
+// own services (window hooks, project hooks) after that.
 #pragma once
 
 #include "engine/session.h"
@@ -10,15 +12,5 @@
 namespace orv {
 
 void InstallCoreModules(Session& session);
-
-// A session for a host: created, made current and given the core modules.
-class HostSession {
-public:
-    HostSession();
-    Session& session() { return scope_.session(); }
-
-private:
-    SessionScope scope_;
-};
 
 }  // namespace orv

@@ -83,7 +83,6 @@ int EngineRadix() { return Interp().Radix; }
 void SetEngineRadix(int radix) { Interp().Radix = static_cast<uint16_t>(radix); }
 void ReleaseModifierKeys() { Runtime().InputModifiers = 0; }
 bool EngineFeedingInput() { return TypeAheadPending() || CmdLine().InputFile != 0; }
-bool TargetRunning() { return (Run().RunState & kRunRunning) != 0; }
 
 std::string TakeStatusText() {
     uint16_t& code = ErrorCode();

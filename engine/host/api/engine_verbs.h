@@ -60,7 +60,7 @@ void SetEngineRadix(int radix);
 void ReleaseModifierKeys();
 // The engine still reads typed-ahead text or a command input file.
 bool EngineFeedingInput();
-// The target runs in the background.
+// The target runs in the background (run control's own answer).
 bool TargetRunning();
 // The status-bar text waiting in the error code (cp932, leading line feed
 // and blanks skipped), "" when none; taking it clears the code as the

@@ -239,6 +239,7 @@ TEST(Coroutine, ShutdownFromTheMiddleOfACommandSavesStateAndFreesTheStack) {
 
 TEST(Coroutine, WithoutAShutdownCommandTheKeyIsLeftForTheEnginesPoll) {
     SessionScope session;
+    Runtime().ShutdownCommand = nullptr;
     HeadlessHost host;
     uint16_t seen = 0;
     host.queueKey(kShutdownKey);

@@ -24,6 +24,7 @@ HalfwordReader ReaderOf(const std::map<uint32_t, uint16_t>& words) {
 
 TEST(V830Disassemble, SessionEntryReadsThroughTheInstalledReader) {
     SessionScope scope;
+    S().disasm.ReadCode = nullptr;   // the session's own reader goes to the probe
     std::string text;
     EXPECT_EQ(DisassembleLine(0x1000, text), 1);
     EXPECT_EQ(text, "???");  // no target memory yet
