@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/host/host_text.h"
-#include "engine/session.h"
+#include "engine/host/api/core_modules.h"
 #include "ui/app/owl_main.h"
 #include "ui/app/single_instance.h"
 #include "ui/bridge/core_engine_bridge.h"

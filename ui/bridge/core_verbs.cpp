@@ -1,15 +1,13 @@
 #include "ui/bridge/core_verbs.h"
 
-#include "engine/host/host_env.h"
-#include "engine/string_table.h"
-#include "target/trace/trace_recording.h"
+#include "engine/host/api/engine_verbs.h"
 
 namespace orv::ui {
 
-std::string_view TableString(int id) { return StringTableEntry(id); }
-bool HasTableString(int id) { return HasStringTableEntry(id); }
-std::string ProgramFolder() { return ProgramDirectory(); }
-void SetProgramFolder(std::string_view folder) { SetProgramDirectory(folder); }
-bool TraceUnavailable() { return TraceCommandsUnavailable(); }
+std::string_view TableString(int id) { return TableText(id); }
+bool HasTableString(int id) { return HasTableText(id); }
+std::string ProgramFolder() { return orv::ProgramFolder(); }
+void SetProgramFolder(std::string_view folder) { orv::SetProgramFolder(folder); }
+bool TraceUnavailable() { return TraceHistoryUnavailable(); }
 
 }  // namespace orv::ui

@@ -1,11 +1,10 @@
 #include "ui/bridge/engine_bridge.h"
 
-#include "engine/console/input_state.h"
-#include "engine/session_state.h"
+#include "engine/host/api/engine_verbs.h"
 
 namespace orv::ui {
 
-std::string& EngineBridge::OptionText() { return Input().SharedTextBuffer; }
+std::string& EngineBridge::OptionText() { return EngineOptionText(); }
 
 std::string EngineBridge::RowText(int row) const {
     std::string text;

@@ -2,32 +2,26 @@
 
 #include <cstdio>
 
+#include "engine/console/code_area_state.h"
 #include "engine/console/input_poll.h"
 #include "engine/console/input_state.h"
 #include "engine/console/key_input.h"
 #include "engine/errors.h"
 #include "engine/host/coroutine.h"
+#include "engine/host/host_env.h"
 #include "engine/host/runtime_state.h"
 #include "engine/host/trapped_request.h"
 #include "engine/interp/command_line_state.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/interpreter.h"
+#include "engine/interp/startup_options.h"
 #include "engine/session_state.h"
 #include "engine/string_table.h"
 #include "target/probe/probe_layer.h"
 #include "target/run/run_state.h"
+#include "target/trace/trace_recording.h"
 
 namespace orv {
-
-namespace {
-
-// Message texts start with a line feed and blanks for the command window.
-std::string_view WithoutLeadingBreak(std::string_view text) {
-    while (!text.empty() && (text.front() == '\n' || text.front() == ' ')) text.remove_prefix(1);
-    return text;
-}
-
-}  // namespace
 
 std::string& EngineOptionText() { return Input().SharedTextBuffer; }
 
@@ -60,9 +54,9 @@ void ClearEnginePendingMessage() { Runtime().PendingMessage = 0; }
 
 std::string EngineErrorText() {
     if (Runtime().GuiRequest == GuiReqMessageBox || Runtime().PendingMessage == 0)
-        return std::string(WithoutLeadingBreak(MessageText()));
+        return std::string(SkipLeadingBreak(MessageText()));
     const int n = PendingMessageNumber();
-    return std::string(WithoutLeadingBreak(n == kPreparedMessage ? PreparedText() : MessageString(n)));
+    return std::string(SkipLeadingBreak(n == kPreparedMessage ? PreparedText() : MessageString(n)));
 }
 
 uint16_t EngineWaitWord() { return Runtime().InterpreterWait; }
@@ -90,10 +84,13 @@ std::string TakeStatusText() {
     const DecodedErrorCode d = DecodeErrorCode(code);
     // A class-2 text waits in the engine until it has been taken.
     code = (code & 0xC000) == 0x4000 ? 0x2000 : 0;
-    return std::string(WithoutLeadingBreak(d.text));
+    return std::string(SkipLeadingBreak(d.text));
 }
 
 std::string_view TableText(int n) { return StringTableEntry(n); }
+bool HasTableText(int n) { return HasStringTableEntry(n); }
+std::string ProgramFolder() { return ProgramDirectory(); }
+void SetProgramFolder(std::string_view folder) { SetProgramDirectory(folder); }
 
 void SetFoundLineText(std::string_view cp932) {
     auto& buf = Interp().CommandBuffer;
@@ -106,6 +103,10 @@ void SetClickCell(int column, int row) {
 }
 
 void SetThumbPosition(int perMille) { Input().ThumbPerMille = static_cast<int16_t>(perMille); }
+void ClearHangWatchdog() { HangWatchdogClear(); }
+int CodeViewMode() { return CodeArea().CodeAreaMode; }
+bool EngineStartupOptionQ() { return Options().StartupOptionQ != 0; }
+bool TraceHistoryUnavailable() { return TraceCommandsUnavailable(); }
 
 bool RunViewAction(HostDriver& driver, const views::ViewAction& action) {
     using views::ViewAction;

@@ -68,6 +68,11 @@ bool TargetRunning();
 std::string TakeStatusText();
 // String-table entry n (cp932), "" when there is none.
 std::string_view TableText(int n);
+bool HasTableText(int n);
+// The folder of the program's own file (cp932): the one the host named,
+// else the running program's.
+std::string ProgramFolder();
+void SetProgramFolder(std::string_view folder);
 
 // --- answers to requests ----------------------------------------------------------------
 // Request 4 found a line of the command output: its text goes back to the
@@ -79,6 +84,17 @@ void SetFoundLineText(std::string_view cp932);
 // commands 0x8010, 0x8011 and 0x8007.
 void SetClickCell(int column, int row);
 void SetThumbPosition(int perMille);
+// The watchdog of a run that stopped answering is cleared (the window side
+// waited for the engine itself).
+void ClearHangWatchdog();
+
+// --- state the window side shows ----------------------------------------------------------
+// The code area's mode (0 nothing, 1 disassembly, 2 source).
+int CodeViewMode();
+// The start-up option Q was given.
+bool EngineStartupOptionQ();
+// The trace memory cannot be read now (no trace on this probe, or running).
+bool TraceHistoryUnavailable();
 // Carries out the engine's share of a window model's action through the
 // driver: run keys into the mailbox, window-side commands with their text
 // and word, trapped requests, typed text. Gives false for what the host
