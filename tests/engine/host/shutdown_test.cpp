@@ -31,6 +31,7 @@ struct FakeQuitEngine {
 
 TEST(EngineShutdown, AcknowledgedOnTheThirdResume) {
     SessionScope session;
+    Runtime().ShutdownCommand = nullptr;   // the fake engine takes the key itself
     HeadlessHost host;
     FakeQuitEngine engine{3};
     ASSERT_TRUE(host.Start(engine.Entry()));
@@ -42,6 +43,7 @@ TEST(EngineShutdown, AcknowledgedOnTheThirdResume) {
 
 TEST(EngineShutdown, NeverAcknowledgedGivesUpAfterTenResumes) {
     SessionScope session;
+    Runtime().ShutdownCommand = nullptr;   // the fake engine takes the key itself
     HeadlessHost host;
     FakeQuitEngine engine{0};
     ASSERT_TRUE(host.Start(engine.Entry()));
@@ -52,6 +54,7 @@ TEST(EngineShutdown, NeverAcknowledgedGivesUpAfterTenResumes) {
 
 TEST(EngineShutdown, APendingMessageDoesNotKeepTheEngineFromQuitting) {
     SessionScope session;
+    Runtime().ShutdownCommand = nullptr;   // the fake engine takes the key itself
     HeadlessHost host;
     FakeQuitEngine engine{1};
     ASSERT_TRUE(host.Start(engine.Entry()));
@@ -63,6 +66,7 @@ TEST(EngineShutdown, APendingMessageDoesNotKeepTheEngineFromQuitting) {
 
 TEST(EngineShutdown, AfterTheUserChoseToQuitTheEngineIsNotResumed) {
     SessionScope session;
+    Runtime().ShutdownCommand = nullptr;   // the fake engine takes the key itself
     HeadlessHost host;
     FakeQuitEngine engine{1};
     ASSERT_TRUE(host.Start(engine.Entry()));
