@@ -186,6 +186,9 @@ void ConsoleHost::PrintNewOutput(bool includePartialLine) {
 // After a stop the code window shows the new place; its rows are printed
 // when they hold something and changed since they were last printed.
 void ConsoleHost::PrintCodeRows() {
+    std::string signature = views::CodeWindowSignature();
+    if (signature == codeSignature_) return;
+    codeSignature_ = std::move(signature);
     const std::vector<std::string> rows = CodeWindowPipeLines(120);
     if (rows.empty() || rows == printedCodeRows_) return;
     printedCodeRows_ = rows;

@@ -76,6 +76,7 @@ private:
     bool lineEntered_ = false;  // pipe: a typed line runs (Enter sent, no prompt yet)
     std::vector<std::string> shownRows_;
     std::vector<std::string> printedCodeRows_;
+    std::string codeSignature_;  // pipe: views::CodeWindowSignature() when the rows were last built
     std::string status_;
     std::string hints_;
     std::chrono::steady_clock::time_point lastRender_{};

@@ -1,5 +1,7 @@
 #include "views/code/code_window_view.h"
 
+#include <algorithm>
+
 #include "engine/console/code_area.h"
 #include "engine/console/screen.h"
 #include "engine/interp/startup_options.h"
@@ -12,6 +14,19 @@ std::string CodeWindowTitle() {
     std::erase_if(title, [](char ch) { return static_cast<uint8_t>(ch) >= 0xFE; });
     if (title.empty()) title = Options().JapaneseText ? "\x83\x52\x81\x5b\x83\x68" : "Code";
     return title;
+}
+
+std::string CodeWindowSignature() {
+    const auto& s = Screen();
+    const auto& c = CodeArea();
+    std::string sig{static_cast<char>(c.CodeAreaMode), static_cast<char>(Options().JapaneseText)};
+    sig += c.CodeWindowTitle;
+    sig.push_back('\0');
+    if (s.ScreenCells.empty() || c.CodeAreaMode == kCodeModeNone) return sig;
+    const uint32_t from = CellOffset(0, CodeFirstRow());
+    const uint32_t to = std::min<uint32_t>(CellOffset(0, CodeEndRow()), static_cast<uint32_t>(s.ScreenCells.size()));
+    if (from < to) sig.append(reinterpret_cast<const char*>(s.ScreenCells.data()) + from, to - from);
+    return sig;
 }
 
 std::vector<CodeWindowRow> CodeWindowRows(int columns) {

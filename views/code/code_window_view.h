@@ -24,4 +24,9 @@ struct CodeWindowRow {
 // area shows nothing. Rows below the end of a short file are left out.
 std::vector<CodeWindowRow> CodeWindowRows(int columns);
 
+// What the rows and the title are made from (the code area's mode, its
+// title and the raw cells of its rows): a front end builds the rows again
+// only when this changed, which a typed key almost never does.
+std::string CodeWindowSignature();
+
 }  // namespace orv::views
