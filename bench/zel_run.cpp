@@ -13,40 +13,16 @@
 #include <vector>
 
 #include "loop_programs.h"
+#include "raw_interpreter.h"
 #include "zel.h"
-#include "zelsim/cpu/v830_cpu.h"
 #include "zelsim/simulator.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-struct Figure {
-    double seconds = 1e30;
-    uint64_t instructions = 0;
-    double rate() const { return static_cast<double>(instructions) / seconds; }
-};
-
-// The loop on a V830Cpu of its own, memory mapped straight in: the reference.
-Figure rawInterpreter(const std::vector<uint16_t>& code) {
-    zelsim::EmptyBus bus;
-    zelsim::V830Cpu cpu;
-    std::vector<uint8_t> ram(1 << 20);
-    std::memcpy(&ram[benchloops::kStart], code.data(), 2 * code.size());
-    cpu.setBus(&bus);
-    cpu.mapMemory(0, static_cast<uint32_t>(ram.size()), ram.data(), true);
-    cpu.setPsw(0);
-    cpu.setPc(benchloops::kStart);
-    Figure f;
-    const auto t0 = Clock::now();
-    for (bool first = true;; first = false) {
-        const auto res = cpu.run(200000, first);
-        f.instructions += res.executed;
-        if (res.stop != zelsim::V830Stop::None) break;
-    }
-    f.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-    return f;
-}
+using benchloops::best;
+using benchloops::Clock;
+using benchloops::Figure;
+using benchloops::rawInterpreter;
 
 // The same loop through the C interface on the default board.
 Figure libraryRun(const std::vector<uint16_t>& code, bool trace) {
@@ -80,17 +56,6 @@ Figure libraryRun(const std::vector<uint16_t>& code, bool trace) {
     if (!(cause & (1u << ZEL_CAUSE_HALT))) std::printf("  (the run did not end at its HALT: %08X)\n", cause);
     ZelClose(h);
     return f;
-}
-
-// The best of a few rounds, so that a busy machine disturbs it less.
-template <typename Run>
-Figure best(Run run) {
-    Figure b;
-    for (int i = 0; i < 3; ++i) {
-        const Figure f = run();
-        if (f.seconds < b.seconds) b = f;
-    }
-    return b;
 }
 
 void measure(const char* name, const std::vector<uint16_t>& code) {
