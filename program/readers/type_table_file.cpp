@@ -104,7 +104,7 @@ int LoadTypeTableFile(std::string_view objectPath) {
     std::vector<uint8_t> bytes(kPageSize);
     for (uint32_t p = 0; p < h.TypePages; ++p) {
         if (TypePageAdd()) return kLoadFull;
-        std::vector<uint32_t>& slots = *st.TypeSlots.Pages.back();
+        auto& slots = *st.TypeSlots.Pages.back();
         if (!file.ReadPage(bytes)) return kLoadBadFormat;
         for (uint32_t i = 0; i < kSlotsPerPage; ++i) slots[i] = U32(bytes.data() + 4 * i);
     }

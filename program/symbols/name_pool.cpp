@@ -20,7 +20,7 @@ bool PoolMakeRoom(uint32_t length) {
 
 uint32_t NewestPage() { return static_cast<uint32_t>(Symbols().PoolPages.size() - 1); }
 
-void WritePrefix(std::vector<uint8_t>& page, uint32_t at, uint32_t length, bool twoBytes) {
+void WritePrefix(StorePage& page, uint32_t at, uint32_t length, bool twoBytes) {
     if (twoBytes) {
         page.at(at) = static_cast<uint8_t>(0x80 | (length >> 8));
         page.at(at + 1) = static_cast<uint8_t>(length & 0xFF);
@@ -37,7 +37,7 @@ PoolHandle PoolStore(uint32_t length, const uint8_t* data) {
     // instead of overrunning a fresh page.
     if (length > kLargestPoolRecord) return 0;
     if (!PoolMakeRoom(length)) return 0;
-    std::vector<uint8_t>& page = *st.PoolPages.back();
+    StorePage& page = *st.PoolPages.back();
     const uint32_t start = st.PoolFill;
     st.PoolFill += length;
     if (data != nullptr) {
@@ -53,7 +53,7 @@ PoolHandle PoolStore(uint32_t length, const uint8_t* data) {
 std::span<uint8_t> PoolPageAdd() {
     SymbolState& st = Symbols();
     if (st.PoolPages.size() >= st.PoolMaxPages || !ChargeBlockSpace(kPageSize)) return {};
-    st.Areas.push_back(std::make_unique<std::vector<uint8_t>>(kPageSize, 0));
+    st.Areas.push_back(std::make_unique<StorePage>(kPageSize));
     st.PoolPages.push_back(st.Areas.back().get());
     st.PoolFill = kPageSize;
     return std::span<uint8_t>(*st.PoolPages.back());
@@ -77,9 +77,9 @@ PoolHandle PoolAppend(PoolHandle handle, uint32_t length, const uint8_t* data) {
         // Move the whole record to the start of a fresh page; the old copy
         // is abandoned.
         if (st.PoolPages.size() >= st.PoolMaxPages || !ChargeBlockSpace(kPageSize)) return 0;
-        st.Areas.push_back(std::make_unique<std::vector<uint8_t>>(kPageSize, 0));
-        std::vector<uint8_t>& from = *st.PoolPages.at(page);
-        std::vector<uint8_t>& to = *st.Areas.back();
+        st.Areas.push_back(std::make_unique<StorePage>(kPageSize));
+        StorePage& from = *st.PoolPages.at(page);
+        StorePage& to = *st.Areas.back();
         const uint32_t total = old + 2;
         for (uint32_t done = 0; done < total; done += 1024) {
             const uint32_t piece = std::min<uint32_t>(1024, total - done);
@@ -90,7 +90,7 @@ PoolHandle PoolAppend(PoolHandle handle, uint32_t length, const uint8_t* data) {
         handle = NewestPage() << 16;
     }
     const uint32_t recordStart = handle & 0xFFFF;
-    std::vector<uint8_t>& dest = *st.PoolPages.back();
+    StorePage& dest = *st.PoolPages.back();
     st.PoolFill += length;
     if (data != nullptr) {
         const uint32_t total = old + length;

@@ -10,9 +10,13 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace orv {
@@ -47,11 +51,46 @@ inline constexpr uint16_t kIndexSorted = 0;
 inline constexpr uint16_t kIndexUnsorted = 1;
 inline constexpr uint16_t kIndexBoundsStale = 256;
 
+// Hands out zero-filled memory through calloc, which takes fresh pages from
+// the system without writing them, and leaves value-initialisation to that
+// zero: a store page is not written byte by byte before its first use.
+template <class T>
+struct ZeroPageAllocator {
+    using value_type = T;
+    ZeroPageAllocator() = default;
+    template <class U>
+    ZeroPageAllocator(const ZeroPageAllocator<U>&) {}
+    T* allocate(std::size_t n) {
+        void* p = std::calloc(n, sizeof(T));
+        if (p == nullptr) throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, std::size_t) { std::free(p); }
+    template <class U>
+    void construct(U*) noexcept {}
+    template <class U, class... A>
+    void construct(U* p, A&&... a) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+    template <class U>
+    bool operator==(const ZeroPageAllocator<U>&) const { return true; }
+};
+
+// Records whose empty state is all zero bytes may live in zero pages.
+template <class T>
+inline constexpr bool kZeroIsEmpty = std::is_arithmetic_v<T>;
+
+template <class T>
+using PageVector = std::conditional_t<kZeroIsEmpty<T>, std::vector<T, ZeroPageAllocator<T>>, std::vector<T>>;
+
+// A page of the name pool or a raw area of the store.
+using StorePage = PageVector<uint8_t>;
+
 // A table of fixed-size records in pages; record n lies in page n / PerPage.
 // Pages are created whole, so every slot of a taken page is addressable.
 template <class T, uint32_t PerPage>
 struct PagedTable {
-    std::vector<std::unique_ptr<std::vector<T>>> Pages;
+    std::vector<std::unique_ptr<PageVector<T>>> Pages;
     uint32_t MaxPages = 0;
 
     static constexpr uint32_t kPerPage = PerPage;
@@ -59,7 +98,7 @@ struct PagedTable {
     T& At(uint32_t n) { return Pages.at(n / PerPage)->at(n % PerPage); }
     const T& At(uint32_t n) const { return Pages.at(n / PerPage)->at(n % PerPage); }
     uint32_t PageCount() const { return static_cast<uint32_t>(Pages.size()); }
-    void AddPage() { Pages.push_back(std::make_unique<std::vector<T>>(PerPage)); }
+    void AddPage() { Pages.push_back(std::make_unique<PageVector<T>>(PerPage)); }
     void Clear() { Pages.clear(); }
 };
 
@@ -74,6 +113,9 @@ struct GlobalSymbol {
     // symbol has that name and no other file has a function of that name.
     bool FileLocal = false;
 };
+
+template <>
+inline constexpr bool kZeroIsEmpty<GlobalSymbol> = true;
 
 struct LineNumberRecord {
     uint32_t Line = 0;
@@ -117,6 +159,9 @@ struct ScopeRecord {
     int32_t BaseRegister = 0;
 };
 
+template <>
+inline constexpr bool kZeroIsEmpty<ScopeRecord> = true;
+
 inline constexpr uint16_t kScopeFile = 1;
 inline constexpr uint16_t kScopeBlock = 2;
 inline constexpr uint16_t kScopeStatic = 3;
@@ -147,10 +192,10 @@ struct SymbolState {
     uint16_t BlockCount = 0;
     uint32_t BlockUsed = kBlockSize;
     // Byte areas handed out since the last clear (pool pages, raw pages).
-    std::vector<std::unique_ptr<std::vector<uint8_t>>> Areas;
+    std::vector<std::unique_ptr<StorePage>> Areas;
 
     // --- name pool -----------------------------------------------------------
-    std::vector<std::vector<uint8_t>*> PoolPages;
+    std::vector<StorePage*> PoolPages;
     uint32_t PoolMaxPages = 0;
     uint32_t PoolFill = kPageSize;
     PoolHandle HistoryArea = 0;

@@ -26,7 +26,7 @@ bool ChargeBlockSpace(uint32_t n) {
 std::span<uint8_t> AllocBlockSpace(uint32_t n) {
     if (!ChargeBlockSpace(n)) return {};
     SymbolState& st = Symbols();
-    st.Areas.push_back(std::make_unique<std::vector<uint8_t>>(n, 0));
+    st.Areas.push_back(std::make_unique<StorePage>(n));
     return std::span<uint8_t>(*st.Areas.back());
 }
 
