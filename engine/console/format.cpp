@@ -28,13 +28,23 @@ private:
     std::size_t pos_ = 0;
 };
 
+// Widths and precisions stop growing at six digits, written or taken from
+// an argument alike: a field of two thousand million blanks would keep the
+// console (and an open log) busy for minutes without a way to stop it.
+constexpr int kFieldLimit = 999999;
+
 int ReadNumber(const char*& p) {
     int v = 0;
     while (*p >= '0' && *p <= '9') {
-        if (v < 100000) v = v * 10 + (*p - '0');
+        if (v < kFieldLimit / 10 + 1) v = v * 10 + (*p - '0');
         ++p;
     }
     return v;
+}
+
+int FieldArgument(uint32_t word) {
+    const int32_t v = static_cast<int32_t>(word);
+    return v > kFieldLimit ? kFieldLimit : v;
 }
 
 // The target string at address, up to its NUL, at most kTargetStringLimit
@@ -103,7 +113,7 @@ void FormatOutput(const CharSink& put, const char* format, std::span<const Forma
         if (*p == '0') pad = '0';  // also the first width digit
         int width = 0;
         if (*p == '*') {
-            width = static_cast<int32_t>(arg.Next().value);
+            width = FieldArgument(arg.Next().value);
             ++p;
         } else {
             width = ReadNumber(p);
@@ -112,7 +122,7 @@ void FormatOutput(const CharSink& put, const char* format, std::span<const Forma
         if (*p == '.') {
             ++p;
             if (*p == '*') {
-                precision = static_cast<int32_t>(arg.Next().value);
+                precision = FieldArgument(arg.Next().value);
                 ++p;
             } else {
                 precision = ReadNumber(p);

@@ -66,7 +66,9 @@ bool HostDriver::Start(std::function<void()> entry, int maxResumes) {
         if (r.InterpreterWait == kWaitInput) return true;
         if (r.InterpreterWait == kWaitParked) return false;
     }
-    return false;
+    // An engine past its start-up that keeps busy (key playback paced by the
+    // clock, a start-up macro that runs the target) has come up all the same.
+    return InterpreterAlive() && r.MainLoopSaved != 0;
 }
 
 void HostDriver::ProcessInput() {

@@ -220,7 +220,16 @@ bool Condition(const std::string& text) {
     return value != 0;
 }
 
-void RunLine(const std::string& text) {
+// The init and step texts of FOR{ are lines of the loop, one level below
+// the FOR{ line like its body, so that they report as macro lines do (an
+// assignment typed at the prompt announces its symbol; one in a loop not).
+void RunLoopLine(const std::string& text) {
+    MacroState& m = M();
+    if (m.MacroDepth + 1 > kMaxMacroDepth) AbortWithError(msg::kMacrosNestedTooDeep);
+    ++m.MacroDepth;
+    struct Leave {
+        ~Leave() { --M().MacroDepth; }
+    } leave;
     CmdLine().InputLine = text.substr(0, kExpandedLineLimit);
     ExecuteLine();
 }
@@ -268,14 +277,14 @@ void ForBlock(const std::string& rest) {
     const std::string cond = *c;
     const std::string step = s ? OneLineText(*s) : std::string();
     BlockBody body;
-    if (!init.empty()) RunLine(init);
+    if (!init.empty()) RunLoopLine(init);
     ErrorFlag() = 0;
     while (true) {
         const bool yes = Condition(cond);
         if (!yes || M().LoopBreak || ErrorFlag()) break;
         RunBody(body.offset);
         ErrorFlag() = 0;
-        if (!step.empty()) RunLine(step);
+        if (!step.empty()) RunLoopLine(step);
         ErrorFlag() = 0;
     }
     ClearBreakUnlessEsc();
