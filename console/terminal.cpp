@@ -1,6 +1,7 @@
 #include "console/terminal.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -9,17 +10,58 @@
 
 namespace orv::console {
 
+namespace {
+
+// What a signal handler needs to give the terminal back: it may touch only
+// plain data and async-signal-safe calls.
+termios g_savedModes{};
+volatile sig_atomic_t g_rawActive = 0;
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+
+void RestoreModesNow() {
+    if (!g_rawActive) return;
+    g_rawActive = 0;
+    static const char kLeave[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
+    [[maybe_unused]] const ssize_t n = write(STDOUT_FILENO, kLeave, sizeof kLeave - 1);
+    tcsetattr(STDIN_FILENO, TCSANOW, &g_savedModes);
+}
+
+// A signal that ends the program leaves the terminal as it was found, then
+// ends the program as the signal would have.
+void EndBySignal(int sig) {
+    RestoreModesNow();
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+void CatchEndingSignals() {
+    struct sigaction a {};
+    a.sa_handler = &EndBySignal;
+    sigemptyset(&a.sa_mask);
+    for (int sig : kEndingSignals) {
+        struct sigaction previous {};
+        // A signal the shell told us to ignore stays ignored.
+        if (sigaction(sig, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
+        sigaction(sig, &a, nullptr);
+    }
+}
+
+}  // namespace
+
 bool Terminal::EnterRaw() {
     static_assert(sizeof(termios) <= sizeof(saved_));
     termios t{};
     if (tcgetattr(STDIN_FILENO, &t) != 0) return false;
     std::memcpy(saved_, &t, sizeof t);
+    g_savedModes = t;
     t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
     t.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | ISTRIP);
     t.c_cc[VMIN] = 0;
     t.c_cc[VTIME] = 0;
     if (tcsetattr(STDIN_FILENO, TCSANOW, &t) != 0) return false;
     raw_ = true;
+    g_rawActive = 1;
+    CatchEndingSignals();
     Write("\x1b[?1049h\x1b[2J");
     return true;
 }
@@ -27,6 +69,7 @@ bool Terminal::EnterRaw() {
 void Terminal::Restore() {
     if (!raw_) return;
     raw_ = false;
+    g_rawActive = 0;
     Write("\x1b[0m\x1b[?25h\x1b[?1049l");
     termios t{};
     std::memcpy(&t, saved_, sizeof t);

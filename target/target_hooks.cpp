@@ -32,9 +32,11 @@ void ResetPerCommand() {
 bool AssignRegisterHook(const std::string& text) { return AssignRegisterLine(text); }
 
 // Each command starts with a look at a target running in the background;
-// its stop is then reported by the main loop.
+// a stop seen now (or seen earlier by a poll that could not report it) is
+// reported before the command runs, as the main loop reports any other.
 void PollRunEvent() {
     if (Run().RunState & kRunRunning) BackgroundPoll(0);
+    FinishRun();
 }
 
 // A read for a listing: false when the address is outside the map or the

@@ -3,16 +3,21 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/console/console_output.h"
 #include "engine/console/input_state.h"
 #include "engine/console/key_input.h"
 #include "engine/console/line_editor.h"
 #include "engine/host/coroutine.h"
+#include "engine/errors.h"
 #include "engine/interp/command_line.h"
+#include "engine/interp/command_line_state.h"
 #include "engine/interp/interp_hooks.h"
 #include "engine/interp/interp_state.h"
 #include "program/source_files.h"
 #include "target/memory/memory_commands.h"
 #include "target/run/run_control.h"
+#include "engine/string_table.h"
+#include "resources/string_names.h"
 
 namespace orv {
 
@@ -20,6 +25,26 @@ namespace {
 
 // Takes one pending key without waiting; 0 when there is none.
 int TakePendingKey() { return GetKey(); }
+
+// A line of an input file that the editor cannot hold whole would be cut
+// and its rest run as a command of its own: the line is refused, the file
+// is closed (a file without line ends, such as a device of zeros, would
+// never end), and the editor is left empty for the Enter that follows.
+bool InputFileLineTooLong(int byte) {
+    CommandLineState& c = CmdLine();
+    if (byte == '\r') {
+        c.InputLineLength = 0;
+        return false;
+    }
+    if (++c.InputLineLength < kLineEditLimit) return false;
+    CloseInputFile();
+    Interp().OutputOn = 1;
+    DropEditedLine();
+    ConsolePutString("\n ");
+    ConsolePutString(std::string(StringTableEntry(str::kIoLineTooLong)).c_str());
+    ErrorFlag() = 1;
+    return true;
+}
 
 }  // namespace
 
@@ -47,6 +72,7 @@ int NextInputChar() {
     if (CmdLine().InputFile != 0) {
         if ((in.InputFileAlternation++ & 1) == 0) return 0;
         const int byte = InputFileReadByte();
+        if (byte >= 0 && InputFileLineTooLong(byte)) return 13;
         if (byte >= 0) {
             int key = TakePendingKey();
             if (key == 27) {

@@ -92,6 +92,12 @@ struct InputState {
     uint8_t EditLetter = 0;
     int16_t LineEditing = 0;
     bool TmiroKeys = false;  // -TMIRO: ^E and ^X recall history
+    // The host types lines from a pipe or a file: nobody answers a listing
+    // pause, and a wait for "the next key" is a wait for the next line.
+    bool PipedInput = false;
+    // Commands that repeat until a key ends them (PI and PO with /C) count
+    // here, so that a host can tell them from a long but finite command.
+    int16_t UntilKeyDepth = 0;
 
     // History ring.
     std::array<uint8_t, kHistoryRingSize> HistoryRing{};
@@ -127,5 +133,14 @@ struct InputState {
 };
 
 InputState& Input();
+
+// Marks a command that repeats until a key ends it, for as long as it runs
+// (also when it is left by an abort).
+struct UntilKeyScope {
+    UntilKeyScope() { ++Input().UntilKeyDepth; }
+    ~UntilKeyScope() { --Input().UntilKeyDepth; }
+    UntilKeyScope(const UntilKeyScope&) = delete;
+    UntilKeyScope& operator=(const UntilKeyScope&) = delete;
+};
 
 }  // namespace orv

@@ -356,6 +356,13 @@ int LineEdit(std::string& buffer, int limit) {
     }
 }
 
+void DropEditedLine() {
+    InputState& in = Input();
+    in.EditBuffer.clear();
+    in.EditCursor = 0;
+    in.RecallActive = false;
+}
+
 void ReadKeyboardLine(std::string& buffer) {
     InputState& in = Input();
     in.LineEditing = 1;

@@ -19,6 +19,9 @@ void EchoChar(int c);
 // 2 when the character ending just before position is a two-byte character.
 int PrevCharWidth(const std::string& text, int start, int position);
 
+// Empties the line being edited (a line its source could not complete).
+void DropEditedLine();
+
 // Caret placement for the window side.
 void PlaceCaret();
 void SetCaret(int column, int row);

@@ -10,6 +10,7 @@ namespace orv {
 
 inline constexpr int kMaxLineArguments = 40;
 inline constexpr int kInputLineSize = 1024;  // lines hold at most 1023 characters
+inline constexpr int kInputFileChainLimit = 15;  // as deep as macros nest
 
 struct CommandLineState {
     // The line being executed (at most 1023 characters).
@@ -31,6 +32,8 @@ struct CommandLineState {
     int LogFile = 0;
     int InputFile = 0;
     uint8_t LastInputByte = 0;
+    int InputLineLength = 0;   // bytes of the input file's line read so far
+    int InputFileChain = 0;    // input files opened by input files, in a row
     int16_t LogLeadBytePending = 0;
 
     // The next macro-line echo omits its line end (after LOCATE).

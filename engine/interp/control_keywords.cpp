@@ -71,6 +71,11 @@ void SetLoopBreak(int v) {
 
 void Wait(const std::string& rest) {
     long steps = 65535;
+    if (Trim(rest).empty() && Input().PipedInput) {
+        // A script's next line is the key this waits for: it is read at the
+        // prompt, so the wait ends here.
+        return;
+    }
     if (!Trim(rest).empty()) {
         if (!ParseDecimal(rest, steps) || steps == 0) return;
         if (steps > 65535) steps = 65535;

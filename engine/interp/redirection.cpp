@@ -104,6 +104,15 @@ void CloseInputFile() {
 
 void OpenInputFile(const std::string& name) {
     if (name.empty()) return;
+    CommandLineState& c = CmdLine();
+    // A file that names itself (or a ring of files) would be read for ever:
+    // files opened from files count like nested macros.
+    c.InputFileChain = c.InputFile != 0 ? c.InputFileChain + 1 : 1;
+    if (c.InputFileChain > kInputFileChainLimit) {
+        CloseInputFile();
+        c.InputFileChain = 0;
+        AbortWithError(msg::kMacrosNestedTooDeep);
+    }
     CloseInputFile();
     const int h = FileOpen(name, kFileModeRead);
     if (h < 0) {
@@ -112,6 +121,7 @@ void OpenInputFile(const std::string& name) {
     }
     CmdLine().InputFile = h;
     CmdLine().LastInputByte = 0;
+    CmdLine().InputLineLength = 0;
 }
 
 int InputFileReadByte() {

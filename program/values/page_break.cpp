@@ -1,6 +1,7 @@
 #include "program/values/page_break.h"
 
 #include "engine/console/console_output.h"
+#include "engine/console/input_state.h"
 #include "engine/console/key_input.h"
 #include "engine/console/screen.h"
 #include "engine/session_state.h"
@@ -14,9 +15,9 @@ void PageBreakReset() {
 
 int PageBreak() {
     SymbolState& st = Symbols();
-    if (S().cmdline.LogFile != 0) {
-        // A listing into a log file never pauses; a typed ^C or Esc still
-        // ends it.
+    if (S().cmdline.LogFile != 0 || Input().PipedInput) {
+        // A listing into a log file, or for a script, never pauses; a typed
+        // ^C or Esc still ends it.
         const int key = GetKey();
         if (key == 3 || key == 27) return 1;
         ConsolePutChar('\n');

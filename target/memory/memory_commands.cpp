@@ -9,6 +9,7 @@
 #include "engine/console/console_output.h"
 #include "engine/console/format.h"
 #include "engine/console/input_poll.h"
+#include "engine/console/input_state.h"
 #include "engine/console/line_editor.h"
 #include "engine/console/screen.h"
 #include "engine/console/screen_state.h"
@@ -589,6 +590,7 @@ void PortInCommand() {
     if (MatchSlashOption('C')) {
         const bool lines = MatchSlashOption('S');
         ConsolePutString("\naddress  : data     : bit data\n");
+        const UntilKeyScope untilKey;
         for (bool first = true;; first = false) {
             if (!first) ConsolePutChar(lines ? '\n' : '\r');
             if (!ShowPortReading(port, unit)) return;
@@ -642,6 +644,7 @@ void PortOutCommand() {
         }
     }
     ConsolePutChar('\n');
+    const UntilKeyScope untilKey;
     for (;;) {
         ErrorFlag() = 0;
         if (unit == 1) PortWrite8(port, static_cast<uint8_t>(data));

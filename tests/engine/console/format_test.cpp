@@ -61,12 +61,12 @@ TEST(Format, DialectTable) {
 // so a huge or negative argument neither floods the output nor breaks it.
 TEST(Format, WidthsAndPrecisionsFromArgumentsAreBoundedLikeWrittenOnes) {
     SessionScope session;
-    const std::string written = FormatToStringArgs("%9999999d", {{1}});
+    const std::string written = FormatToString("%9999999d", 1);
     EXPECT_EQ(written.size(), 999999u);
-    EXPECT_EQ(FormatToStringArgs("%*d", {{0x7FFFFFFFu}, {1}}).size(), written.size());
-    EXPECT_EQ(FormatToStringArgs("%.*s|", {{0x7FFFFFFFu}, {"abc"}}), "abc|");
-    EXPECT_EQ(FormatToStringArgs("%*d|", {{0xFFFFFFFFu}, {7}}), "7|");
-    EXPECT_EQ(FormatToStringArgs("%.*s|", {{0xFFFFFFFFu}, {"abc"}}), "abc|");
+    EXPECT_EQ(FormatToString("%*d", 0x7FFFFFFFu, 1).size(), written.size());
+    EXPECT_EQ(FormatToString("%.*s|", 0x7FFFFFFFu, "abc"), "abc|");
+    EXPECT_EQ(FormatToString("%*d|", 0xFFFFFFFFu, 7), "7|");
+    EXPECT_EQ(FormatToString("%.*s|", 0xFFFFFFFFu, "abc"), "abc|");
 }
 
 TEST(Format, ToBufferGivesTheLengthAndTerminates) {
