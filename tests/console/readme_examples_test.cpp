@@ -1,0 +1,128 @@
+// The README's text-mode examples, taken from the README itself and run as
+// written in a copy of the demo folder: the walk-through of the first
+// session, the piped script and the breakpoint command.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kDemo = fs::path(ORV_BUILD_DIR) / "examples/demo";
+
+std::string ReadText(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// The indented lines of the README that follow the line holding `after`,
+// up to the first line that is not indented; the indent is removed.
+std::vector<std::string> IndentedBlockAfter(const std::string& after) {
+    std::istringstream in(ReadText(fs::path(ORV_SOURCE_DIR) / "README.md"));
+    std::vector<std::string> block;
+    std::string line;
+    bool found = false;
+    while (std::getline(in, line)) {
+        if (!found) {
+            found = line.find(after) != std::string::npos;
+            continue;
+        }
+        if (line.empty() && block.empty()) continue;
+        if (line.rfind("    ", 0) != 0) break;
+        block.push_back(line.substr(4));
+    }
+    return block;
+}
+
+class ReadmeExamples : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/orv-readme-XXXXXX";
+        root_ = mkdtemp(pattern);
+        // The README's paths: build/examples/demo and build/bin beside it.
+        demo_ = fs::path(root_) / "build/examples/demo";
+        fs::create_directories(demo_);
+        fs::create_directories(fs::path(root_) / "build/bin");
+        fs::create_symlink(fs::path(ORV_BUILD_DIR) / "bin/orvante-console",
+                           fs::path(root_) / "build/bin/orvante-console");
+        for (const char* name : {"demo.elf", "demo.c", "crt0.s", "ZVQV831Q.CFG", "init.mcr"})
+            fs::copy_file(kDemo / name, demo_ / name);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    // Runs shell lines from the README's root folder.
+    std::string Shell(const std::string& script) {
+        {
+            std::ofstream f(fs::path(root_) / "script.sh", std::ios::binary);
+            f << script;
+        }
+        const std::string cmd = "cd '" + root_ + "' && timeout 60 sh script.sh > output.txt 2>&1";
+        const int status = std::system(cmd.c_str());
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return ReadText(fs::path(root_) / "output.txt");
+    }
+
+    // Types lines into the program in the demo folder, with the demo's -XG.
+    std::string Pipe(const std::vector<std::string>& lines) {
+        std::string script = "cd build/examples/demo && ../../bin/orvante-console -XG <<'EOF'\n";
+        for (const std::string& l : lines) script += l + "\n";
+        return Shell(script + "EOF\n");
+    }
+
+    std::string root_;
+    fs::path demo_;
+    int status_ = -1;
+};
+
+TEST_F(ReadmeExamples, TheFirstSessionWalkThrough) {
+    // The first column of "Then, for example:" holds the commands.
+    std::vector<std::string> commands;
+    for (const std::string& l : IndentedBlockAfter("Then, for example:")) {
+        if (l.empty() || l[0] == ' ') continue;
+        commands.push_back(l.substr(0, l.find("  ")));
+    }
+    ASSERT_GE(commands.size(), 10u);
+    EXPECT_EQ(commands.back(), "EXIT");
+    const std::string out = Pipe(commands);
+    EXPECT_EQ(status_, 0) << out;
+    EXPECT_NE(out.find("demo ready"), std::string::npos) << out;
+    EXPECT_NE(out.find("=>0026"), std::string::npos) << "P stopped on line 26:\n" << out;
+    EXPECT_NE(out.find("record+2C(level=2)"), std::string::npos) << out;
+    EXPECT_EQ(out.find("コマンド エラー"), std::string::npos) << out;
+}
+
+TEST_F(ReadmeExamples, ThePipedScript) {
+    const std::vector<std::string> lines = IndentedBlockAfter("need no escaping inside");
+    ASSERT_GE(lines.size(), 3u);
+    std::string script;
+    for (const std::string& l : lines) script += l + "\n";
+    const std::string out = Shell(script);
+    EXPECT_EQ(status_, 0) << out;
+    EXPECT_NE(out.find("\nx=3"), std::string::npos) << out;
+    EXPECT_NE(out.find("ORVANTE"), std::string::npos) << out;
+    EXPECT_EQ(out.find("コマンド エラー"), std::string::npos) << out;
+}
+
+TEST_F(ReadmeExamples, TheBreakpointCommand) {
+    const std::vector<std::string> lines = IndentedBlockAfter("or with Esc, or at the end of the input:");
+    ASSERT_GE(lines.size(), 6u);
+    const std::string out = Pipe(lines);
+    EXPECT_EQ(status_, 0) << out;
+    // record(level) at each hit, levels 2, 4 and 6, then the stop on line 34.
+    const size_t first = out.find("(int ) 2 (0x2)");
+    const size_t third = out.find("(int ) 6 (0x6)");
+    ASSERT_NE(first, std::string::npos) << out;
+    ASSERT_NE(third, std::string::npos) << out;
+    EXPECT_LT(first, third);
+    EXPECT_NE(out.find("=>0034", third), std::string::npos) << out;
+}
+
+}  // namespace
