@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <unistd.h>
 
+#include "console/pipe_input.h"
 #include "console/terminal_keys.h"
 #include "engine/host/api/host_api.h"
 #include "resources/string_names.h"
@@ -15,6 +17,11 @@ namespace orv::console {
 namespace {
 
 constexpr int kHeartbeatMs = 55;
+// The editor holds 255 characters and ends a line that reaches them by
+// itself: a piped line as long is refused before it is typed.
+constexpr size_t kLongestTypedLine = 255;
+// The line editor redraws its line on this key and does nothing else.
+constexpr int kRedrawKey = 255;
 
 std::string ToUtf8(std::string_view cp932) { return Cp932ToUtf8(cp932); }
 
@@ -131,7 +138,7 @@ void ConsoleHost::ShowLine(const std::string& utf8) {
         Render();
         return;
     }
-    PrintNewOutput(false);
+    EndCommandLine();
     std::cout << utf8 << "\n" << std::flush;
 }
 
@@ -146,8 +153,10 @@ std::string ConsoleHost::Ask(const std::string& utf8Prompt) {
         status_ = utf8Prompt + answer;
         Render();
         std::string bytes;
-        if (!terminal_->Read(bytes, 1000)) return answer;
-        decoder.Feed(bytes);
+        if (!terminal_->Read(bytes, kHeartbeatMs)) return answer;
+        // A lone Esc is known only when nothing follows it soon.
+        if (bytes.empty()) decoder.Flush();
+        else decoder.Feed(bytes);
         for (const KeyEvent& e : decoder.Take()) {
             if (e.code) continue;
             if (e.ch == 13) {
@@ -192,8 +201,14 @@ void ConsoleHost::PrintCodeRows() {
     const std::vector<std::string> rows = CodeWindowPipeLines(120);
     if (rows.empty() || rows == printedCodeRows_) return;
     printedCodeRows_ = rows;
-    // The piped line being executed is still open in the output: it is
-    // printed and ended first, so the rows follow its echo.
+    EndCommandLine();
+    for (const std::string& text : rows) std::cout << "| " << text << "\n";
+    std::cout << std::flush;
+}
+
+// The piped line being executed may still be open in the output: it is
+// printed and ended first, so that what it caused follows its echo.
+void ConsoleHost::EndCommandLine() {
     const bool commandOpen = lineEntered_ && !EngineAtInput();
     PrintNewOutput(commandOpen);
     if (lineOpen_ && commandOpen) {
@@ -201,8 +216,6 @@ void ConsoleHost::PrintCodeRows() {
         lineOpen_ = false;
         skipLineEnd_ = true;
     }
-    for (const std::string& text : rows) std::cout << "| " << text << "\n";
-    std::cout << std::flush;
 }
 
 void ConsoleHost::ShowStatus() {
@@ -211,7 +224,7 @@ void ConsoleHost::ShowStatus() {
     if (interactive_) {
         status_ = ToUtf8(text);
     } else {
-        PrintNewOutput(false);
+        EndCommandLine();
         std::cout << ToUtf8(text) << "\n" << std::flush;
     }
 }
@@ -404,39 +417,98 @@ void ConsoleHost::WaitUntilIdle() {
     }
 }
 
-// A piped line is typed at a prompt only: not while the start-up macro or
-// an input file still feeds the engine, and not while the target runs. A
-// target that runs longer than the run wait gets the line while it runs, so
-// that a script can stop it with ESC.
-void ConsoleHost::WaitForPrompt() {
-    const auto start = std::chrono::steady_clock::now();
+bool ConsoleHost::EngineGone() { return FrameClosed() || !EngineAlive() || EngineQuitState() == 1 || EngineParked(); }
+
+// Gives the engine time until the next piped line may be typed: at the
+// prompt, with no start-up macro or input file feeding it, and with no
+// target running (a run is held back for the run wait at most: after it a
+// background run gets the line while it runs; a run that keeps the command
+// busy, or a port command that repeats until a key, is stopped as Esc
+// stops it). Meanwhile an Esc byte at the front of the input is the Esc key,
+// and the end of the input (after the script's first line) stops whatever
+// runs. False when the engine has ended.
+bool ConsoleHost::WaitForPrompt(PipeInput& input) {
+    using Clock = std::chrono::steady_clock;
+    auto start = Clock::now();
+    auto lastEsc = Clock::time_point{};
     for (;;) {
-        WaitUntilIdle();
-        if (FrameClosed() || !EngineAlive() || EngineQuitState() == 1) return;
-        if (EngineParked()) return;
-        const bool feeding = EngineFeedingInput();
-        const bool running = TargetRunning() && std::chrono::steady_clock::now() - start < runWait_;
-        if (!feeding && !running) return;
+        if (EngineGone()) return false;
+        const bool atKey = EngineWaitsForKey();
+        const bool held = TargetRunning() || EngineRunsUntilKey();
+        const bool waited = Clock::now() - start >= runWait_;
+        if (atKey && !EngineFeedingInput() && !TargetRunning()) return true;
+        if (atKey && !EngineFeedingInput() && waited) return true;
+        input.Fill(atKey ? kHeartbeatMs : 0);
+        const bool ending = input.Ended() && typedAny_;
+        if (input.NextIsEsc()) {
+            input.TakeEsc();
+            SendEvent(27, 0, 0);
+        } else if ((ending || (held && !atKey && waited)) && Clock::now() - lastEsc >= std::chrono::milliseconds(kHeartbeatMs)) {
+            SendEvent(27, 0, 0);
+            lastEsc = Clock::now();
+            start = lastEsc;
+        }
         ProcessInput();
         if (EnginePendingMessage() != 0) ShowPendingMessage();
     }
 }
 
+// Types one piped line at the prompt. A line the editor cannot hold whole
+// is refused before any of it is typed (cut, its rest would run as a
+// command of its own); a line the editor cannot complete ("!text" that
+// matches no earlier line) is reported and dropped, so the next line is
+// typed into an empty editor.
+void ConsoleHost::TypeLine(const std::string& utf8) {
+    const std::string line = Utf8ToCp932(utf8);
+    typedAny_ = true;
+    if (line.size() >= kLongestTypedLine) {
+        std::string head = utf8.substr(0, 40);
+        ShowLine(ToUtf8(TableText(str::kIoLineTooLong)) + " (" + std::to_string(line.size()) + "): " + head + "...");
+        return;
+    }
+    for (unsigned char c : line) {
+        SendEvent(c, 0, (c >= 1 && c <= 26 && c != 9) ? kCtrl : 0);
+        WaitUntilIdle();
+        if (EngineGone()) return;
+    }
+    lineEntered_ = true;
+    SendEvent(13, 0, 0);
+}
+
+// Back at the prompt after a typed line, the editor still holds text only
+// when the Enter did not complete the line.
+void ConsoleHost::DropUncompletedLine() {
+    if (!lineEntered_ || !EngineEditsLine()) return;
+    const std::string held = EditedLineText();
+    if (held.empty()) return;
+    DropEditorLine();
+    SendEvent(kRedrawKey, 0, 0);
+    WaitUntilIdle();
+    ShowLine("Line not run, the editor could not complete it: " + ToUtf8(held));
+}
+
 int ConsoleHost::RunPipe() {
-    std::string line;
-    WaitForPrompt();
-    while (!FrameClosed() && EngineAlive() && std::getline(std::cin, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        for (unsigned char c : Utf8ToCp932(line)) {
-            SendEvent(c, 0, (c >= 1 && c <= 26 && c != 9) ? kCtrl : 0);
-            WaitUntilIdle();
-            if (FrameClosed()) break;
-        }
-        if (FrameClosed()) break;
-        lineEntered_ = true;
-        SendEvent(13, 0, 0);
-        WaitForPrompt();
+    PipeInput input(STDIN_FILENO);
+    SetPipedInput(true);
+    while (WaitForPrompt(input)) {
+        DropUncompletedLine();
         lineEntered_ = false;
+        while (!input.HasLine() && !input.Ended()) {
+            input.Fill(kHeartbeatMs);
+            // The heartbeat: a background run is watched while the script
+            // has not sent its next line yet.
+            if (input.HasLine() || input.Ended()) break;
+            ProcessInput();
+            if (EnginePendingMessage() != 0) ShowPendingMessage();
+            if (EngineGone()) return 0;
+        }
+        if (!input.HasLine()) {
+            // The end of the input: a target still running is stopped first.
+            if (!TargetRunning()) break;
+            typedAny_ = true;
+            continue;
+        }
+        TypeLine(input.TakeLine());
     }
     return 0;
 }

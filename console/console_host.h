@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "console/pipe_input.h"
 #include "console/terminal.h"
 #include "engine/host/api/host_api.h"
 
@@ -55,7 +56,11 @@ private:
     int RunInteractive();
     int RunPipe();
     void WaitUntilIdle();
-    void WaitForPrompt();
+    bool EngineGone();
+    bool WaitForPrompt(PipeInput& input);
+    void TypeLine(const std::string& utf8);
+    void DropUncompletedLine();
+    void EndCommandLine();
     void FitToTerminal();
     void ShowStatus();
     void PrintNewOutput(bool includePartialLine);
@@ -74,6 +79,7 @@ private:
     bool lineOpen_ = false;     // pipe: the last text printed did not end its line
     bool skipLineEnd_ = false;  // pipe: that line was ended before the code rows
     bool lineEntered_ = false;  // pipe: a typed line runs (Enter sent, no prompt yet)
+    bool typedAny_ = false;     // pipe: the script's first line has been typed
     std::vector<std::string> shownRows_;
     std::vector<std::string> printedCodeRows_;
     std::string codeSignature_;  // pipe: views::CodeWindowSignature() when the rows were last built

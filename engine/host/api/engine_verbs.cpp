@@ -6,6 +6,7 @@
 #include "engine/console/input_poll.h"
 #include "engine/console/input_state.h"
 #include "engine/console/key_input.h"
+#include "engine/console/line_editor.h"
 #include "engine/errors.h"
 #include "engine/host/coroutine.h"
 #include "engine/host/host_env.h"
@@ -77,6 +78,16 @@ int EngineRadix() { return Interp().Radix; }
 void SetEngineRadix(int radix) { Interp().Radix = static_cast<uint16_t>(radix); }
 void ReleaseModifierKeys() { Runtime().InputModifiers = 0; }
 bool EngineFeedingInput() { return TypeAheadPending() || CmdLine().InputFile != 0; }
+
+void SetPipedInput(bool on) { Input().PipedInput = on; }
+
+bool EngineRunsUntilKey() { return Input().UntilKeyDepth > 0; }
+
+bool EngineEditsLine() { return Input().LineEditing != 0; }
+
+std::string EditedLineText() { return Input().EditBuffer; }
+
+void DropEditorLine() { DropEditedLine(); }
 
 std::string TakeStatusText() {
     uint16_t& code = ErrorCode();

@@ -60,6 +60,16 @@ void SetEngineRadix(int radix);
 void ReleaseModifierKeys();
 // The engine still reads typed-ahead text or a command input file.
 bool EngineFeedingInput();
+// Lines come from a pipe or a file: listings do not pause and WAIT without
+// a number does not wait for a key.
+void SetPipedInput(bool on);
+// A command runs that repeats until a key ends it (PI or PO with /C).
+bool EngineRunsUntilKey();
+// The line editor runs; the text it holds (cp932); that text dropped, so
+// that the next key starts a fresh line.
+bool EngineEditsLine();
+std::string EditedLineText();
+void DropEditorLine();
 // The target runs in the background (run control's own answer).
 bool TargetRunning();
 // The status-bar text waiting in the error code (cp932, leading line feed

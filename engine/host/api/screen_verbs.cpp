@@ -86,12 +86,30 @@ std::string OutputStream::Take(bool partialLine) {
     for (char c : bytes) {
         // Highlight on and off; never part of cp932 text.
         if (static_cast<uint8_t>(c) >= 0xFE) continue;
-        if (c == '\r') {
-            cleaned.resize(lineStart);
-            continue;
+        if (crPending_ && c != '\n' && c != '\r') {
+            // Text after a carriage return: a progress line shows its new
+            // state in place of the old one; any other line (the echo of a
+            // macro or loop line ends with a carriage return) stays, and the
+            // text goes on below it, as a log shows it.
+            if (progressLine_ && cleaned.size() > lineStart) {
+                cleaned.resize(lineStart);
+            } else if (lineHasText_) {
+                cleaned.push_back('\n');
+                lineStart = cleaned.size();
+            }
+            progressLine_ = true;
+            lineHasText_ = false;
         }
+        crPending_ = c == '\r';
+        if (c == '\r') continue;
         cleaned.push_back(c);
-        if (c == '\n') lineStart = cleaned.size();
+        if (c == '\n') {
+            lineStart = cleaned.size();
+            progressLine_ = false;
+            lineHasText_ = false;
+        } else {
+            lineHasText_ = true;
+        }
     }
     return cleaned;
 }

@@ -46,7 +46,8 @@ bool OutputLine(int n, std::string& text, bool restart);
 
 // The command output as a stream: the text the output ring received since
 // the last Take. Carriage returns of progress lines keep only the last
-// state of a line; highlight bytes are dropped.
+// state of a line, other lines that end in one stay whole; highlight bytes
+// are dropped.
 class OutputStream {
 public:
     // With partialLine the line still being written is taken too.
@@ -56,6 +57,11 @@ public:
 
 private:
     uint32_t taken_ = 0;
+    // The line being taken: a carriage return waits for what follows it;
+    // the line's text came after a carriage return; it has text.
+    bool crPending_ = false;
+    bool progressLine_ = false;
+    bool lineHasText_ = false;
 };
 
 }  // namespace orv
