@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <deque>
 #include <iostream>
 #include <unistd.h>
 
@@ -63,6 +64,14 @@ std::string RowText(int row, int columns, bool colours) {
     flush();
     if (colours) out += "\x1b[0m";
     return out;
+}
+
+// The running indicator's text, without the blanks around it.
+std::string RunningText() {
+    std::string t = ToUtf8(TableText(msg::kTargetRunning + 1));
+    const size_t first = t.find_first_not_of(' ');
+    const size_t last = t.find_last_not_of(' ');
+    return first == std::string::npos ? std::string("RUN") : t.substr(first, last - first + 1);
 }
 
 std::string CodeWindowTitleUtf8() { return ToUtf8(views::CodeWindowTitle()); }
@@ -270,6 +279,9 @@ void ConsoleHost::Render() {
         out += "\x1b[" + std::to_string(r + 1) + ";1H" + text + "\x1b[K";
     }
     std::string statusLine = status_.empty() ? hints_ : status_;
+    // The run field: a target running in the background is shown for as
+    // long as it runs, whatever the rest of the line says.
+    if (TargetRunning()) statusLine = "[" + RunningText() + "] " + statusLine;
     statusLine = "\x1b[7m" + statusLine + "\x1b[0m";
     if (shownRows_.back() != statusLine) {
         shownRows_.back() = statusLine;
@@ -538,6 +550,16 @@ int ConsoleHost::RunInteractive() {
         }
         for (const KeyEvent& e : decoder.Take()) {
             status_.clear();
+            // Esc and ^C stop what runs at once; other keys typed while a
+            // command is busy wait for the engine to ask for them (a run
+            // that waits would take them as stop checks and drop them).
+            const bool stopKey = !e.code && (e.ch == 27 || e.ch == 3);
+            if (stopKey && !EngineWaitsForKey()) SendEvent(e.ch, e.code, e.modifiers);
+            else typed_.push_back(e);
+        }
+        while (!typed_.empty() && EngineWaitsForKey()) {
+            const KeyEvent e = typed_.front();
+            typed_.pop_front();
             SendEvent(e.ch, e.code, e.modifiers);
         }
         // The heartbeat: one time slice for a busy engine.

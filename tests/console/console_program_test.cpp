@@ -15,6 +15,8 @@
 #include <string>
 #include <thread>
 
+#include "console/tmux_session.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -166,42 +168,9 @@ TEST_F(ConsoleProgram, StateSaveOnAFullDiskKeepsThePreviousFile) {
 
 // The interactive program under a real terminal: type a line, recall it with
 // the Up key, edit it and run it.
-class TmuxSession {
-public:
-    explicit TmuxSession(const std::string& dir)
-        : socket_("orvkeys" + std::to_string(getpid())) {
-        Tmux("new-session -d -s t -x 100 -y 30 \"cd '" + dir + "' && '" + kProgram + "'\"");
-    }
-    ~TmuxSession() { Tmux("kill-server"); }
-
-    void Keys(const std::string& keys) { Tmux("send-keys -t t " + keys); }
-
-    std::string Screen() {
-        const std::string file = "/tmp/" + socket_ + ".txt";
-        Tmux("capture-pane -t t -p > " + file);
-        std::ifstream f(file);
-        std::string s((std::istreambuf_iterator<char>(f)), {});
-        std::remove(file.c_str());
-        return s;
-    }
-
-    // Waits (up to a generous limit) until the screen shows text.
-    bool WaitFor(const std::string& text) {
-        for (int i = 0; i < 200; ++i) {
-            if (Screen().find(text) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-
-private:
-    int Tmux(const std::string& args) { return std::system(("tmux -L " + socket_ + " " + args).c_str()); }
-    std::string socket_;
-};
-
 TEST_F(ConsoleProgram, InteractiveRecallEditAndRun) {
     if (std::system("command -v tmux > /dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
-    TmuxSession t(dir_);
+    TmuxSession t(dir_, kProgram);
     ASSERT_TRUE(t.WaitFor(">")) << t.Screen();
     t.Keys("\"N 10\" Enter");
     t.Keys("\"PRINTF '<&d>',12\" Enter");

@@ -246,16 +246,20 @@ TEST_F(DemoSession, BreakpointCommandRunsAtEachHit) {
         "EXIT\n");
     // scale(ticks, 2) for ticks 1, 2, 3; the stop at line 34 comes on the
     // fourth pass, before ticks becomes 4.
-    const size_t first = out.find("(int ) 2 (0x2)\n\n(int ) 1 (0x1)\n");
-    const size_t second = out.find("(int ) 4 (0x4)\n\n(int ) 2 (0x2)\n");
-    const size_t third = out.find("(int ) 6 (0x6)\n\n(int ) 3 (0x3)\n");
+    // Each line of the command is echoed before its answer.
+    const size_t first = out.find(">? level\n(int ) 2 (0x2)\n>? ticks\n(int ) 1 (0x1)\n");
+    const size_t second = out.find(">? level\n(int ) 4 (0x4)\n>? ticks\n(int ) 2 (0x2)\n");
+    const size_t third = out.find(">? level\n(int ) 6 (0x6)\n>? ticks\n(int ) 3 (0x3)\n");
     ASSERT_NE(first, std::string::npos) << out;
     ASSERT_NE(second, std::string::npos) << out;
     ASSERT_NE(third, std::string::npos) << out;
     EXPECT_LT(first, second);
     EXPECT_LT(second, third);
     EXPECT_EQ(out.find("(int ) 8 (0x8)"), std::string::npos) << out;
-    EXPECT_NE(After(out, "? ticks").find("(int ) 3 (0x3)"), std::string::npos) << out;
+    // The typed "? ticks" is the last one (the macro's lines are echoed too).
+    const size_t typed = out.rfind(">? ticks\n");
+    ASSERT_NE(typed, std::string::npos) << out;
+    EXPECT_EQ(out.find("(int ) 3 (0x3)", typed), typed + 9) << out;
 }
 
 // The trace of the run to a breakpoint in record(): TD shows the range, the
