@@ -44,6 +44,9 @@ inline int CodeRows() { return CodeEndRow() - CodeFirstRow(); }
 void CodeScrollPage(bool up, bool toEnd);
 void CodeScrollLine(bool up);
 void ClampCodeCursor();
+// The input goes from the command window to the code window or back: the
+// code cursor is shown inside the code rows on entering, hidden on leaving.
+void SwitchInputWindow();
 int CodeCursorLeft();
 int CodeCursorRight(int lineLength);
 void CodeCursorHome(int flag);

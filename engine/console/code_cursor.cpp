@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engine/console/code_area.h"
+#include "engine/console/line_editor.h"
 #include "engine/console/screen.h"
 #include "engine/session_state.h"
 
@@ -171,6 +172,22 @@ void ClampCodeCursor() {
     c.CodeTextColumn = static_cast<uint16_t>(p + kCodeTextStart);
     c.CodeCursorColumn = static_cast<uint16_t>(p - offset + kCodeTextStart);
     if (offset != before) RedrawSourceRows();
+}
+
+void SwitchInputWindow() {
+    ScreenState& s = Screen();
+    if (s.CodeWindowFocus) {
+        HideCodeCursor();
+        s.CodeWindowFocus = false;
+    } else {
+        s.CodeWindowFocus = true;
+        if (s.CodeCursorRow < CodeFirstRow() || s.CodeCursorRow >= CodeEndRow())
+            s.CodeCursorRow = static_cast<uint16_t>(CodeFirstRow());
+        // The key that asked for the switch is still in the mailbox, which
+        // ShowCodeCursor waits for; the mark goes on at once here.
+        MarkCodeCursor(true);
+    }
+    PlaceCaret();
 }
 
 }  // namespace orv

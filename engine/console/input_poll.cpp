@@ -53,8 +53,13 @@ void ThumbPosition();
 // Scrolling keeps the code cursor hidden while the view moves, and gives the
 // window side a chance to paint before and after.
 void Scroll(uint16_t code) {
-    const bool code_window = Screen().CodeWindowFocus;
-    if (code_window) HideCodeCursor();
+    // The scroll bar that was used names the window, whichever has the input.
+    ScreenState& s = Screen();
+    const bool focus = s.CodeWindowFocus;
+    const uint16_t cursorRow = s.CodeCursorRow;
+    const bool code_window = s.ActiveWindowKind == 0 ? focus : s.ActiveWindowKind >= 12;
+    if (focus) HideCodeCursor();
+    s.CodeWindowFocus = code_window;
     YieldToGui();
     switch (code) {
     case GuiCmdPageDown: ScrollPageDown(false); break;
@@ -67,7 +72,9 @@ void Scroll(uint16_t code) {
     default: break;
     }
     YieldToGui();
-    if (code_window) ShowCodeCursor();
+    s.CodeCursorRow = cursorRow;
+    s.CodeWindowFocus = focus;
+    if (focus) ShowCodeCursor();
 }
 
 // The thumb of the command window's scroll bar: the output ring is shown

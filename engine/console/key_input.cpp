@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/console/code_area.h"
 #include "engine/console/input_poll.h"
 #include "engine/console/input_state.h"
 #include "engine/console/screen.h"
@@ -149,6 +150,9 @@ int BuiltinHandler(int number) {
         if (!AfterPrefix() && code) return Delegate(number);
         if (ch) return AfterPrefix() ? 0 : LineEditLetter('u');
         ErrorBeep();
+        return 0;
+    case 29:
+        SwitchInputWindow();
         return 0;
     case 34:
         if (TargetRunning()) {

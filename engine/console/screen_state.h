@@ -98,6 +98,7 @@ struct ScreenState {
     // Code area facts the screen needs (kept by the code area).
     bool CodeShowsDisassembly = false;  // the code area shows disassembly (else source)
     bool CodeWindowFocus = false;       // input and cursor keys work in the code window
+    uint16_t ActiveWindowKind = 0;      // the text window that gave the last input (11 command, 12/13 code; 0 the one with the input)
     uint16_t CodeCursorRow = 0;
 };
 

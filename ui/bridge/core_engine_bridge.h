@@ -54,6 +54,44 @@ public:
     CellRect TakeDirtyRect(int window) override;
     bool OutputLine(int n, std::string& text, bool restart) override;
 
+    void PutMailbox(int character, int key, int modifiers) override;
+    void SetModifiers(int modifiers) override;
+    int CaretColumn() const override;
+    int CaretRow() const override;
+    int CodeScreenRows() const override;
+    void SetTextWindowGrid(int kind, int columns, int rows) override;
+    void FitScreen(int kind) override;
+    void Relayout() override;
+    void SetActiveTextWindow(int kind) override;
+    void SetThumb(int perMille) override;
+    bool InputInCodeWindow() const override;
+    uint16_t CodeScrollFlags() const override;
+    void SetCodeScrollFlags(uint16_t value) override;
+    bool TakeCodeTitle(std::string& title) override;
+    void GiveCodeTitle(const std::string& title) override;
+    bool LineInfoLoaded() const override;
+    int CodeScrollPosition() override;
+    void ShowPcPlace() override;
+    bool CodeRange(int mode, uint32_t& start, uint32_t& size, std::string& name) override;
+    std::unique_ptr<CodeViewSlot> NewCodeView() override;
+    void TypeAhead(const std::string& text) override;
+    bool FeedingTypeAhead() const override;
+    void StopTypeAhead() override;
+    uint16_t ErrorCode() const override;
+    void SetErrorCode(uint16_t code) override;
+    std::string MessageText() const override;
+    std::string PreparedText() const override;
+    void SuppressNextBeep() override;
+    void SetSharedText(const std::string& text) override;
+    void SetCommandText(const std::string& text) override;
+    bool TargetRunning() const override;
+    uint32_t ProgramCounter() const override;
+    int ProbeAlive() override;
+    void Reinitialise() override;
+    void SetWatchdogFlag() override;
+    void ReportTargetRunning() override;
+    void SetPendingMessage(uint16_t id) override;
+
 private:
     class Driver;
     std::unique_ptr<Driver> driver_;

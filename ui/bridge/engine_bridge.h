@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/host/gui_request.h"
@@ -30,6 +31,18 @@ public:
     virtual void ShowPendingMessage() = 0;
     // Request 100: the engine asks to close the frame.
     virtual void CloseFrame() = 0;
+};
+
+// One code window's own view of the code area, kept while the other code
+// window is current.
+class CodeViewSlot {
+public:
+    virtual ~CodeViewSlot() = default;
+    virtual void Save() = 0;
+    // Nothing when no valid view was saved.
+    virtual void Restore() = 0;
+    virtual bool Valid() const = 0;
+    virtual void Invalidate() = 0;
 };
 
 // One rectangle of changed cells; bottom 0 means nothing changed.
@@ -116,6 +129,55 @@ public:
     // Line n of the command output kept for scrolling back (cp932); false
     // past the last. restart begins a new reading sequence.
     virtual bool OutputLine(int n, std::string& text, bool restart) = 0;
+
+    // --- the command and code windows -------------------------------------------
+    // The key mailbox written without giving the engine time (the heartbeat
+    // delivers it).
+    virtual void PutMailbox(int character, int key, int modifiers) = 0;
+    virtual void SetModifiers(int modifiers) = 0;
+    // The engine's cursor cell; column -1 when there is none.
+    virtual int CaretColumn() const = 0;
+    virtual int CaretRow() const = 0;
+    // Screen rows of the code windows (their rows + 2).
+    virtual int CodeScreenRows() const = 0;
+    // A text window's grid (kind 11 the command window, else a code window).
+    virtual void SetTextWindowGrid(int kind, int columns, int rows) = 0;
+    virtual void FitScreen(int kind) = 0;
+    // The trapped relayout of the screen after a size change.
+    virtual void Relayout() = 0;
+    virtual void SetActiveTextWindow(int kind) = 0;
+    virtual void SetThumb(int perMille) = 0;
+    virtual bool InputInCodeWindow() const = 0;
+    virtual uint16_t CodeScrollFlags() const = 0;
+    virtual void SetCodeScrollFlags(uint16_t value) = 0;
+    // The new code-window title (cp932); false when there is none.
+    virtual bool TakeCodeTitle(std::string& title) = 0;
+    virtual void GiveCodeTitle(const std::string& title) = 0;
+    virtual bool LineInfoLoaded() const = 0;
+    virtual int CodeScrollPosition() = 0;
+    virtual void ShowPcPlace() = 0;
+    // The file (1) or function (2) range around the program counter.
+    virtual bool CodeRange(int mode, uint32_t& start, uint32_t& size, std::string& name) = 0;
+    virtual std::unique_ptr<CodeViewSlot> NewCodeView() = 0;
+    // Text read as typed.
+    virtual void TypeAhead(const std::string& text) = 0;
+    virtual bool FeedingTypeAhead() const = 0;
+    virtual void StopTypeAhead() = 0;
+    virtual uint16_t ErrorCode() const = 0;
+    virtual void SetErrorCode(uint16_t code) = 0;
+    virtual std::string MessageText() const = 0;
+    virtual std::string PreparedText() const = 0;
+    virtual void SuppressNextBeep() = 0;
+    virtual void SetSharedText(const std::string& text) = 0;
+    virtual void SetCommandText(const std::string& text) = 0;
+    virtual bool TargetRunning() const = 0;
+    virtual uint32_t ProgramCounter() const = 0;
+    // 0 while the probe answers.
+    virtual int ProbeAlive() = 0;
+    virtual void Reinitialise() = 0;
+    virtual void SetWatchdogFlag() = 0;
+    virtual void ReportTargetRunning() = 0;
+    virtual void SetPendingMessage(uint16_t id) = 0;
 
 private:
     EngineClient* client_ = nullptr;

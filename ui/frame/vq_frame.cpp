@@ -1,5 +1,6 @@
 #include "ui/frame/vq_frame.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -68,6 +69,10 @@ VQ_Frame::VQ_Frame(UiServices& services, EngineBridge& engine, const std::string
         if (auto* window = qobject_cast<TVQWindow*>(w)) window->EvMdiActivate(true);
     });
     BuildMenus();
+    // The heartbeat waits for the event loop to go idle (when the loop is
+    // about to wait for events) after the engine's busy state changed.
+    if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance())
+        connect(loop, &QAbstractEventDispatcher::aboutToBlock, this, [this] { IdlePass(); });
 
     // 2.
     ProjectLoadSection(kSectionOpt);
@@ -169,6 +174,7 @@ void VQ_Frame::CreateDebuggerWindows() {
         windowTable_[kind] = w;
         w->ApplyLayout(2);
     }
+    CreateCodeAndCommandWindows();
     // 6.
     if (services_.ticks) services_.ticks->Start(kHeartbeatMs, [this] { Heartbeat(); });
     // 7.
@@ -357,53 +363,12 @@ void VQ_Frame::EvInitMenuPopup(QMenu* menu) {
 
 // --- heartbeat and requests ------------------------------------------------------------
 
-void VQ_Frame::Heartbeat() {
-    // A box shown here runs its own event loop, whose ticks must not resume
-    // the engine again.
-    if (!GuiReady() || destroyed_ || inHeartbeat_ || WindowSide().WindowsClosing) return;
-    inHeartbeat_ = true;
-    ++WindowSide().HeartbeatTicks;
-    if (engine_.PendingMessage() != 0) ShowPendingMessage();
-    engine_.ProcessInput();
-    if (engine_.PendingMessage() != 0) ShowPendingMessage();
-    inHeartbeat_ = false;
-}
-
 void VQ_Frame::ShowHelpContext(int commandNumber) {
     if (services_.help) services_.help->ShowContext(HelpContextForCommand(commandNumber));
 }
 
 void VQ_Frame::EvHelpRequest(const QString& caption) {
     if (services_.help) services_.help->ShowContext(HelpContextForDialog(ToCp932(caption)));
-}
-
-void VQ_Frame::ServeRequest(uint16_t code) {
-    switch (code) {
-    case GuiReqHelp:
-        ShowHelpContext(SmallArgument(engine_.Args()));
-        break;
-    case GuiReqRefreshWindows:
-        RefreshListWindows();
-        break;
-    case GuiReqNextWindow:
-        NextWindow(SmallArgument(engine_.Args()) != 0);
-        break;
-    case GuiReqMaximize:
-        ToggleMaximize();
-        break;
-    case GuiReqRestoreLayout:
-        engine_.ClearRequest();
-        RestoreLayout(kSectionSys + kRestoreFlag);
-        break;
-    case GuiReqActivateWindow: {
-        const ActivateWindowRequest r = ActivateWindowRequest::From(engine_.Args());
-        if (WindowSide().ActiveChildKind != r.kind) ActivateWindow(r.kind);
-        break;
-    }
-    default:
-        engine_.ServeDefault(code);
-        break;
-    }
 }
 
 void VQ_Frame::ShowPendingMessage() { engine_.ShowPendingDefault(); }

@@ -11,10 +11,12 @@
 
 #include "ui/bridge/engine_bridge.h"
 #include "ui/frame/j_wrappers.h"
+#include "ui/frame/text_window_requests.h"
 #include "ui/services/ui_services.h"
 #include "views/frame/combo_history.h"
 #include "views/frame/frame_placement.h"
 #include "views/frame/window_kind.h"
+#include "views/text/status_line.h"
 
 class QMenu;
 class QAction;
@@ -23,6 +25,10 @@ namespace orv::ui {
 
 class TMDICltNEW;
 class TVQWindow;
+class TMainWindow;
+class TCODEWindow;
+class TCMDWindow;
+class TVQStatusBar;
 
 class VQ_Frame : public JMDIFrame, public EngineClient {
     Q_OBJECT
@@ -52,7 +58,33 @@ public:
     TVQWindow* WindowOf(int kind) const;
     TVQWindow* ActiveWindow() const;
     // The code window the engine draws into.
-    TVQWindow* CurrentCodeWindow() const { return WindowOf(kWindowCode); }
+    TCODEWindow* CurrentCodeWindow() const { return currentCode_; }
+    void SetCurrentCodeWindow(TCODEWindow* window) { currentCode_ = window; }
+    TCMDWindow* CommandWindow() const;
+    // The text window whose ProcessInput resumed the engine.
+    void SetServingWindow(TMainWindow* window) { serving_ = window; }
+    // The text window that holds the focus (and so the caret).
+    TMainWindow* CaretOwner() const { return caretOwner_; }
+    void SetCaretOwner(TMainWindow* window) { caretOwner_ = window; }
+    // The current code window takes the engine's new title.
+    void TakeCodeTitle();
+    // Queues a run-control key (Part of the Run menu and the code window's
+    // mouse) for the next heartbeat.
+    void PostCommandKey(int code);
+    // A command that needs a stopped target was refused.
+    void RefuseWhileRunning();
+    bool HasFindText() const;
+    // Pasted text, kept until the engine has read it.
+    void SetPastedText(const std::string& text) { pastedText_ = text; }
+    bool HasPastedText() const { return !pastedText_.empty(); }
+    // Request 12 over the command window.
+    void ShowListDialog(TMainWindow* over);
+    TextWindowRequests& TextRequests() { return textRequests_; }
+    // The next request 1 comes from the window side's inspect command.
+    void InspectFromWindowSide() { inspectFromWindowSide_ = true; }
+    TVQStatusBar* StatusBar() const;
+    // The event loop went idle: the heartbeat may run its next steps.
+    void IdlePass();
     // A new Inspect window over the client; nullptr (and a beep) when 21 are
     // open already.
     TVQWindow* OpenInspectWindow(const QString& locationText);
@@ -92,6 +124,7 @@ public:
     ComboHistories& Histories() { return histories_; }
 
     // EngineClient.
+    void FlushScreen() override;
     void ServeRequest(uint16_t code) override;
     void ShowPendingMessage() override;
     void CloseFrame() override;
@@ -111,6 +144,21 @@ private:
     void StoreFramePlacement();
     bool FlashBufferDirty() const;
     void RunSetupProgram(bool withEdition);
+    void CreateCodeAndCommandWindows();
+    // Heartbeat steps.
+    void ShowPendingBox();
+    void StepStatusBar();
+    void ServeInspect();
+    void ServeModuleDialog();
+    void ServeFind();
+    void ServeSwitchCodeWindow();
+    void ServeAskCodeWindow();
+    void ServeShowWatch();
+    void ServeMessageBox();
+    void ServeScrollBar();
+    void ServeResetCodeWindows();
+    void ServeCopyMessage();
+    void ServePaste();
 
     UiServices& services_;
     EngineBridge& engine_;
@@ -130,6 +178,21 @@ private:
     bool destroyed_ = false;
     bool closing_ = false;
     bool inHeartbeat_ = false;
+    TCODEWindow* currentCode_ = nullptr;
+    TMainWindow* serving_ = nullptr;
+    TMainWindow* caretOwner_ = nullptr;
+    TextWindowRequests textRequests_;
+    std::string pastedText_;
+    bool inspectFromWindowSide_ = false;
+    // The heartbeat's own state.
+    uint16_t boxBusy_ = 0;
+    uint16_t lastWaitWord_ = 0;
+    views::StatusLineState statusLine_;
+    uint32_t runningCounter_ = 0;
+    bool runEcho_ = false;
+    bool pcShown_ = false;
+    uint32_t lastPcShown_ = 0;
+    uint32_t reactivateCountdown_ = 0;
 };
 
 }  // namespace orv::ui

@@ -1,14 +1,16 @@
 #include "ui/windows/cell_grid.h"
 
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPainter>
 
+#include "ui/windows/key_codes.h"
 #include "ui/windows/vq_window.h"
 
 namespace orv::ui {
 
-CellGrid::CellGrid(TVQWindow& owner) : QWidget(&owner), owner_(owner) {
+CellGrid::CellGrid(TVQWindow& owner, QWidget* parent) : QWidget(parent), owner_(owner) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -17,6 +19,7 @@ CellGrid::CellGrid(TVQWindow& owner) : QWidget(&owner), owner_(owner) {
 void CellGrid::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.drawImage(event->rect(), owner_.BackingImage(), event->rect());
+    owner_.PaintOverlay(p);
 }
 
 void CellGrid::resizeEvent(QResizeEvent* event) {
@@ -24,9 +27,51 @@ void CellGrid::resizeEvent(QResizeEvent* event) {
     owner_.GridResized(event->size());
 }
 
-void CellGrid::keyPressEvent(QKeyEvent* event) { owner_.KeyPressed(event); }
+void CellGrid::keyPressEvent(QKeyEvent* event) {
+    owner_.KeyPressed(event);
+    // The key's characters follow its key-down, as the system's character
+    // messages do; keys without text (cursor and function keys) have none.
+    if (const QString text = CharactersOf(*event); !text.isEmpty()) owner_.EvChar(text);
+}
+
+void CellGrid::keyReleaseEvent(QKeyEvent* event) {
+    if (event->isAutoRepeat()) return;
+    owner_.EvKeyUp(VirtualKeyOf(event->key()), ModifierWord(event->modifiers()));
+}
+
+void CellGrid::inputMethodEvent(QInputMethodEvent* event) {
+    if (!event->commitString().isEmpty()) owner_.EvChar(event->commitString());
+    event->accept();
+}
+
+QVariant CellGrid::inputMethodQuery(Qt::InputMethodQuery query) const {
+    if (query == Qt::ImCursorRectangle) return owner_.CaretRectangle();
+    if (query == Qt::ImEnabled) return true;
+    return QWidget::inputMethodQuery(query);
+}
 
 void CellGrid::mousePressEvent(QMouseEvent* event) { owner_.MousePressed(event); }
+
+void CellGrid::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        owner_.EvLButtonUp(event->position().toPoint(), ModifierWord(event->modifiers()));
+}
+
+void CellGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) owner_.EvLButtonDblClk(at, ModifierWord(event->modifiers()));
+    else if (event->button() == Qt::RightButton) owner_.EvRButtonDblClk(at, ModifierWord(event->modifiers()));
+}
+
+void CellGrid::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    owner_.EvSetFocus();
+}
+
+void CellGrid::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    owner_.EvKillFocus();
+}
 
 void CellGrid::contextMenuEvent(QContextMenuEvent* event) {
     // The right press opens the popup; the keyboard's menu key counts as

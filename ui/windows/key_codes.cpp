@@ -1,8 +1,10 @@
 #include "ui/windows/key_codes.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 
 #include "views/frame/window_shortcuts.h"
+#include "views/text/text_keys.h"
 
 namespace orv::ui {
 
@@ -14,6 +16,17 @@ int VirtualKeyOf(int key) {
     case Qt::Key_Backtab: return kVkTab;
     case Qt::Key_Escape: return kVkEscape;
     case Qt::Key_Insert: return kVkInsert;
+    case Qt::Key_Delete: return views::kVkDelete;
+    case Qt::Key_Home: return views::kVkHome;
+    case Qt::Key_End: return views::kVkEnd;
+    case Qt::Key_PageUp: return views::kVkPrior;
+    case Qt::Key_PageDown: return views::kVkNext;
+    case Qt::Key_Left: return views::kVkLeft;
+    case Qt::Key_Up: return views::kVkUp;
+    case Qt::Key_Right: return views::kVkRight;
+    case Qt::Key_Down: return views::kVkDown;
+    case Qt::Key_Clear: return views::kVkClear;
+    case Qt::Key_Help: return views::kVkHelp;
     default: return 0;
     }
 }
@@ -27,5 +40,15 @@ int ModifierWord(Qt::KeyboardModifiers m) {
 }
 
 int CurrentModifierWord() { return ModifierWord(QGuiApplication::queryKeyboardModifiers()); }
+
+QString CharactersOf(const QKeyEvent& event) {
+    const int key = event.key();
+    // Esc reaches the engine through its key-down already.
+    if (key == Qt::Key_Escape) return {};
+    const Qt::KeyboardModifiers m = event.modifiers();
+    if ((m & Qt::ControlModifier) && !(m & Qt::AltModifier) && key >= Qt::Key_At && key <= Qt::Key_Underscore)
+        return QString(QChar(key & 0x1F));
+    return event.text();
+}
 
 }  // namespace orv::ui

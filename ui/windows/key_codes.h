@@ -3,6 +3,7 @@
 // the modifier word of the key mailbox (1 Shift, 8 Alt, 16 Ctrl).
 #pragma once
 
+#include <QString>
 #include <Qt>
 
 class QKeyEvent;
@@ -17,5 +18,8 @@ int VirtualKeyOf(int qtKey);
 int ModifierWord(Qt::KeyboardModifiers modifiers);
 // The modifier word from the keyboard's state now.
 int CurrentModifierWord();
+// The characters a key press types: Ctrl with a letter or one of @[\]^_
+// gives its control character; Esc gives none (its key-down carries it).
+QString CharactersOf(const QKeyEvent& event);
 
 }  // namespace orv::ui

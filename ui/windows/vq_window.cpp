@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMenu>
@@ -48,8 +49,18 @@ SharedRowBuffers& SharedRows() {
 TVQWindow::TVQWindow(VQ_Frame& frame, int kind, const QString& caption) : frame_(frame), kind_(kind) {
     setWindowTitle(caption);
     setAttribute(Qt::WA_DeleteOnClose, kind == kWindowInspect);
-    grid_ = new CellGrid(*this);
-    setWidget(grid_);
+    // The grid and, for the text windows, a vertical scroll bar beside it.
+    auto* client = new QWidget(this);
+    auto* row = new QHBoxLayout(client);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    grid_ = new CellGrid(*this, client);
+    vscroll_ = new QScrollBar(Qt::Vertical, client);
+    vscroll_->setFocusPolicy(Qt::NoFocus);
+    vscroll_->hide();
+    row->addWidget(grid_, 1);
+    row->addWidget(vscroll_);
+    setWidget(client);
     setFocusProxy(grid_);
     // The system menu's keys belong to the debugger's windows.
     if (QMenu* m = systemMenu())
@@ -439,10 +450,12 @@ void TVQWindow::EvKeyDown(int vk, int modifiers) {
 void TVQWindow::MousePressed(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     if (event->button() == Qt::RightButton) {
+        if (EvRButtonDownFirst(at, orv::ui::ModifierWord(event->modifiers()))) return;
         EvRButtonDown(at, false);
         return;
     }
     if (event->button() != Qt::LeftButton) return;
+    if (EvLButtonDown(at, orv::ui::ModifierWord(event->modifiers()))) return;
     // The press that activated the window is not the start of a selection.
     if ((selection_ & kSelectionActivated) && WindowSide().HeartbeatTicks - activationTime_ <= kClickTicks) {
         selection_ = kSelectionIdle;

@@ -19,6 +19,8 @@
 
 class QMenu;
 class QMdiArea;
+class QPainter;
+class QScrollBar;
 
 namespace orv::ui {
 
@@ -74,6 +76,7 @@ public:
     QWidget* Grid() const;
     QMenu* ObjectMenu() const { return objectMenu_; }
     uint16_t SelectionState() const { return selection_; }
+    uint32_t ActivationTime() const { return activationTime_; }
     void ClearSelectionState() { selection_ = kSelectionIdle; }
     int ModifierWord() const { return modifiers_; }
     const std::array<int, 256>& Widths() const { return widths_; }
@@ -128,6 +131,24 @@ public:
 
     static constexpr int kSizeFromFont = 39030;
 
+    // --- input the text windows take (the base ignores it) --------------------------
+    virtual void EvKeyUp(int /*virtualKey*/, int /*modifiers*/) {}
+    // The characters of a key press or an input method's commit, in order.
+    virtual void EvChar(const QString& /*text*/) {}
+    // A press the derived window takes before the base's; true when taken.
+    virtual bool EvLButtonDown(QPoint /*point*/, int /*modifiers*/) { return false; }
+    virtual void EvLButtonUp(QPoint /*point*/, int /*modifiers*/) {}
+    virtual void EvLButtonDblClk(QPoint /*point*/, int /*modifiers*/) {}
+    virtual bool EvRButtonDownFirst(QPoint /*point*/, int /*modifiers*/) { return false; }
+    virtual void EvRButtonDblClk(QPoint /*point*/, int /*modifiers*/) {}
+    virtual void EvSetFocus() {}
+    virtual void EvKillFocus() {}
+    // Drawn over the backing image (the text windows' caret).
+    virtual void PaintOverlay(QPainter& /*painter*/) {}
+    // Where the input method's cursor is, in grid coordinates.
+    virtual QRect CaretRectangle() const { return {}; }
+    QScrollBar* VerticalScrollBar() const { return vscroll_; }
+
 protected:
     // Draws cells of the shared row buffers, first to end column, in runs of
     // equal attribute; selected draws the band colours.
@@ -176,6 +197,7 @@ private:
     uint16_t matchLength_ = 0;
 
     CellGrid* grid_ = nullptr;
+    QScrollBar* vscroll_ = nullptr;
     QMenu* objectMenu_ = nullptr;
     QImage image_;
     bool storing_ = false;
@@ -184,6 +206,13 @@ private:
 
 protected:
     void SetHeaderRow(bool on) { headerRow_ = on; }
+    void SetSelectionState(uint16_t state) { selection_ = state; }
+    QImage& MutableImage() { return image_; }
+    // Columns and rows the grid shows (the text windows cap them).
+    void SetGridSize(int columns, int rows) {
+        columns_ = columns;
+        rows_ = rows;
+    }
     bool HeaderRow() const { return headerRow_; }
     void ForgetPreviousMatch() { previousMatchLine_ = 0; }
 };

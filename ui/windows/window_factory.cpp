@@ -1,11 +1,19 @@
 #include "ui/windows/window_factory.h"
 
+#include "ui/windows/cmd_window.h"
+#include "ui/windows/code_window.h"
 #include "ui/windows/vq_window.h"
+#include "views/frame/window_kind.h"
 
 namespace orv::ui {
 
 TVQWindow* MakeDebuggerWindow(VQ_Frame& frame, int kind, const QString& caption) {
-    return new TVQWindow(frame, kind, caption);
+    switch (kind) {
+    case kWindowCommand: return new TCMDWindow(frame, caption);
+    case kWindowCode:
+    case kWindowCode1: return new TCODEWindow(frame, kind, caption);
+    default: return new TVQWindow(frame, kind, caption);
+    }
 }
 
 }  // namespace orv::ui

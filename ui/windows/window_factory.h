@@ -1,5 +1,6 @@
-// Makes the debugger window of a kind. Kinds whose own window is not built
-// yet get the window base, with its caption and an empty cell grid.
+// Makes the debugger window of a kind: the command and code windows, and for
+// the kinds whose own window is not built yet the window base, with its
+// caption and an empty cell grid.
 #pragma once
 
 #include <QString>

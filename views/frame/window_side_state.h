@@ -36,6 +36,9 @@ struct WindowSideState {
     int ProgressMode = 0;
     bool InspectOpening = false;     // an Inspect window is being opened
     int ReactivateKind = 0;          // kind + 1 of a window to activate again; 0 none
+    // The event loop has gone idle since the engine's busy state last
+    // changed: the heartbeat may show boxes and give time slices.
+    bool IdlePass = false;
     FlashCloseHooks Flash;
 };
 

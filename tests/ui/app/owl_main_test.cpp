@@ -46,7 +46,10 @@ TEST_F(OwlMainTest, StartsTheEngineOnTheProjectFolderAndSavesAtTheClose) {
     WriteFile("init.mcr", "N 10\r\nPRINTF \"init ran\\n\"\r\n");
     bool checked = false;
     WhenFrameReady([&](VQ_Frame& frame) {
-        for (int i = 0; i < 200 && !ScreenHas(engine_, "init ran"); ++i) ticks_.Tick();
+        for (int i = 0; i < 200 && !ScreenHas(engine_, "init ran"); ++i) {
+            frame.IdlePass();
+            ticks_.Tick();
+        }
         EXPECT_TRUE(ScreenHas(engine_, "init ran"));
         EXPECT_EQ(engine_.Radix(), 10);
         // The command line's option and the project's both reached it.

@@ -136,6 +136,7 @@ TEST_F(FrameStart, HelpAndCloseRequestsOfTheEngine) {
     engine_.script.push_back(help);
     engine_.script.push_back({GuiReqHelp, "", 0, 0});
     engine_.script.push_back({GuiReqCloseFrame, "", 0, 1});
+    frame.IdlePass();
     ticks_.Tick();
     const std::vector<int> expected{1277, kHelpGeneral};
     EXPECT_EQ(help_.contexts, expected);

@@ -61,7 +61,10 @@ protected:
 TEST_F(DemoFrame, EveryKindHasItsWindowTheKeysTileAndTheCloseSaves) {
     bool checked = false;
     WhenFrameReady([&](VQ_Frame& frame) {
-        for (int i = 0; i < 100; ++i) ticks_.Tick();
+        for (int i = 0; i < 100; ++i) {
+            frame.IdlePass();
+            ticks_.Tick();
+        }
         // Every kind but Inspect, with the caption of its string.
         for (int k = 0; k < kWindowKindCount; ++k) {
             TVQWindow* w = frame.WindowOf(k);
@@ -72,7 +75,8 @@ TEST_F(DemoFrame, EveryKindHasItsWindowTheKeysTileAndTheCloseSaves) {
             ASSERT_NE(w, nullptr) << k;
             EXPECT_EQ(w->Kind(), k);
             const QString caption = k == kWindowMemo ? QString() : FromCp932(StringTableEntry(950 + k));
-            EXPECT_EQ(w->windowTitle(), caption) << k;
+            // The first code window shows the engine's title instead.
+            if (k != kWindowCode) EXPECT_EQ(w->windowTitle(), caption) << k;
             EXPECT_GT(w->Columns(), 1) << k;
         }
         EXPECT_EQ(frame.WindowOf(kWindowCommand)->windowTitle(), QStringLiteral("コマンド"));

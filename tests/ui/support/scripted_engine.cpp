@@ -42,6 +42,21 @@ void ScriptedEngine::ProcessInput() {
     } while ((wait_ & 1) == 0 && pending_ == 0);
 }
 
+namespace {
+class ScriptedCodeView : public CodeViewSlot {
+public:
+    void Save() override { valid_ = true; }
+    void Restore() override {}
+    bool Valid() const override { return valid_; }
+    void Invalidate() override { valid_ = false; }
+
+private:
+    bool valid_ = false;
+};
+}  // namespace
+
+std::unique_ptr<CodeViewSlot> ScriptedEngine::NewCodeView() { return std::make_unique<ScriptedCodeView>(); }
+
 void ScriptedEngine::ServeDefault(uint16_t code) {
     defaultServed.push_back(code);
     if (code == GuiReqCloseFrame && Client() != nullptr) Client()->CloseFrame();

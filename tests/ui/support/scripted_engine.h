@@ -96,6 +96,80 @@ public:
     }
     std::vector<std::string> output;
 
+    // The command and code windows.
+    struct Mailbox {
+        int character = 0, key = 0, modifiers = 0;
+    };
+    std::vector<Mailbox> mailbox;
+    void PutMailbox(int character, int key, int modifiers) override { mailbox.push_back({character, key, modifiers}); }
+    void SetModifiers(int modifiers) override { this->modifiers = modifiers; }
+    int CaretColumn() const override { return caretColumn; }
+    int CaretRow() const override { return caretRow; }
+    int CodeScreenRows() const override { return codeRows + 2; }
+    void SetTextWindowGrid(int kind, int columns, int rows) override {
+        if (kind == 11) {
+            commandColumns = columns;
+            commandRows = rows;
+        } else {
+            codeColumns = columns;
+            codeRows = rows;
+        }
+    }
+    void FitScreen(int) override {}
+    void Relayout() override { ++relayouts; }
+    void SetActiveTextWindow(int kind) override { activeTextWindow = kind; }
+    void SetThumb(int perMille) override { thumb = perMille; }
+    bool InputInCodeWindow() const override { return inputInCode; }
+    uint16_t CodeScrollFlags() const override { return scrollFlags; }
+    void SetCodeScrollFlags(uint16_t value) override { scrollFlags = value; }
+    bool TakeCodeTitle(std::string& title) override {
+        if (!titleChanged) return false;
+        titleChanged = false;
+        title = codeTitle;
+        return true;
+    }
+    void GiveCodeTitle(const std::string& title) override {
+        codeTitle = title;
+        titleChanged = true;
+    }
+    bool LineInfoLoaded() const override { return lineInfo; }
+    int CodeScrollPosition() override { return 0; }
+    void ShowPcPlace() override { ++pcPlaces; }
+    bool CodeRange(int mode, uint32_t& start, uint32_t& size, std::string& name) override {
+        if (rangeName.empty()) return false;
+        start = rangeStart;
+        size = rangeSize;
+        name = mode == 1 ? rangeName + ".c" : rangeName;
+        return true;
+    }
+    std::unique_ptr<CodeViewSlot> NewCodeView() override;
+    void TypeAhead(const std::string& text) override { typedAhead += text; }
+    bool FeedingTypeAhead() const override { return feeding; }
+    void StopTypeAhead() override { feeding = false; }
+    uint16_t ErrorCode() const override { return errorCode; }
+    void SetErrorCode(uint16_t code) override { errorCode = code; }
+    std::string MessageText() const override { return messageText_; }
+    std::string PreparedText() const override { return preparedText; }
+    void SuppressNextBeep() override {}
+    void SetSharedText(const std::string& text) override { sharedText = text; }
+    void SetCommandText(const std::string& text) override { commandText = text; }
+    bool TargetRunning() const override { return running; }
+    uint32_t ProgramCounter() const override { return pc; }
+    int ProbeAlive() override { return probeDead ? 1 : 0; }
+    void Reinitialise() override { ++reinitialisations; }
+    void SetWatchdogFlag() override {}
+    void ReportTargetRunning() override { errorCode = 0x8000 | 26; }
+    void SetPendingMessage(uint16_t id) override { pending_ = id; }
+
+    int modifiers = 0, caretColumn = -1, caretRow = -1;
+    int commandColumns = 0, commandRows = 0, codeColumns = 0, codeRows = 8;
+    int relayouts = 0, activeTextWindow = 0, thumb = 0, pcPlaces = 0, reinitialisations = 0;
+    bool inputInCode = false, titleChanged = false, lineInfo = true, feeding = false, running = false,
+         probeDead = false;
+    uint16_t scrollFlags = 0, errorCode = 0;
+    uint32_t pc = 0, rangeStart = 0, rangeSize = 0;
+    std::string codeTitle, rangeName, typedAhead, preparedText, sharedText, commandText;
+
 private:
     bool alive_ = false;
     bool serving_ = false;

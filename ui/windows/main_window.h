@@ -1,0 +1,93 @@
+// The common base of the command window and the two code windows: they show
+// the engine's text screen and are its keyboard and mouse. Keys, characters,
+// scroll-bar actions and menu commands become words of the key mailbox and
+// the engine is resumed (ProcessInput); the cells the engine changed are
+// painted from the screen with the colours of their attributes, and a
+// one-cell caret is drawn where the engine's cursor stands.
+#pragma once
+
+#include <string>
+
+#include "ui/windows/vq_window.h"
+
+class QPainter;
+
+namespace orv::ui {
+
+class EngineBridge;
+struct CellRect;
+
+class TMainWindow : public TVQWindow {
+    Q_OBJECT
+
+public:
+    TMainWindow(VQ_Frame& frame, int kind, const QString& caption);
+    ~TMainWindow() override;
+
+    bool IsCommandWindow() const { return Kind() == kCommandKind; }
+    // Gives the engine time and serves its requests; the caret follows.
+    virtual void ProcessInput();
+    // Paints the screen cells of a rectangle (screen coordinates, right and
+    // bottom exclusive) that lie in this window.
+    void PaintScreenRect(const CellRect& rect);
+    // After a one-line scroll of the engine: the rows of the band are
+    // painted again.
+    void ScrollScreenLines(int fromRow, int toRow, int count);
+    // The caret follows the engine's cursor cell; shown only in the window
+    // that holds the focus.
+    void UpdateCaret();
+    void ShowCaret(bool show);
+    bool CaretOwner() const;
+    // The screen row of window row 0.
+    virtual int FirstScreenRow() const;
+
+    int GetLineText(int row, int line, std::string& text) override;
+    bool ScrollLineUp() override;
+    bool ScrollLineDown() override;
+    void SelectionBegin() override;
+    void SelectionEnd() override;
+    int PrepareRow(int row) override;
+    void DrawRow(int row) override;
+    int MinimumHeight() const override { return 2 * CellHeight(); }
+    void EvSize(int sizeType, QSize client) override;
+    void EvKeyDown(int virtualKey, int modifiers) override;
+    void EvKeyUp(int virtualKey, int modifiers) override;
+    void EvChar(const QString& text) override;
+    void EvSetFocus() override;
+    void EvKillFocus() override;
+    void PaintOverlay(QPainter& painter) override;
+    QRect CaretRectangle() const override;
+
+    // The window-side command of a scroll-bar action.
+    void EvVScroll(int action);
+    // Commands 482 and 483: the engine opens its search.
+    void CmFind();
+    void CmFindNext();
+
+    static constexpr int kCommandKind = 11;
+
+protected:
+    EngineBridge& Engine() const;
+    // Copies the window's screen rows (characters and attributes).
+    void CopyScreenRows(std::vector<uint8_t>& text, std::vector<uint8_t>& attributes) const;
+    // The input goes to the engine's other window kind when it is not where
+    // this window is.
+    void SwitchEngineInput();
+    // The window rows that belong to this window's part of the screen.
+    virtual int ScreenRowsShown() const;
+    // A code window that is not current draws its frozen copy.
+    virtual bool DrawsFrozenCopy() const { return false; }
+    virtual void PrepareFrozenRow(int row);
+    void AddFindCommands(QMenu* menu);
+
+private:
+    void SendToEngine(int character, int key, int modifiers);
+
+    int caretColumn_ = -1;
+    int caretRow_ = -1;
+    bool caretShown_ = false;
+    bool noPaint_ = false;
+    bool painted_ = false;
+};
+
+}  // namespace orv::ui
