@@ -34,7 +34,9 @@ public:
 
     void Beep() override { ++beeps; }
     int MessageBox(std::string_view text, std::string_view caption, unsigned style) override;
-    uint32_t TickCount() override { return tick; }
+    // With a step, the clock moves on by it at every reading, as a real
+    // clock does while the engine runs.
+    uint32_t TickCount() override { return tick += tickStep; }
     void SleepMs(uint32_t ms) override { tick += ms; sleptMs += ms; }
     TimeOfDay LocalTime() override { return timeOfDay; }
     std::string ClipboardText() override { return clipboard; }
@@ -42,6 +44,7 @@ public:
 
     int beeps = 0;
     uint32_t tick = 1000;
+    uint32_t tickStep = 0;
     uint32_t sleptMs = 0;
     TimeOfDay timeOfDay{};
     std::string clipboard;

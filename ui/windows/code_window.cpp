@@ -227,6 +227,9 @@ void TCODEWindow::changeEvent(QEvent* event) {
 
 void TCODEWindow::EvSetFocus() {
     if (Frame().Closing() || (Engine().PendingMessage() & 0x8000)) return;
+    // Qt keeps a minimised child active and focused; a minimised window
+    // does not take the engine's code area.
+    if (isMinimized()) return;
     MakeCurrent();
     TMainWindow::EvSetFocus();
 }

@@ -57,6 +57,28 @@ private:
 
 std::unique_ptr<CodeViewSlot> ScriptedEngine::NewCodeView() { return std::make_unique<ScriptedCodeView>(); }
 
+void ScriptedEngine::SetRow(int row, const std::string& text, const std::vector<uint8_t>& attributes) {
+    if (row >= screenRows) {
+        screenRows = row + 1;
+        cells.resize(static_cast<size_t>(screenRows) * 400, 0);
+    }
+    for (int c = 0; c < 200; ++c) {
+        const size_t at = (static_cast<size_t>(row) * 200 + static_cast<size_t>(c)) * 2;
+        cells[at] = c < static_cast<int>(text.size()) ? static_cast<uint8_t>(text[static_cast<size_t>(c)]) : ' ';
+        cells[at + 1] = c < static_cast<int>(attributes.size()) ? attributes[static_cast<size_t>(c)] : 7;
+    }
+}
+
+uint8_t ScriptedEngine::CellChar(int row, int column) const {
+    if (row < 0 || row >= screenRows || column < 0 || column >= 200) return 0;
+    return cells[(static_cast<size_t>(row) * 200 + static_cast<size_t>(column)) * 2];
+}
+
+uint8_t ScriptedEngine::CellAttribute(int row, int column) const {
+    if (row < 0 || row >= screenRows || column < 0 || column >= 200) return 7;
+    return cells[(static_cast<size_t>(row) * 200 + static_cast<size_t>(column)) * 2 + 1];
+}
+
 void ScriptedEngine::ServeDefault(uint16_t code) {
     defaultServed.push_back(code);
     if (code == GuiReqCloseFrame && Client() != nullptr) Client()->CloseFrame();

@@ -84,11 +84,22 @@ public:
     int codeAreaMode = 2;
     bool startupOptionQ = false;
 
-    int ScreenRows() const override { return 0; }
-    int ScreenColumns() const override { return 0; }
-    uint8_t CellChar(int, int) const override { return 0; }
-    uint8_t CellAttribute(int, int) const override { return 7; }
-    CellRect TakeDirtyRect(int) override { return {}; }
+    // A screen of cells the test writes (rows x 200 columns).
+    void SetRow(int row, const std::string& text, const std::vector<uint8_t>& attributes = {});
+    int ScreenRows() const override { return screenRows; }
+    int ScreenColumns() const override { return screenRows > 0 ? 200 : 0; }
+    uint8_t CellChar(int row, int column) const override;
+    uint8_t CellAttribute(int row, int column) const override;
+    CellRect TakeDirtyRect(int window) override {
+        const CellRect r = dirty[window & 1];
+        dirty[window & 1] = {};
+        return r;
+    }
+    // A request left unserved, as if the engine had set it.
+    void LeaveRequest(uint16_t code) { request_ = code; }
+    int screenRows = 0;
+    std::vector<uint8_t> cells;   // {char, attribute} per cell
+    CellRect dirty[2]{};
     bool OutputLine(int n, std::string& text, bool) override {
         if (n < 0 || n >= static_cast<int>(output.size())) return false;
         text = output[static_cast<size_t>(n)];

@@ -1,0 +1,162 @@
+// The command and code windows on the demo with the real engine and the
+// simulated probe: a breakpoint typed in the command window, F5 in the code
+// window, the stop shown in the code window and the status bar, F8, Esc
+// during a long run and a pasted pair of commands.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <iostream>
+#include <filesystem>
+
+#include "ui/app/owl_main.h"
+#include "ui/bridge/core_engine_bridge.h"
+#include "ui/bridge/cp932_text.h"
+#include "ui/frame/mdi_client.h"
+#include "ui/frame/status_bar.h"
+#include "ui/support/ui_test_support.h"
+#include "ui/windows/cmd_window.h"
+#include "ui/windows/code_window.h"
+
+namespace orv::ui::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+void SaveArtifact(QWidget& widget, const std::string& name) {
+    const fs::path dir = fs::path(ORV_BUILD_DIR) / "artifacts";
+    fs::create_directories(dir);
+    widget.grab().save(QString::fromStdString((dir / name).string()));
+}
+
+class DemoTextWindows : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        const fs::path demo = fs::path(ORV_BUILD_DIR) / "examples/demo";
+        for (const char* name : {"demo.elf", "demo.c", "crt0.s", "ZVQV831Q.CFG", "init.mcr"})
+            fs::copy_file(demo / name, name);
+        fs::copy_file(fs::path(ORV_SOURCE_DIR) / "examples/demo/ZVQV831Q.QPJ", "ZVQV831Q.QPJ");
+        // A run polls its keys by the clock.
+        host_.services().tickStep = 1;
+    }
+    ProgramStart Start() { return ProgramStart{"", "/opt/orv/bin/orvante", lockFolder_}; }
+
+    // Heartbeats, each after an idle pass of the loop, until done says so.
+    bool BeatUntil(VQ_Frame& frame, const std::function<bool()>& done, int limit = 3000) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            QApplication::processEvents();
+            frame.IdlePass();
+            ticks_.Tick();
+        }
+        return done();
+    }
+    bool Idle() {
+        return engine_.InterpreterWait() == 1 && !engine_.FeedingTypeAhead() && !engine_.TargetRunning();
+    }
+    // The screen row of the code area that shows the line, or -1.
+    int CodeRowOf(const std::string& number) {
+        for (int row = 1; row < engine_.CodeScreenRows() - 1; ++row)
+            if (engine_.RowText(row).find(number + "|") != std::string::npos) return row;
+        return -1;
+    }
+    bool OutputHas(const std::string& text) {
+        for (int row = 0; row < engine_.ScreenRows(); ++row)
+            if (engine_.RowText(row).find(text) != std::string::npos) return true;
+        std::string line;
+        for (int n = 0; engine_.OutputLine(n, line, n == 0); ++n)
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    }
+    CoreEngineBridge engine_;
+};
+
+TEST_F(DemoTextWindows, BreakpointGoStepEscAndPasteOnTheDemo) {
+    bool checked = false;
+    WhenFrameReady([&](VQ_Frame& frame) {
+        const bool ready = BeatUntil(frame, [&] { return OutputHas("SYSC") && Idle(); }, 300);
+        if (!ready) {
+            std::string line;
+            for (int n = 0; engine_.OutputLine(n, line, n == 0); ++n) std::cerr << "out: " << line << "\n";
+            for (int r = 0; r < engine_.ScreenRows(); ++r) std::cerr << "row: " << engine_.RowText(r) << "\n";
+            std::cerr << "wait " << engine_.InterpreterWait() << " feeding " << engine_.FeedingTypeAhead() << " running "
+                      << engine_.TargetRunning() << " pending " << engine_.PendingMessage() << "\n";
+        }
+        ASSERT_TRUE(ready);
+        TCMDWindow& command = *frame.CommandWindow();
+        TCODEWindow& code = *frame.CurrentCodeWindow();
+        SaveArtifact(frame, "text-windows-before.png");
+
+        // A breakpoint typed in the command window.
+        frame.Client()->setActiveSubWindow(&command);
+        command.Grid()->setFocus();
+        QTest::keyClicks(command.Grid(), QStringLiteral("BP .demo.c:25"));
+        QTest::keyClick(command.Grid(), Qt::Key_Return);
+        ASSERT_TRUE(BeatUntil(frame, [&] { return Idle(); }));
+        EXPECT_TRUE(OutputHas("BP .demo.c:25"));
+
+        // F5 in the code window runs to it.
+        frame.Client()->setActiveSubWindow(&code);
+        QTest::keyClick(code.Grid(), Qt::Key_F5);
+        ASSERT_TRUE(BeatUntil(frame, [&] { return Idle() && engine_.ProgramCounter() == 0x1058; }));
+        TVQStatusBar& bar = *frame.StatusBar();
+        ASSERT_TRUE(BeatUntil(frame, [&] { return bar.StatusText().contains(QStringLiteral("ﾌﾞﾚｰｸ No.= 1")); }, 20))
+            << bar.StatusText().toStdString();
+        EXPECT_EQ(bar.DisplayStyle(), 2);
+        EXPECT_EQ(bar.ProgramCounterText(), QStringLiteral("00001058"));
+        const int row25 = CodeRowOf("0025");
+        ASSERT_GT(row25, 0);
+        EXPECT_EQ(engine_.CellAttribute(row25, 8), 96);
+        // The window shows it: the PC row is painted in the inverse colours.
+        const QImage& image = code.BackingImage();
+        const int y = (row25 - 1) * code.CellHeight() + code.CellHeight() / 2;
+        EXPECT_EQ(image.pixelColor(30 * code.CellWidth(), y), InverseColour(code.Layout()->Background));
+        EXPECT_TRUE(code.windowTitle().contains(QStringLiteral("DEMO.C"), Qt::CaseInsensitive))
+            << code.windowTitle().toStdString();
+
+        // F8 steps a line.
+        QTest::keyClick(code.Grid(), Qt::Key_F8);
+        ASSERT_TRUE(BeatUntil(frame, [&] { return Idle() && engine_.ProgramCounter() != 0x1058; }));
+        const int row26 = CodeRowOf("0026");
+        ASSERT_GT(row26, 0);
+        EXPECT_EQ(engine_.CellAttribute(row26, 8), 96);
+        EXPECT_NE(engine_.CellAttribute(CodeRowOf("0025"), 8), 96);
+
+        // Without the breakpoint the demo runs for good; Esc stops it.
+        frame.Client()->setActiveSubWindow(&command);
+        QTest::keyClicks(command.Grid(), QStringLiteral("BC 1"));
+        QTest::keyClick(command.Grid(), Qt::Key_Return);
+        ASSERT_TRUE(BeatUntil(frame, [&] { return Idle(); }));
+        frame.Client()->setActiveSubWindow(&code);
+        QTest::keyClick(code.Grid(), Qt::Key_F5);
+        ASSERT_TRUE(BeatUntil(frame, [&] { return engine_.TargetRunning(); }, 50));
+        for (int i = 0; i < 20; ++i) {
+            frame.IdlePass();
+            ticks_.Tick();
+        }
+        EXPECT_TRUE(engine_.TargetRunning());
+        EXPECT_EQ(bar.RunStateText(), QStringLiteral("RUN"));
+        QTest::keyClick(code.Grid(), Qt::Key_Escape);
+        ASSERT_TRUE(BeatUntil(frame, [&] { return Idle(); }, 200));
+        EXPECT_FALSE(engine_.TargetRunning());
+
+        // Two pasted lines run as typed.
+        host_.services().clipboard = "N 10\r\nPRINTF \"pasted\\n\"\r\n";
+        QApplication::setActiveWindow(&frame);
+        frame.Client()->setActiveSubWindow(&command);
+        command.Grid()->setFocus();
+        QTest::keyClick(command.Grid(), Qt::Key_V, Qt::ControlModifier);
+        ASSERT_TRUE(BeatUntil(frame, [&] { return Idle() && OutputHas("pasted"); }));
+        EXPECT_EQ(engine_.Radix(), 10);
+        ASSERT_TRUE(BeatUntil(frame, [&] { return !frame.HasPastedText(); }, 5));
+        SaveArtifact(frame, "text-windows-after.png");
+        checked = true;
+        frame.close();
+    });
+    EXPECT_EQ(OwlMain(Start(), services_, engine_), 0);
+    EXPECT_TRUE(checked);
+}
+
+}  // namespace
+}  // namespace orv::ui::testing
