@@ -1,6 +1,7 @@
 // The host API: all that a host (console/, ui/) may include of the core.
 //
-//   engine/host/api/       the verbs (engine_verbs.h, screen_verbs.h) and the
+//   engine/host/api/       the verbs (engine_verbs.h, screen_verbs.h,
+//                          window_side_verbs.h) and the
 //                          composition root (core_modules.h)
 //   engine/host/host_driver.h, host_services.h, gui_request.h
 //                          the resume/serve loop a host derives from, the
@@ -22,6 +23,7 @@
 #include "engine/host/api/core_modules.h"
 #include "engine/host/api/engine_verbs.h"
 #include "engine/host/api/screen_verbs.h"
+#include "engine/host/api/window_side_verbs.h"
 #include "engine/host/gui_request.h"
 #include "engine/host/host_driver.h"
 #include "engine/host/host_services.h"
