@@ -28,6 +28,8 @@
 #include "ioview/io_state.h"
 #include "target/trace/trace_state.h"
 #include "target/memfiles/memfile_state.h"
+#include "target/settings/option_dialog_service.h"
+#include "target/settings/settings_state.h"
 #include "program/values/watch_service.h"
 #include "views/frame/project_state.h"
 #include "views/frame/window_side_state.h"
@@ -66,6 +68,7 @@ struct Session {
     MemFileState memfiles;
     ProjectState project;
     WindowSideState windows;
+    SettingsState settings;
     // Modules that are optional or arrive separately plug in here, filled in
     // the composition root (InstallCoreModules); each default is the
     // debugger without the module.
@@ -75,6 +78,7 @@ struct Session {
     ProbeSettingsHooks probeSettings;
     WindowHooks windowHooks;
     PluginHooks plugin;
+    OptionDialogService optionDialog;
     ErrorState errors;
     FormatState format;
     HostState host;

@@ -15,6 +15,7 @@
 #include "target/run/breakpoints.h"
 #include "target/run/run_control.h"
 #include "target/run/syscalls.h"
+#include "target/settings/probe_settings.h"
 #include "target/stack/stack_walk.h"
 #include "target/trace/trace_display.h"
 #include "target/trace/trace_recording.h"
@@ -58,7 +59,7 @@ std::array<CommandHandler, kCommandTableSize> g_table = {
     /* 0xBD PROF   not on this probe       */ CommandError,
     /* 0xBE (none)                         */ CommandError,
     /* 0xBF RESET  target reset            */ ResetCommand,
-    /* 0xC0 BH     hardware break          */ CommandError,
+    /* 0xC0 BH     hardware break          */ BhCommand,
     /* 0xC1 RTM    not on this probe       */ CommandError,
     /* 0xC2 TD     trace display           */ TraceDisplayCommand,
     /* 0xC3 INIT   target initialise       */ InitCommand,
@@ -95,11 +96,11 @@ std::array<CommandHandler, kCommandTableSize> g_table = {
     /* 0xE2 PATH   source path             */ PathCommand,
     /* 0xE3 (none)                         */ CommandError,
     /* 0xE4 (none)                         */ CommandError,
-    /* 0xE5 TRC    trace settings          */ CommandError,
-    /* 0xE6 TRG    trigger settings        */ CommandError,
+    /* 0xE5 TRC    trace settings          */ TrcCommand,
+    /* 0xE6 TRG    trigger settings        */ TrgCommand,
     /* 0xE7 SYSC   system-call hook        */ SyscCommand,
-    /* 0xE8 ROM    emulation ROM           */ CommandError,
-    /* 0xE9 ENV    CPU environment         */ CommandError,
+    /* 0xE8 ROM    emulation ROM           */ RomCommand,
+    /* 0xE9 ENV    CPU environment         */ EnvCommand,
     /* 0xEA NC     probe command           */ NcCommand,
     /* 0xEB (none)                         */ CommandError,
     /* 0xEC (none)                         */ CommandError,

@@ -12,6 +12,7 @@
 #include "target/probe/probe_layer.h"
 #include "target/run/breakpoints.h"
 #include "target/run/syscalls.h"
+#include "target/settings/probe_settings.h"
 #include "target/trace/trace_recording.h"
 #include "target/memory/memory_commands.h"
 
@@ -135,6 +136,7 @@ int GoAndWait(int kind) {
     if (Memory().MapStatus != 0) return 0;
     const bool resume = kind == 256;
     kind &= 0xFF;
+    if (kind == 0) SendEventSettings();
     // A pause for a memory access is invisible to recording: what recorded
     // before it records again, unless TS stopped it.
     const bool recordAgain = resume && r.TraceOnBeforePause;

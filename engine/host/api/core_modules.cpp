@@ -6,6 +6,8 @@
 #include "engine/session_state.h"
 #include "program/symbols/user_symbols.h"
 #include "target/run/run_control.h"
+#include "target/settings/probe_settings.h"
+#include "target/settings/register_dialog.h"
 #include "target/target_config.h"
 
 namespace orv {
@@ -22,15 +24,22 @@ void InstallCoreModules(Session& session) {
     InstallRunKeys();
     InstallCodeAreaHooks();
     session.memory.RunControl = {&TargetRunning, &PauseTargetForAccess, &ResumeTargetAfterAccess};
+    session.probeSettings.resetEventSettings = [] { ResetEventSettings(); };
+    session.probeSettings.probeInterfaceOption = [] { ProbeInterfaceOption(); };
+    // The register dialog runs over the option engine, whose dialog the
+    // host provides (session.optionDialog).
+    session.windowHooks.registerDialog = [](std::string_view caption, int index) {
+        return RunRegisterDialog(caption, index);
+    };
 
     // Optional modules fill their members here when this build carries
     // them; the rest keep the defaults of a debugger without them:
     //   session.flash          flash routing (FlashRouting)
     //   session.traceHooks     the trace history (TraceHooks)
-    //   session.probeSettings  the probe settings (ProbeSettingsHooks)
     //   session.windowHooks    window services (WindowHooks): the host fills them
     //   session.plugin         plug-in notifications (PluginHooks): the host fills them
     //   session.watchList      the watch list (WatchListService)
+    //   session.optionDialog   the settings dialog (OptionDialogService): the host fills it
 }
 
 }  // namespace orv
