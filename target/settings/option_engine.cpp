@@ -293,6 +293,8 @@ int LoadOptionControls(OptionDialogPort& dialog, int reload, int count, OptionIt
         OptionItem& it = items[i];
         const uint16_t kind = it.Kind();
         const uint16_t id = it.controlId;
+        // Items without a control serve the command form only.
+        if (id == 0 && !IsCallbackKind(kind)) continue;
         if (IsValueKind(kind)) {
             dialog.SetControlText(id, ValueText(it));
         } else if (IsFlagKind(kind)) {
@@ -329,6 +331,7 @@ int StoreOptionControls(OptionDialogPort& dialog, uint16_t button, int count, Op
         OptionItem& it = items[i];
         const uint16_t kind = it.Kind();
         const uint16_t id = it.controlId;
+        if (id == 0 && !IsCallbackKind(kind)) continue;
         if (IsValueKind(kind)) {
             const std::string text = dialog.ControlText(id).substr(0, 31);
             const char* saved = in.ScanPointer;
