@@ -336,7 +336,12 @@ int StoreOptionControls(OptionDialogPort& dialog, uint16_t button, int count, Op
             const std::string text = dialog.ControlText(id).substr(0, 31);
             const char* saved = in.ScanPointer;
             in.ScanPointer = text.c_str();
+            // Every field is read even after a refused one; the first
+            // refusal is the one reported.
+            const uint16_t earlier = ErrorFlag();
+            ErrorFlag() = 0;
             ReadItemValue(&dialog, i, count, items);
+            if (earlier != 0) ErrorFlag() = earlier;
             in.ScanPointer = saved;
         } else if (IsFlagKind(kind)) {
             SetFlagBits(it, dialog.Checked(id));

@@ -173,7 +173,9 @@ TEST_F(OptionEngine, ErrorsReportMessageOne) {
     }
 }
 
-TEST(OptionKeyword, Match) {
+class OptionKeyword : public testing::TempDirTest {};
+
+TEST_F(OptionKeyword, Match) {
     struct Case {
         const char* keyword;
         const char* text;
@@ -181,7 +183,7 @@ TEST(OptionKeyword, Match) {
         const char* rest;
     } const cases[] = {
         {"MEM", "mem 1", 0, " 1"},   {"MEM", "MEMX", 1, "MEMX"},  {"MEM", ",MEM,", 0, ","},
-        {"MEM", "MEM=2", 0, "=2"},   {"", "", 1, ""},             {"STOP", "STOP:1", 1, "STOP:1"},
+        {"MEM", "MEM=2", 0, "=2"},   {"", "", 1, ""},             {"MEM", "MEM:1", 1, "MEM:1"},
         {"STEP", "STEP:1", 0, "1"}, {"P", "P 1", 0, " 1"},       {"MEM", "MEM\x82\xA0", 1, "MEM\x82\xA0"},
     };
     for (const Case& c : cases) {
@@ -249,7 +251,7 @@ TEST_F(OptionValues, SixtyFourBitValues) {
     EXPECT_EQ(value[1], 0u);
     EXPECT_EQ(mask[1], 0xFFFFFFFFu);
     EXPECT_EQ(value[0], 0x10u);
-    EXPECT_EQ(mask[0], 0xFFFFFF0Fu);
+    EXPECT_EQ(mask[0], 0xFFFFFFF0u);
     At("1X2 MEM");
     ParseMaskedValue64(value, mask);
     EXPECT_STREQ(Interp().ScanPointer, " MEM");
@@ -280,7 +282,7 @@ TEST(MaskedValueTextTest, Forms) {
     EXPECT_EQ(MaskedValueText(0x12345678, 0xFFFF00FF, 8), "1234XX78");
     EXPECT_EQ(MaskedValueText(0x12345678, 0xFFFFFFFE, 8), "@0001001000110100010101100111100X");
     EXPECT_EQ(MaskedValueText(0xAB, 0xFF, 2), "ab");
-    EXPECT_EQ(MaskedValueText(0x5, 0xF0FD, 4), "@XXXX0000000001X1");
+    EXPECT_EQ(MaskedValueText(0x5, 0xF0FD, 4), "@0000XXXX000001X1");
 }
 
 // The dialog side: loading shows each kind, followers follow their gate,
@@ -313,7 +315,7 @@ protected:
             ChoiceItem(nullptr, 9, kOptCheckOff16, &v_.check, 5),
             ValueItem(nullptr, 10 + 1, kOptNumber32, &v_.g2value),
             TextItem(12, "caption"),
-            ValueItem(nullptr, 13, static_cast<uint16_t>(kOptNumber16 | kOptDisabled), &v_.radio),
+            ValueItem(nullptr, 13, static_cast<uint16_t>(kOptNumber16 | kOptDisabled), &v_.g2flags),
             CallbackItem(nullptr, kOptOkControl, kOptCallback, Ok, 0),
         };
     }
