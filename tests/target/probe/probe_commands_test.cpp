@@ -170,8 +170,8 @@ TEST_F(ProbeCommands, NativeCommandsAsTheProbeReceivesThem) {
     Probe().Api.Command = g_command;
 }
 
-TEST_F(ProbeCommands, CommandsThisProbeLacksAndTheSettingsStillToCome) {
-    for (const char* line : {"RTM", "RTC", "PROF", "%WQR", "BH", "TRG", "TRC", "ENV", "ROM"})
+TEST_F(ProbeCommands, CommandsThisProbeLacks) {
+    for (const char* line : {"RTM", "RTC", "PROF", "%WQR"})
         EXPECT_NE(Out(line).find(CommandError()), std::string::npos) << line;
 
     // While the History window holds the trace, TG and TS refuse.
