@@ -522,7 +522,21 @@ int ConsoleHost::RunPipe() {
         }
         TypeLine(input.TakeLine());
     }
+    // The end of input ends the session as EXIT does, and EXIT writes what
+    // the flash buffer holds back to the devices first.
+    if (!FrameClosed() && EngineAlive() && EngineQuitState() != 1 && UnwrittenFlashSectors())
+    {
+        TypeLine("EXIT");
+        WaitUntilIdle();
+    }
     return 0;
+}
+
+// The frame's close: a flash buffer with unwritten sectors asks first, and
+// Cancel keeps the session going.
+void ConsoleHost::CloseFrame() {
+    if (!ConfirmQuitWithUnwrittenFlash()) return;
+    HostDriver::CloseFrame();
 }
 
 // A resized terminal gives the two windows new row counts and the screen

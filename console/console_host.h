@@ -53,6 +53,7 @@ protected:
     void FlushScreen() override;
     void ServeRequest(uint16_t code) override;
     void AfterProcessInput() override;
+    void CloseFrame() override;
 
 private:
     int RunInteractive();

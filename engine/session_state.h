@@ -19,6 +19,7 @@
 #include "program/values/value_display_state.h"
 #include "target/config_state.h"
 #include "target/disasm/disasm_session.h"
+#include "target/flash/flash_state.h"
 #include "target/memory/memory_state.h"
 #include "target/probe/probe_state.h"
 #include "target/registers/register_state.h"
@@ -66,6 +67,7 @@ struct Session {
     IoViewState ioview;
     TraceState trace;
     MemFileState memfiles;
+    FlashState flashState;
     ProjectState project;
     WindowSideState windows;
     SettingsState settings;
@@ -74,6 +76,7 @@ struct Session {
     // debugger without the module.
     WatchListService watchList;
     FlashRouting flash;
+    FlashProgressView flashProgress;
     TraceHooks traceHooks;
     ProbeSettingsHooks probeSettings;
     WindowHooks windowHooks;

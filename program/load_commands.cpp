@@ -25,6 +25,7 @@
 #include "target/registers/register_table.h"
 #include "engine/console/code_area.h"
 #include "target/run/run_control.h"
+#include "target/memory/flash_routing.h"
 
 namespace orv {
 
@@ -137,6 +138,8 @@ void LoadReaderRun(std::string_view path, int /*selector*/) {
     if (dir.size() == 2 && dir[1] == ':') dir.push_back('.');
     if (dir.size() > 1 && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
     if (!dir.empty()) SetPathDirectory(dir);
+    // What the program put into flash areas reaches the devices now.
+    S().flash.flush(2);
     MemoryChanged();
     SymbolIndexUpdate();
     ld.MainSymbol = SymbolByName("main", 2);

@@ -19,6 +19,7 @@
 #include "target/registers/register_table.h"
 #include "engine/console/code_area.h"
 #include "target/run/syscalls.h"
+#include "target/memory/flash_routing.h"
 
 namespace orv {
 
@@ -167,10 +168,10 @@ int ApplyConfigValue(int key, const char* text) {
         if (c.FlashTableSent) break;
         if (key == ConfigKeyFlashMem2) {
             in.ReadingConfigFile = true;
-            ErrorFlag() = static_cast<uint16_t>(S().flash.areaList());
+            ErrorFlag() = static_cast<uint16_t>(S().flash.defineAreaList());
             in.ReadingConfigFile = false;
         } else {
-            ErrorFlag() = static_cast<uint16_t>(S().flash.areaWithDevice());
+            ErrorFlag() = static_cast<uint16_t>(S().flash.defineArea());
         }
         break;
     default:
@@ -257,8 +258,9 @@ void StartTarget(int reinit) {
     if (reinit && ErrorFlag() != 0) return;
     if (ReadTargetConfig(reinit) < 0) return;
     CloseHostFiles();
-    S().flash.buffersStart(reinit);
-    if (!S().flash.sendAreaTable()) S().flash.dropAreas();
+    S().flash.startBuffers(reinit);
+    // A refused table drops the areas and their buffers (the send does).
+    S().flash.sendAreaTable();
     TargetConfig().FlashTableSent = 1;
     const TargetConfigState& c = TargetConfig();
     if (c.InitPcGiven) ProgramCounter() = c.InitPcValue;

@@ -151,6 +151,11 @@ void BoardMemory::Rebuild() {
         if (r) order_.push_back(r.get());
     for (auto& r : flash_regions_) order_.push_back(r.get());
     for (auto& r : ram_) order_.push_back(r.get());
+    for (size_t i = 0; i < order_.size(); ++i) {
+        order_[i]->shadowed = false;
+        for (size_t j = 0; j < i; ++j)
+            if (order_[j]->start < order_[i]->End() && order_[i]->start < order_[j]->End()) order_[i]->shadowed = true;
+    }
     last_ = nullptr;
     ++layout_;
 }

@@ -26,6 +26,9 @@ struct Region {
     RegionBytes bytes;
     bool cpu_writable = true;
     int index = 0;  // ROM area number 1..8 or flash area index
+    // A region of higher priority lies over part of this one (flash over
+    // RAM, ROM over flash): an address inside it may belong to the other.
+    bool shadowed = false;
 
     bool Contains(uint32_t a) const { return static_cast<uint64_t>(a - start) < size; }
     uint64_t End() const { return static_cast<uint64_t>(start) + size; }
@@ -66,7 +69,7 @@ public:
 
     // The region holding an address, null when unbacked.
     Region* Find(uint32_t address) {
-        if (last_ && last_->Contains(address)) return last_;
+        if (last_ && !last_->shadowed && last_->Contains(address)) return last_;
         return FindSlow(address);
     }
     bool Backed(uint32_t address) { return Find(address) != nullptr; }

@@ -1,97 +1,74 @@
 #include "flash_geometry.h"
 
-#include <cctype>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "target/flashdev/device_file.h"
+#include "target/flashdev/flash_device.h"
+#include "target/flashdev/sector_map.h"
 
 namespace zelsim {
 
 namespace {
 
-constexpr uint32_t k64K = 0x10000;
-
-struct BuiltinDevice {
-    const char* name;
-    uint32_t type;
-    uint32_t largest;
-    std::vector<SectorRun> runs;
-};
-
-const std::vector<BuiltinDevice>& BuiltinDevices() {
-    static const std::vector<BuiltinDevice> devices = {
-        {"BOTTOM", 0, k64K, {{0x4000, 1}, {0x2000, 2}, {0x8000, 1}, {k64K, 0}}},
-        {"TOP", 0, k64K, {{k64K, 0}, {0x8000, 1}, {0x2000, 2}, {0x4000, 1}}},
-        {"NO", 0, k64K, {{k64K, 0}}},
-        {"I32_BOTTOM", 1, k64K, {{0x2000, 8}, {k64K, 0}}},
-        {"I32_TOP", 1, k64K, {{k64K, 0}, {0x2000, 8}}},
-        {"I32_NO", 1, k64K, {{k64K, 0}}},
-        {"IW32_BOTTOM", 4097, k64K, {{0x2000, 8}, {k64K, 0}}},
-        {"IW32_TOP", 4097, k64K, {{k64K, 0}, {0x2000, 8}}},
-        {"IW32_NO", 4097, k64K, {{k64K, 0}}},
-        {"I64_NO", 1, 0x20000, {{0x20000, 0}}},
-        {"I128_NO", 1, 0x40000, {{0x40000, 0}}},
-    };
-    return devices;
+FlashDeviceLayout LayoutOf(const std::string& name, const orv::FlashDevice& d) {
+    FlashDeviceLayout out;
+    out.name = name;
+    out.type = d.Type;
+    out.largest = d.Largest;
+    out.complete_counts = d.CompleteCounts != 0;
+    for (int i = 0; i < orv::kMaxSectorRuns && d.Runs[i].Size != 0; ++i)
+        out.runs.push_back({d.Runs[i].Size, d.Runs[i].Count});
+    return out;
 }
 
-std::string Upper(const std::string& s) {
-    std::string u = s;
-    for (auto& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return u;
+// The folder of the running program, as the debugger finds its device files.
+std::string ProgramFolder() {
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return ".";
+    std::string p(path, static_cast<size_t>(n));
+    const size_t slash = p.rfind('/');
+    return slash == std::string::npos ? "." : p.substr(0, slash);
 }
 
 }  // namespace
 
 bool FindFlashDevice(const std::string& name, FlashDeviceLayout& out) {
-    std::string wanted = Upper(name);
-    for (const auto& d : BuiltinDevices()) {
-        if (wanted == d.name) {
-            out.name = d.name;
-            out.type = d.type;
-            out.largest = d.largest;
-            out.runs = d.runs;
-            return true;
-        }
+    orv::FlashDevice d;
+    if (orv::FindBuiltinFlashDevice(name, d) == 0 ||
+        orv::FindFlashDeviceInFolder(orv::FlashDeviceFolder(ProgramFolder()), name, d) == 0) {
+        out = LayoutOf(name, d);
+        return true;
     }
     return false;
 }
 
 uint32_t DevicesSideBySide(uint32_t bus_width, uint32_t chip_width) {
-    if (bus_width == 4 && chip_width == 1) return 4;
-    if ((bus_width == 4 && chip_width == 2) || (bus_width == 2 && chip_width == 1)) return 2;
-    return 1;
+    return orv::DevicesSideBySide(bus_width, chip_width);
 }
 
 std::vector<SectorRun> ExpandFlashLayout(const FlashDeviceLayout& device, uint32_t area_size,
                                          uint32_t bus_width, uint32_t chip_width) {
     const uint32_t dev = DevicesSideBySide(bus_width, chip_width);
-    std::vector<SectorRun> runs;
-    for (const auto& r : device.runs) runs.push_back({r.size * dev, r.count});
-
-    // The open run takes what the fixed runs leave of the area: a one-run
-    // layout counts its own sectors (a partial last one included), a boot-block
-    // layout counts whole 64 KB blocks and leaves one for the small sectors.
-    for (auto& r : runs) {
-        if (r.count != 0) continue;
-        if (runs.size() == 1) {
-            uint32_t unit = r.size;
-            r.count = area_size / unit + (area_size % unit ? 1 : 0);
-        } else {
-            uint32_t unit = k64K * dev;
-            r.count = area_size % unit == 0 ? area_size / unit - 1 : area_size / unit;
-        }
-    }
+    orv::FlashSectorMap map;
+    for (size_t i = 0; i < device.runs.size() && i < static_cast<size_t>(orv::kMaxSectorRuns); ++i)
+        map.Runs[i] = orv::SectorRun{device.runs[i].size, device.runs[i].count};
+    if (device.complete_counts) orv::CompleteOpenRun(map, area_size, dev);
 
     // Make the sectors cover the area exactly.
     std::vector<SectorRun> out;
     uint64_t covered = 0;
-    for (const auto& r : runs) {
-        for (uint32_t i = 0; i < r.count && covered < area_size; ++i) {
-            uint32_t size = r.size;
-            if (covered + size > area_size) size = static_cast<uint32_t>(area_size - covered);
-            if (!out.empty() && out.back().size == size)
+    for (int i = 0; i < orv::kMaxSectorRuns && map.Runs[i].Size != 0; ++i) {
+        const uint64_t size = static_cast<uint64_t>(map.Runs[i].Size) * dev;
+        for (uint32_t k = 0; k < map.Runs[i].Count && covered < area_size; ++k) {
+            const uint32_t piece = static_cast<uint32_t>(std::min<uint64_t>(size, area_size - covered));
+            if (!out.empty() && out.back().size == piece)
                 ++out.back().count;
             else
-                out.push_back({size, 1});
-            covered += size;
+                out.push_back({piece, 1});
+            covered += piece;
         }
     }
     if (covered < area_size) out.push_back({static_cast<uint32_t>(area_size - covered), 1});

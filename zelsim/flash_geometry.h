@@ -1,9 +1,10 @@
-// Sector layouts of the flash devices the simulated board can carry.
+// The sectors of the simulated board's flash areas.
 //
 // The flash area table the debugger sends holds no sector layout, so the
-// board names each area's device the way the configuration file does
-// (BOTTOM, TOP, I32_NO ...) or lists its sectors; this table expands the
-// name into the sectors of the area in the address space.
+// board names each area's device the way the configuration file does: a
+// built-in device (BOTTOM, TOP, I32_NO ...) or a device of the device files
+// in the folder "FROM" beside the program's folder, both looked up in the
+// debugger's own device library, or a list of sectors of its own.
 #pragma once
 
 #include <cstdint>
@@ -21,10 +22,12 @@ struct FlashDeviceLayout {
     std::string name;
     uint32_t type = 0;
     uint32_t largest = 0;
-    std::vector<SectorRun> runs;  // per device, from the lowest address
+    bool complete_counts = false;  // the open run is completed from the area size
+    std::vector<SectorRun> runs;   // per device, from the lowest address
 };
 
-// Looks a built-in device up by name (case-insensitive).
+// Looks a device up by name (any case): the built-in devices, then the
+// device files of the program's device folder.
 bool FindFlashDevice(const std::string& name, FlashDeviceLayout& out);
 
 // Devices side by side on the bus: bus width / chip width (1, 2 or 4).
@@ -33,7 +36,7 @@ uint32_t DevicesSideBySide(uint32_t bus_width, uint32_t chip_width);
 // The sectors of an area in the address space: sizes scaled by the devices
 // side by side, the open run completed from the area size, and the last
 // sector clipped (or a remainder sector added) so that the sectors cover the
-// area exactly.
+// area exactly, whatever the table says: a board has the sectors it has.
 std::vector<SectorRun> ExpandFlashLayout(const FlashDeviceLayout& device, uint32_t area_size,
                                          uint32_t bus_width, uint32_t chip_width);
 

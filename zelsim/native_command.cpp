@@ -116,7 +116,7 @@ std::string Simulator::nativeCommand(const std::string& raw) {
 }
 
 // sim status | irq n | ext bits | nmi | lose | nobreak on|off
-// | fail <function> <code> [count] | flasherr | erasepolls k | clear
+// | fail <function> <code> [count] | flasherr | erasepolls k | flashlog [clear] | clear
 std::string Simulator::simCommand(const std::string& args) {
     std::istringstream in(args);
     std::vector<std::string> words;
@@ -168,11 +168,20 @@ std::string Simulator::simCommand(const std::string& args) {
         setErasePolls(static_cast<unsigned>(n));
         return "OK\n";
     }
+    if (verb == "flashlog" && words.size() == 1) {
+        std::string out;
+        for (const std::string& line : flash_log_) out += line + "\n";
+        return out.empty() ? "(no flash requests)\n" : out;
+    }
+    if (verb == "flashlog" && words.size() == 2 && words[1] == "clear") {
+        clearFlashLog();
+        return "OK\n";
+    }
     if (verb == "clear" && words.size() == 1) {
         clearInjections();
         return "OK\n";
     }
-    return "Usage: sim status|irq n|ext bits|nmi|lose|nobreak on|off|fail function code [count]|flasherr|erasepolls k|clear\n";
+    return "Usage: sim status|irq n|ext bits|nmi|lose|nobreak on|off|fail function code [count]|flasherr|erasepolls k|flashlog [clear]|clear\n";
 }
 
 }  // namespace zelsim

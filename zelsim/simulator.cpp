@@ -90,6 +90,7 @@ void Simulator::setDefaultBoard() {
     mem_.SetRomArea(1, 0xFFF00000, 0x00100000, false);
     mem_.SetFlashAreas({});
     flash_devices_.clear();
+    flash_log_.clear();
     ports_.Clear();
     cpu_code_ = 16;
     env_.fill(0);

@@ -157,6 +157,14 @@ public:
     // The next flash status read reports a device error.
     void injectFlashDeviceError() { flash_device_error_ = true; }
 
+    // --- flash log ------------------------------------------------------------------
+    // Every erase, program and abort request in order, as a line of text:
+    // "erase sector 00400000-00403FFF", "erase chip 00400000-0047FFFF",
+    // "program 00400000 1024", "abort 00400000"; refused requests are
+    // followed by their code ("program 00400000 16 -> 153").
+    const std::vector<std::string>& flashLog() const { return flash_log_; }
+    void clearFlashLog() { flash_log_.clear(); }
+
     // --- inspection ----------------------------------------------------------------
     const std::set<uint32_t>& breakpoints() const { return breakpoints_; }
     const std::array<AccessEvent, 4>& events() const { return events_; }
@@ -243,10 +251,13 @@ private:
     // flash
     int32_t setFlashTable(const uint8_t* block, uint32_t length);
     int32_t flashProgram(const uint8_t* block, uint32_t length);
+    int32_t programFlash(const uint8_t* block, uint32_t length, uint32_t count, uint32_t address);
     int32_t flashErase(const uint8_t* block);
+    int32_t startErase(uint32_t kind, uint32_t address);
     int32_t flashStatus();
     int32_t flashAbort(const uint8_t* block);
     void finishErase();
+    void logFlash(std::string line, int32_t code);
 
     V830Cpu cpu_;
     BoardMemory mem_;
@@ -293,6 +304,7 @@ private:
     unsigned erase_polls_ = 1;
     unsigned erase_polls_left_ = 0;
     bool flash_device_error_ = false;
+    std::vector<std::string> flash_log_;
 
     // injections and counts
     struct Injection {

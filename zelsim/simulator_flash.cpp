@@ -1,6 +1,7 @@
 // The flash requests: the area table, programming, sector and area erase
 // with completion through status polls, and abort.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <set>
 
@@ -8,6 +9,21 @@
 #include "zel.h"
 
 namespace zelsim {
+
+namespace {
+
+std::string Hex(uint32_t v) {
+    char text[12];
+    std::snprintf(text, sizeof text, "%08X", v);
+    return text;
+}
+
+}  // namespace
+
+void Simulator::logFlash(std::string line, int32_t code) {
+    if (code != ZEL_OK) line += " -> " + std::to_string(code);
+    flash_log_.push_back(std::move(line));
+}
 
 int32_t Simulator::setFlashTable(const uint8_t* block, uint32_t length) {
     if (length < 4) return ZEL_E_FLASH_TABLE;
@@ -62,6 +78,12 @@ int32_t Simulator::flashProgram(const uint8_t* block, uint32_t length) {
     if (length < 12) return ZEL_E_BAD_PARAMETER;
     uint32_t count = zel_get32(block, 0);
     uint32_t address = zel_get32(block, 8);
+    const int32_t code = programFlash(block, length, count, address);
+    logFlash("program " + Hex(address) + " " + std::to_string(count), code);
+    return code;
+}
+
+int32_t Simulator::programFlash(const uint8_t* block, uint32_t length, uint32_t count, uint32_t address) {
     if (count == 0 || count > ZEL_FLASH_WRITE_MAX || length < count + 12) return ZEL_E_BAD_PARAMETER;
     if (erase_active_) return ZEL_E_FLASH_BUSY;
     int area = mem_.FlashAreaAt(address);
@@ -80,8 +102,19 @@ int32_t Simulator::flashProgram(const uint8_t* block, uint32_t length) {
 }
 
 int32_t Simulator::flashErase(const uint8_t* block) {
-    uint32_t kind = zel_get32(block, 0);
-    uint32_t address = zel_get32(block, 8);
+    const uint32_t kind = zel_get32(block, 0);
+    const uint32_t address = zel_get32(block, 8);
+    const int32_t code = startErase(kind, address);
+    if (code != ZEL_OK)
+        logFlash(std::string("erase ") + (kind == 1 ? "sector " : "chip ") + Hex(address), code);
+    else
+        logFlash(std::string("erase ") + (kind == 1 ? "sector " : "chip ") + Hex(erase_start_) + "-" +
+                     Hex(erase_start_ + erase_size_ - 1),
+                 code);
+    return code;
+}
+
+int32_t Simulator::startErase(uint32_t kind, uint32_t address) {
     int area = mem_.FlashAreaAt(address);
     if (area < 0) return ZEL_E_FLASH_ADDRESS;
     if (erase_active_) return ZEL_E_FLASH_BUSY;
@@ -117,7 +150,8 @@ int32_t Simulator::flashStatus() {
     return ZEL_FLASH_DONE;
 }
 
-int32_t Simulator::flashAbort(const uint8_t*) {
+int32_t Simulator::flashAbort(const uint8_t* block) {
+    logFlash("abort " + Hex(zel_get32(block, 4)), ZEL_OK);
     if (erase_active_) {
         // An erase cut short leaves its range half erased.
         mem_.FillBytes(erase_start_, erase_size_ / 2, 0xFF);

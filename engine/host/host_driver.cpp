@@ -5,6 +5,8 @@
 #include "engine/host/host_files.h"
 #include "engine/host/runtime_state.h"
 #include "engine/session_state.h"
+#include "engine/string_table.h"
+#include "target/memory/flash_routing.h"
 
 namespace orv {
 
@@ -145,6 +147,14 @@ void HostDriver::ServeRequest(uint16_t code) {
     default:
         break;
     }
+}
+
+bool HostDriver::UnwrittenFlashSectors() const { return S().flash.dirty() != 0; }
+
+bool HostDriver::ConfirmQuitWithUnwrittenFlash() {
+    if (!UnwrittenFlashSectors()) return true;
+    const std::string_view text = StringTableEntry(str::kFlashBufferDirtyQuestion);
+    return Host().MessageBox(text, "Exit ORVANTE", MbOkCancel | MbIconInformation | MbTaskModal) == MbAnswerOk;
 }
 
 void HostDriver::ShowPendingMessage() {

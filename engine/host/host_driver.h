@@ -46,6 +46,15 @@ public:
     bool Shutdown();
 
     bool Serving() const { return serving_; }
+
+    // The frame's close question while the flash buffer holds sectors the
+    // devices have not got (string 1502, captioned "Exit ORVANTE", OK and
+    // Cancel): true when the program may end. With nothing unwritten it
+    // asks nothing and gives true. The question is asked on the host's
+    // stack, outside the engine.
+    bool ConfirmQuitWithUnwrittenFlash();
+    // True while the flash buffer holds sectors the devices have not got.
+    bool UnwrittenFlashSectors() const;
     bool FrameClosed() const { return frameClosed_; }
 
 protected:

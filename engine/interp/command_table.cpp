@@ -8,6 +8,7 @@
 #include "program/symbols/x_command.h"
 #include "program/values/print_commands.h"
 #include "target/disasm/v830_asm_command.h"
+#include "target/flash/flash_command.h"
 #include "target/memfiles/memfiles.h"
 #include "target/memory/memory_commands.h"
 #include "target/probe/probe_commands.h"
@@ -106,7 +107,7 @@ std::array<CommandHandler, kCommandTableSize> g_table = {
     /* 0xEC (none)                         */ CommandError,
     /* 0xED (none)                         */ CommandError,
     /* 0xEE (none)                         */ CommandError,
-    /* 0xEF Z      flash                   */ CommandError,
+    /* 0xEF Z      flash (ZF)              */ FlashCommand,
     /* 0xF0 NROM   probe command           */ NromCommand,
     /* 0xF1 NROMD  probe command           */ NromdCommand,
     /* 0xF2 NSBP   probe command           */ NsbpCommand,

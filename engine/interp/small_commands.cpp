@@ -14,6 +14,7 @@
 #include "engine/console/code_area.h"
 #include "engine/session_state.h"
 #include "target/probe/probe_state.h"
+#include "target/memory/flash_routing.h"
 
 namespace orv {
 
@@ -39,7 +40,7 @@ void NCommand() {
 void VerCommand() { VersionBanner(); }
 
 void ExitCommand() {
-    S().flash.writeBack(2);
+    S().flash.flush(2);
     Runtime().GuiRequest = GuiReqCloseFrame;
     YieldToGui();
 }

@@ -15,6 +15,7 @@
 #include "target/memory/memory_map.h"
 #include "target/memory/target_memory.h"
 #include "engine/session_state.h"
+#include "target/memory/flash_routing.h"
 
 namespace orv {
 
@@ -198,7 +199,7 @@ void ReadFileCommand() {
     ReportReadResult(result, written);
     // What reached flash areas before a failure is written back as well:
     // memory keeps what was read either way.
-    S().flash.writeBack(2);
+    S().flash.flush(2);
 }
 
 }  // namespace orv

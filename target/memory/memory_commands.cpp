@@ -25,6 +25,7 @@
 #include "target/memory/target_memory.h"
 #include "target/registers/register_table.h"
 #include "target/run/run_control.h"
+#include "target/memory/flash_routing.h"
 
 namespace orv {
 
@@ -279,7 +280,7 @@ void MoveCommand() {
     }
     MemoryChanged();
     RefreshAfterMemoryChange();
-    S().flash.writeBack(2);
+    S().flash.flush(2);
 }
 
 // --- F -------------------------------------------------------------------------------
@@ -319,7 +320,7 @@ void FillCommand() {
     TargetFill(start, count, list.Count, list.Words.data(), unitCode);
     MemoryChanged();
     RefreshAfterMemoryChange();
-    S().flash.writeBack(2);
+    S().flash.flush(2);
 }
 
 // --- S -------------------------------------------------------------------------------

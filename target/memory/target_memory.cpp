@@ -5,6 +5,7 @@
 #include "engine/errors.h"
 #include "engine/host/runtime_state.h"
 #include "engine/session_state.h"
+#include "target/memory/flash_routing.h"
 #include "target/memory/memory_map.h"
 #include "target/probe/probe_layer.h"
 #include "target/probe/probe_state.h"
@@ -22,6 +23,30 @@ const RunControlAccess& RunAccess() { return Memory().RunControl; }
 namespace {
 
 bool InsideEngine() { return Runtime().InInterpreter != 0; }
+
+// The flash access hook's answer for an address in a Dirty sector.
+constexpr int kFlashDirtyRoute = 0x80 | 2;
+
+// True when a flash area begins inside the length bytes from address.
+bool FlashWithin(uint32_t address, uint32_t length) {
+    bool inside = false;
+    const uint64_t toNext = S().flash.span(address, inside);
+    return inside || (toNext != 0 && toNext < length);
+}
+
+// A write cut at the areas' edges; a sector that cannot be read from the
+// device (the user stopped it, or the probe failed) ends the write there.
+void WriteAcrossAreas(const uint8_t* data, uint32_t address, uint32_t length) {
+    const FlashRouting& flash = S().flash;
+    ForEachAreaPiece(address, length, [&](uint32_t at, uint32_t done, uint32_t n, bool inFlash) {
+        if (!inFlash) {
+            ProbeWriteBlock(data + done, at, n);
+            return true;
+        }
+        flash.write(at, data + done, n);
+        return flash.result() == 0;
+    });
+}
 
 uint8_t CachedByte(uint32_t address) {
     MemoryState& m = Memory();
@@ -136,12 +161,18 @@ void WriteTargetBlock(const void* data, uint32_t address, uint32_t length) {
 
 uint32_t TargetRead(uint32_t address, int size) {
     MemoryState& m = Memory();
-    uint32_t value = 0;
-    if (S().flash.readDirty(address, size, value)) {
-        m.RouteCode = kRouteFlash;
-        return value;
+    const FlashRouting& flash = S().flash;
+    const int route = flash.accessHook(address);
+    m.RouteCode = route != 0 ? kRouteFlash : 0;
+    // Only a Dirty sector holds what the device does not; the others are
+    // read from the device itself.
+    if (route == kFlashDirtyRoute) {
+        uint8_t bytes[4] = {};
+        flash.read(address, bytes, static_cast<uint32_t>(size));
+        uint32_t v = 0;
+        for (int i = size - 1; i >= 0; --i) v = v << 8 | bytes[i];
+        return v;
     }
-    m.RouteCode = 0;
     switch (size) {
     case 1: return ProbeReadByte(address);
     case 2: return ProbeReadHalf(address);
@@ -151,11 +182,14 @@ uint32_t TargetRead(uint32_t address, int size) {
 
 void TargetWrite(uint32_t address, uint32_t value, int size) {
     MemoryState& m = Memory();
-    if (S().flash.write(address, value, size)) {
-        m.RouteCode = kRouteFlash;
+    const int route = S().flash.accessHook(address);
+    m.RouteCode = route != 0 ? kRouteFlash : 0;
+    if (route != 0 || FlashWithin(address, static_cast<uint32_t>(size))) {
+        uint8_t bytes[4];
+        for (int i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
+        WriteAcrossAreas(bytes, address, static_cast<uint32_t>(size));
         return;
     }
-    m.RouteCode = 0;
     switch (size) {
     case 1: ProbeWriteByte(address, static_cast<uint8_t>(value)); break;
     case 2: ProbeWriteHalf(address, static_cast<uint16_t>(value)); break;
@@ -165,16 +199,35 @@ void TargetWrite(uint32_t address, uint32_t value, int size) {
 
 int TargetReadBlock(void* buffer, uint32_t address, uint32_t length) {
     if (S().windowHooks.transferCancelled()) return 1;
-    if (S().flash.readBlockDirty(buffer, address, length)) return 0;
-    ProbeReadBlock(buffer, address, length);
+    const FlashRouting& flash = S().flash;
+    auto* out = static_cast<uint8_t*>(buffer);
+    ForEachAreaPiece(address, length, [&](uint32_t at, uint32_t done, uint32_t n, bool inFlash) {
+        if (inFlash)
+            flash.read(at, out + done, n);
+        else
+            ProbeReadBlock(out + done, at, n);
+        return true;
+    });
     return 0;
 }
 
 int TargetWriteBlock(const void* data, uint32_t address, uint32_t length) {
     if (S().windowHooks.transferCancelled()) return 1;
-    if (S().flash.writeBlock(data, address, length)) return 0;
-    ProbeWriteBlock(data, address, length);
+    WriteAcrossAreas(static_cast<const uint8_t*>(data), address, length);
     return 0;
+}
+
+void ForEachAreaPiece(uint32_t address, uint32_t length, const AreaPiece& piece) {
+    const FlashRouting& flash = S().flash;
+    for (uint32_t done = 0; done < length;) {
+        const uint32_t at = address + done;
+        bool inside = false;
+        const uint64_t span = flash.span(at, inside);
+        uint32_t n = length - done;
+        if (span != 0 && span < n) n = static_cast<uint32_t>(span);
+        if (!piece(at, done, n, inside)) return;
+        done += n;
+    }
 }
 
 void InvalidateReadCache() { Memory().ReadCacheBase = kReadCacheInvalid; }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "target/memory/memory_state.h"
 
@@ -35,12 +36,23 @@ void WriteTargetWordVerified(uint32_t address, uint32_t value);
 void ReadTargetBlock(void* buffer, uint32_t address, uint32_t length);
 void WriteTargetBlock(const void* data, uint32_t address, uint32_t length);
 
-// Routing layer below the checks.
+// Routing layer below the checks. Inside a flash area a sized access goes
+// by the sector of its first byte: reads come from the buffer only in a
+// Dirty sector, writes always go to the buffer. Blocks and writes that run
+// into or out of an area are cut at its edges, so that the buffer gets
+// every byte inside an area and the probe every other.
 uint32_t TargetRead(uint32_t address, int size);
 void TargetWrite(uint32_t address, uint32_t value, int size);
 // 1 when the transfer was cancelled, else 0.
 int TargetReadBlock(void* buffer, uint32_t address, uint32_t length);
 int TargetWriteBlock(const void* data, uint32_t address, uint32_t length);
+
+// Walks a range in pieces that lie wholly inside one flash area or wholly
+// outside every area: piece gets the piece's address, its offset into the
+// range, its length and whether it lies in an area; false from it ends the
+// walk. Without flash areas the range is one piece.
+using AreaPiece = std::function<bool(uint32_t at, uint32_t offset, uint32_t length, bool inFlash)>;
+void ForEachAreaPiece(uint32_t address, uint32_t length, const AreaPiece& piece);
 
 // Fills count bytes from address with the pattern of the values (unit code
 // 0 byte, 1 half, 2 word; at most 16 values): 0 success, 1 probe error.

@@ -48,6 +48,10 @@ int32_t ProbeWriteUnits(uint32_t address, uint32_t count, uint16_t unit, const u
 // An I/O port of width bytes, in the probe's byte order.
 int32_t ProbeInPort(uint32_t port, uint16_t width, uint8_t* bytes);
 int32_t ProbeOutPort(uint32_t port, uint16_t width, const uint8_t* bytes);
+// Data blocks by data code (the flash area table and the flash requests):
+// a block sent, or read into block (the probe knows its length).
+int32_t ProbeSetData(int32_t code, const void* block, uint32_t length);
+int32_t ProbeGetData(int32_t code, void* block);
 // One register by the probe's number, or all of them in the probe's order.
 int32_t ProbeGetRegister(int number, uint32_t& value);
 int32_t ProbeSetRegister(int number, uint32_t value);

@@ -46,6 +46,12 @@ int32_t ProbeOutPort(uint32_t port, uint16_t width, const uint8_t* bytes) {
     return WZelOutIo(Handle(), record, &length, bytes);
 }
 
+int32_t ProbeSetData(int32_t code, const void* block, uint32_t length) {
+    return WZelSetDataEx(Handle(), code, block, length);
+}
+
+int32_t ProbeGetData(int32_t code, void* block) { return WZelGetDataEx(Handle(), code, block, 0); }
+
 int32_t ProbeGetRegister(int number, uint32_t& value) { return WZelGetReg(Handle(), number, &value); }
 
 int32_t ProbeSetRegister(int number, uint32_t value) { return WZelSetReg(Handle(), number, value); }

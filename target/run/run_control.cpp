@@ -15,6 +15,7 @@
 #include "target/settings/probe_settings.h"
 #include "target/trace/trace_recording.h"
 #include "target/memory/memory_commands.h"
+#include "target/memory/flash_routing.h"
 
 namespace orv {
 
@@ -112,7 +113,7 @@ void GoTarget(int kind) {
     // Unwritten flash sectors reach the device before the program runs.
     const uint16_t savedFlag = ErrorFlag();
     ErrorFlag() = 0;
-    S().flash.writeBack(1);
+    S().flash.flush(1);
     if (ErrorFlag()) {
         ErrorFlag() = 0;
         return;

@@ -150,6 +150,7 @@ extern "C" {
  *   sim fail <function> <code> [n] the next n calls of the function give code
  *   sim flasherr                   the next flash status reads 2
  *   sim erasepolls <k>             status polls before an erase completes
+ *   sim flashlog [clear]           the flash requests so far (or forget them)
  *   sim clear                      drop every injected fault */
 #define ZEL_COMMAND_SIZE    4096
 #define ZEL_CMD_VERSION       13   /* buf[0]: version query, answer from buf[0] */

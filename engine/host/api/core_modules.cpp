@@ -5,6 +5,7 @@
 #include "engine/interp/interp_hooks.h"
 #include "engine/session_state.h"
 #include "program/symbols/user_symbols.h"
+#include "target/flash/flash_module.h"
 #include "target/run/run_control.h"
 #include "target/settings/probe_settings.h"
 #include "target/settings/register_dialog.h"
@@ -31,10 +32,11 @@ void InstallCoreModules(Session& session) {
     session.windowHooks.registerDialog = [](std::string_view caption, int index) {
         return RunRegisterDialog(caption, index);
     };
+    // Flash areas and the sector buffer (session.flash).
+    InstallFlashModule(session);
 
     // Optional modules fill their members here when this build carries
     // them; the rest keep the defaults of a debugger without them:
-    //   session.flash          flash routing (FlashRouting)
     //   session.traceHooks     the trace history (TraceHooks)
     //   session.windowHooks    window services (WindowHooks): the host fills them
     //   session.plugin         plug-in notifications (PluginHooks): the host fills them
