@@ -60,12 +60,12 @@ struct Entry {
     int32_t ByteSize = -1;
     uint32_t StmtList = 0xFFFFFFFF;
     int32_t Inline = 0;
-    uint32_t Origin = 0;        // entry named by a specification or abstract origin
+    uint32_t Origin = 0;        // declaration or abstract function this entry completes
     bool HasOwnType = false;
 };
 
 // A named variable, parameter or function of the unit, kept for the entries
-// that complete it: a definition names its declaration with a specification
+// that complete it: a definition names its declaration (DW_AT_specification)
 // (gcc writes "extern T name;" of a header in every unit that includes it,
 // and the definition without name and external flag), an out-of-line or
 // inlined copy names its abstract function with an abstract origin.

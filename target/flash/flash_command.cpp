@@ -51,6 +51,22 @@ void AddressError() {
     ErrorFlag() = FlashAddressError;
 }
 
+// Stat and Clear act on all areas, or on the one sector an address names.
+enum class SectorArg { None, Found, Bad };
+
+SectorArg SectorArgument(int& area, SectorSpan& sector) {
+    uint32_t address = 0;
+    bool bad = false;
+    if (!OptionalAddress(address, bad)) return SectorArg::None;
+    area = bad ? -1 : FlashAreaOf(address);
+    if (area < 0 || !FlashSectorAt(area, address, sector)) {
+        ErrorFlag() = 0;
+        AddressError();
+        return SectorArg::Bad;
+    }
+    return SectorArg::Found;
+}
+
 void PrintSectorLine(int area, uint32_t index) {
     SectorSpan sector;
     if (!FlashSectorByIndex(area, index, sector)) return;
@@ -76,18 +92,12 @@ void EraseCommand() {
 }
 
 void StatCommand() {
-    uint32_t address = 0;
-    bool bad = false;
-    if (OptionalAddress(address, bad)) {
-        SectorSpan sector;
-        const int area = bad ? -1 : FlashAreaOf(address);
-        if (area < 0 || !FlashSectorAt(area, address, sector)) {
-            ErrorFlag() = 0;
-            AddressError();
-            return;
-        }
-        PrintSectorLine(area, sector.Index);
-        return;
+    int area = -1;
+    SectorSpan sector;
+    switch (SectorArgument(area, sector)) {
+    case SectorArg::Bad: return;
+    case SectorArg::Found: PrintSectorLine(area, sector.Index); return;
+    case SectorArg::None: break;
     }
     bool first = true;
     for (int area = 0; area < kFlashMaxAreas; ++area) {
@@ -102,16 +112,11 @@ void StatCommand() {
 }
 
 void ClearCommand() {
-    uint32_t address = 0;
-    bool bad = false;
-    if (OptionalAddress(address, bad)) {
-        SectorSpan sector;
-        const int area = bad ? -1 : FlashAreaOf(address);
-        if (area < 0 || !FlashSectorAt(area, address, sector)) {
-            ErrorFlag() = 0;
-            AddressError();
-            return;
-        }
+    int area = -1;
+    SectorSpan sector;
+    const SectorArg arg = SectorArgument(area, sector);
+    if (arg == SectorArg::Bad) return;
+    if (arg == SectorArg::Found) {
         FlashMarkSector(area, sector.Index, SectorInvalid);
         const uint32_t start = Flash().Buffers[area].Start + sector.Offset;
         FlashLog(start, start + sector.Size - 1, kFlashDoneClear);
