@@ -10,73 +10,74 @@
 
 namespace orv::ui {
 
-CellGrid::CellGrid(TVQWindow& owner, QWidget* parent) : QWidget(parent), owner_(owner) {
+CellGrid::CellGrid(TVQWindow& owner, QWidget* parent) : QWidget(parent), owner_(&owner) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_InputMethodEnabled);
 }
 
 void CellGrid::paintEvent(QPaintEvent* event) {
+    if (!owner_) return;
     QPainter p(this);
-    p.drawImage(event->rect(), owner_.BackingImage(), event->rect());
-    owner_.PaintOverlay(p);
+    p.drawImage(event->rect(), owner_->BackingImage(), event->rect());
+    owner_->PaintOverlay(p);
 }
 
 void CellGrid::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    owner_.GridResized(event->size());
+    if (owner_) owner_->GridResized(event->size());
 }
 
 void CellGrid::keyPressEvent(QKeyEvent* event) {
-    owner_.KeyPressed(event);
+    owner_->KeyPressed(event);
     // The key's characters follow its key-down, as the system's character
     // messages do; keys without text (cursor and function keys) have none.
-    if (const QString text = CharactersOf(*event); !text.isEmpty()) owner_.EvChar(text);
+    if (const QString text = CharactersOf(*event); !text.isEmpty()) owner_->EvChar(text);
 }
 
 void CellGrid::keyReleaseEvent(QKeyEvent* event) {
     if (event->isAutoRepeat()) return;
-    owner_.EvKeyUp(VirtualKeyOf(event->key()), ModifierWord(event->modifiers()));
+    owner_->EvKeyUp(VirtualKeyOf(event->key()), ModifierWord(event->modifiers()));
 }
 
 void CellGrid::inputMethodEvent(QInputMethodEvent* event) {
-    if (!event->commitString().isEmpty()) owner_.EvChar(event->commitString());
+    if (!event->commitString().isEmpty()) owner_->EvChar(event->commitString());
     event->accept();
 }
 
 QVariant CellGrid::inputMethodQuery(Qt::InputMethodQuery query) const {
-    if (query == Qt::ImCursorRectangle) return owner_.CaretRectangle();
+    if (query == Qt::ImCursorRectangle && owner_) return owner_->CaretRectangle();
     if (query == Qt::ImEnabled) return true;
     return QWidget::inputMethodQuery(query);
 }
 
-void CellGrid::mousePressEvent(QMouseEvent* event) { owner_.MousePressed(event); }
+void CellGrid::mousePressEvent(QMouseEvent* event) { owner_->MousePressed(event); }
 
 void CellGrid::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
-        owner_.EvLButtonUp(event->position().toPoint(), ModifierWord(event->modifiers()));
+        owner_->EvLButtonUp(event->position().toPoint(), ModifierWord(event->modifiers()));
 }
 
 void CellGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
-    if (event->button() == Qt::LeftButton) owner_.EvLButtonDblClk(at, ModifierWord(event->modifiers()));
-    else if (event->button() == Qt::RightButton) owner_.EvRButtonDblClk(at, ModifierWord(event->modifiers()));
+    if (event->button() == Qt::LeftButton) owner_->EvLButtonDblClk(at, ModifierWord(event->modifiers()));
+    else if (event->button() == Qt::RightButton) owner_->EvRButtonDblClk(at, ModifierWord(event->modifiers()));
 }
 
 void CellGrid::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
-    owner_.EvSetFocus();
+    if (owner_) owner_->EvSetFocus();
 }
 
 void CellGrid::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
-    owner_.EvKillFocus();
+    if (owner_) owner_->EvKillFocus();
 }
 
 void CellGrid::contextMenuEvent(QContextMenuEvent* event) {
     // The right press opens the popup; the keyboard's menu key counts as
     // the keyboard form.
-    if (event->reason() == QContextMenuEvent::Keyboard) owner_.EvRButtonDown(event->pos(), true);
+    if (event->reason() == QContextMenuEvent::Keyboard) owner_->EvRButtonDown(event->pos(), true);
     event->accept();
 }
 

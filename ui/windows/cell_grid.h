@@ -15,6 +15,10 @@ public:
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
+    // The window is being destroyed: focus and paint events the base
+    // classes still send while tearing the grid down go nowhere.
+    void OwnerGone() { owner_ = nullptr; }
+
 protected:
     bool focusNextPrevChild(bool) override { return false; }
     void paintEvent(QPaintEvent* event) override;
@@ -30,7 +34,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    TVQWindow& owner_;
+    TVQWindow* owner_;
 };
 
 }  // namespace orv::ui

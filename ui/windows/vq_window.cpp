@@ -71,6 +71,7 @@ TVQWindow::TVQWindow(VQ_Frame& frame, int kind, const QString& caption) : frame_
 }
 
 TVQWindow::~TVQWindow() {
+    grid_->OwnerGone();
     if (kind_ != kWindowInspect) WindowSide().WindowsClosing = true;
     frame_.WindowDestroyed(this);
 }
