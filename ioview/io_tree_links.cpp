@@ -1,5 +1,6 @@
 #include "ioview/io_tree_links.h"
 
+#include "engine/cp932.h"
 #include "ioview/io_access.h"
 #include "ioview/io_state.h"
 #include "ioview/io_store.h"
@@ -54,6 +55,9 @@ std::string FormatIONodeRow(uint16_t node, int mode) {
     if (group && mode != IORowGroupHeader) row[1 + 2 * depth] = mode == IORowMember || n->Collapsed ? '+' : '-';
     if (mode == IORowTree && n->HelpOffset != 0) row[group ? 2 * depth : 2 + 2 * depth] = '*';
     row += GuardedIOStringText(titles ? n->Title : n->Name);
+    // A window draws a row from a buffer of kIORowTextMax bytes: a deep node
+    // with a long title is cut there (a two-byte character is kept whole).
+    if (row.size() > kIORowTextMax) row.resize(Cp932Prefix(row, kIORowTextMax).size());
     return row;
 }
 

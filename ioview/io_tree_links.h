@@ -3,6 +3,7 @@
 // the register pane's group view show it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -23,8 +24,11 @@ enum IONodeRowMode : int {
     IORowGroupHeader = 2,  // the header of the group view: no indentation, no marker
 };
 
+// The longest row text: a window's row buffer holds 512 bytes with the zero.
+inline constexpr size_t kIORowTextMax = 511;
+
 // The node's name (or its title while the window shows titles) behind its
-// markers; "" for an index without a node. cp932.
+// markers, cut at kIORowTextMax bytes; "" for an index without a node. cp932.
 std::string FormatIONodeRow(uint16_t node, int mode);
 
 }  // namespace orv

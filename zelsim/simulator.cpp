@@ -92,6 +92,11 @@ void Simulator::setDefaultBoard() {
     flash_devices_.clear();
     flash_log_.clear();
     ports_.Clear();
+    // The console port and the cycle counter where the shipped I/O
+    // definition file ("ZVQV831.IO") puts them, so that the debugger's I/O
+    // window shows live devices on the board it starts with.
+    ports_.AddDevice(kEchoPort, PortDevice::Echo);
+    ports_.AddDevice(kCounterPort, PortDevice::Counter);
     cpu_code_ = 16;
     env_.fill(0);
     zel_put16(env_.data(), ZEL_ENV_VERIFY, 1);

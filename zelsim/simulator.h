@@ -74,6 +74,9 @@ struct FlashDeviceChoice {
 class Simulator final : private V830Bus, private V830Observer {
 public:
     static constexpr uint64_t kDefaultBudget = 200000;
+    // Ports of the default board's echo (console) and counter devices.
+    static constexpr uint32_t kEchoPort = 0x0F00;
+    static constexpr uint32_t kCounterPort = 0x0F10;
     static constexpr unsigned kDefaultWallCapMs = 4;
     static constexpr size_t kBreakpointCapacity = 256;
     // Host memory backs every simulated byte, so region sizes are bounded.
