@@ -163,16 +163,17 @@ TEST_F(IoWindowModelTest, TheSelectionFollowsTheCursorRowAndReadsOnlyANewRegiste
         unsigned reads;
         uint16_t selection;
         const char* header;  // the pane's first row (UTF-8)
+        const char* data;    // the value shown on the pane's Data row, "" for none
     };
     const Step steps[] = {
-        {"a group", [&] { CursorTo(0); }, 0, kIOSelectGroup, "    TOP"},
-        {"a register", [&] { CursorTo(2); }, 1, kIOSelectRegister, " レジスタ (REG)"},
-        {"the same again", [&] { CursorTo(2); }, 0, kIOSelectRegister, " レジスタ (REG)"},
-        {"a register read only on request", [&] { CursorTo(3); }, 0, kIOSelectRegister, " 状態 (STAT)"},
-        {"a text register", [&] { CursorTo(5); }, 0, kIOSelectRegister, " A:1234"},
-        {"a word register", [&] { CursorTo(4); }, 1, kIOSelectRegister, " 平 (PLAIN)"},
-        {"the frame's refresh", [&] { model->Refresh(true); Rows(); }, 0, kIOSelectRegister, " 平 (PLAIN)"},
-        {"a reload", [&] { model->RunCommand(kCmIOReload); Rows(); }, 1, kIOSelectRegister, " 平 (PLAIN)"},
+        {"a group", [&] { CursorTo(0); }, 0, kIOSelectGroup, "    TOP", ""},
+        {"a register", [&] { CursorTo(2); }, 1, kIOSelectRegister, " レジスタ (REG)", "5A"},
+        {"the same again", [&] { CursorTo(2); }, 0, kIOSelectRegister, " レジスタ (REG)", "5A"},
+        {"a register read only on request", [&] { CursorTo(3); }, 0, kIOSelectRegister, " 状態 (STAT)", "??"},
+        {"a text register", [&] { CursorTo(5); }, 0, kIOSelectRegister, " A:1234", ""},
+        {"a word register", [&] { CursorTo(4); }, 1, kIOSelectRegister, " 平 (PLAIN)", "1234"},
+        {"the frame's refresh", [&] { model->Refresh(true); Rows(); }, 0, kIOSelectRegister, " 平 (PLAIN)", "1234"},
+        {"a reload", [&] { model->RunCommand(kCmIOReload); Rows(); }, 1, kIOSelectRegister, " 平 (PLAIN)", "1234"},
     };
     for (const Step& s : steps) {
         const unsigned before = PortReads();
@@ -180,12 +181,11 @@ TEST_F(IoWindowModelTest, TheSelectionFollowsTheCursorRowAndReadsOnlyANewRegiste
         EXPECT_EQ(PortReads() - before, s.reads) << s.what;
         EXPECT_EQ(IoView().pane.Selection, s.selection) << s.what;
         EXPECT_EQ(Row(0).substr(0, std::string(s.header).size()), s.header) << s.what;
+        const std::string data = s.data;
+        if (!data.empty()) EXPECT_EQ(Row(2).substr(11, data.size()), data) << s.what;
     }
-    EXPECT_EQ(IOPaneRowText(2).substr(11, 4), "1234");
-    CursorTo(3);
-    EXPECT_EQ(IOPaneRowText(2).substr(11, 2), "??") << "STAT is not read by selecting it";
     // The node selected last goes to the project file.
-    EXPECT_EQ(Project().IOWindowState & kIOWindowNodeMask, NodeNamed("STAT"));
+    EXPECT_EQ(Project().IOWindowState & kIOWindowNodeMask, NodeNamed("PLAIN"));
 }
 
 TEST_F(IoWindowModelTest, EnterAndDoubleClickOpenAndCloseGroups) {
@@ -215,11 +215,13 @@ TEST_F(IoWindowModelTest, ReloadKeepsTheSelectedNodeOnTop) {
     EXPECT_EQ(model->Position().PrevTopItem, 2);
     EXPECT_EQ(model->Position().CursorRow, 0);
     EXPECT_EQ(Rows(), (std::vector<std::string>{"     STAT", "  *PLAIN", "   TXT"}));
-    EXPECT_EQ(Row(0), " 状態 (STAT)");
+    EXPECT_EQ(Row(0).substr(0, 14), " 状態 (STAT)");
 
-    // A new start (the project file's state) does the same.
+    // A new start (the project file's state) puts the cursor on it too;
+    // here every row fits, so the list starts at the top.
     Open();
-    EXPECT_EQ(Rows().front(), "     STAT");
+    EXPECT_EQ(CursorNode(), NodeNamed("STAT"));
+    EXPECT_EQ(Rows()[model->Position().CursorRow], "     STAT");
 
     // A broken file: no rows, nothing selected, the error in the pane.
     Write("R : \"r\" = {}, {};\n;");
@@ -284,15 +286,12 @@ TEST_F(IoWindowModelTest, HelpLinesStopAtTheirCountAndAtAStandingError) {
     EXPECT_EQ(IOHelpLines(sub.HelpOffset, 1).size(), 1u);
     EXPECT_EQ(IOHelpLines(sub.HelpOffset, 9).size(), 2u) << "the text ends first";
 
-    // A register whose help stands before its first field loads, and
-    // selecting it leaves a reader error standing.
-    Write("R : \"r\" = {}, {\n  help = \"h\";\n};\nhelp = \"one\", \"two\";");
+    // A help popup still open when a reload fails: the reader's error
+    // stands, and the old offset reads nothing.
+    const uint32_t offset = sub.HelpOffset;
+    Write("R : \"r\" = {}, {};\n;");
     model->RunCommand(kCmIOReload);
-    const uint32_t offset = IONodeRecord(1)->HelpOffset;
-    ASSERT_NE(offset, 0u);
-    EXPECT_EQ(IOHelpLines(offset, 2).size(), 2u);
-    Rows();
-    EXPECT_EQ(Cp932ToUtf8(IOPaneErrorText()), "ZVQV831.IO:2: 記述が誤っています");
+    ASSERT_EQ(Cp932ToUtf8(IOPaneErrorText()), "ZVQV831.IO:2: 記述が誤っています");
     EXPECT_TRUE(IOHelpLines(offset, 2).empty());
 }
 

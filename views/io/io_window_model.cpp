@@ -104,18 +104,20 @@ int IOWindowModel::LineText(uint64_t item, std::string& text) {
 
 RowCells IOWindowModel::PrepareRow(uint16_t row) {
     RowCells cells = Row(row);
+    if (row == Position().CursorRow) SelectOnCursorRow();
+    return cells;
+}
+
+void IOWindowModel::SelectOnCursorRow() {
     const ListPosition& p = Position();
-    if (row != p.CursorRow) return cells;
     if (p.ItemCount == 0) {
         if (IoView().pane.Selection != kIOSelectNone) IOPaneClearSelection();
-        return cells;
+        return;
     }
     const uint16_t node = NodeOfRow(p.CursorItem());
-    if (node != 0) {
-        IOPaneSelectNode(node);
-        SyncProject();
-    }
-    return cells;
+    if (node == 0) return;
+    IOPaneSelectNode(node);
+    SyncProject();
 }
 
 ViewActions IOWindowModel::SelectRow(uint16_t row) {

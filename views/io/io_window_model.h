@@ -60,6 +60,9 @@ public:
     // pane's selection (an empty tree clears it). The window repaints the
     // pane after its rows.
     RowCells PrepareRow(uint16_t row);
+    // What preparing the cursor row does besides its text: its node becomes
+    // the pane's selection.
+    void SelectOnCursorRow();
 
     // Enter: the group on the cursor row opens or closes.
     ViewActions SelectItem() override;
