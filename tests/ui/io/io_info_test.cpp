@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <filesystem>
 
 #include "engine/host/host_text.h"
 #include "ioview/io_access.h"
@@ -53,7 +54,10 @@ protected:
         info->resize(640, 300);
         info->SetColors(Qt::black, Qt::white);
         info->Host().Beeper = [this] { ++beeps; };
-        info->ForwardKey = [this](QKeyEvent* e) { forwarded.push_back(e->key()); };
+        // QTest presses the modifier keys themselves too: those are the list's.
+        info->ForwardKey = [this](QKeyEvent* e) {
+            if (e->key() != Qt::Key_Shift && e->key() != Qt::Key_Control) forwarded.push_back(e->key());
+        };
         SetPort(0x110, 0x0A51, 2);  // MODE 1, SPEED 0, COUNT 0xA5
         Select("CTRL");
         info->Redraw(true);
@@ -108,6 +112,15 @@ TEST_F(IoInfoTest, PaintsEachAttributeInItsColours) {
     QTest::mouseRelease(info->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(33, 6));
     EXPECT_EQ(PortReads(), reads);
     EXPECT_FALSE(IOPaneCapturing());
+
+    // What the user sees, kept for a look.
+    IOPaneSetFocus(true);
+    info->Redraw();
+    const std::filesystem::path dir = std::filesystem::path(ORV_BUILD_DIR) / "artifacts";
+    std::filesystem::create_directories(dir);
+    info->grab().save(QString::fromStdString((dir / "io_info_register.png").string()));
+    IOPaneSetFocus(false);
+    info->Redraw();
 
     // Other colours repaint everything.
     info->SetColors(Qt::white, Qt::black);
@@ -228,7 +241,8 @@ TEST_F(IoInfoTest, TheEditDialogLiesOverItsCellUnderScrolling) {
 TEST_F(IoInfoTest, TheLimitCountsCp932Bytes) {
     IOinputDialog d(nullptr, QPoint(0, 0), 5, QSize(8, 16), info->PaneFont(), "", 4, {});
     QTest::keyClicks(d.Edit(), "ab");
-    d.Edit()->insert(QString::fromUtf8("日本"));
+    d.Edit()->insert(QString::fromUtf8("日"));
+    d.Edit()->insert(QString::fromUtf8("本"));
     EXPECT_EQ(d.Edit()->text(), "ab" + QString::fromUtf8("日")) << "four bytes: the second character does not fit";
     EXPECT_EQ(d.Text(), "ab" + Utf8ToCp932("日"));
 }
