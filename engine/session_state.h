@@ -3,6 +3,8 @@
 #pragma once
 
 #include "engine/console/code_area_state.h"
+#include "engine/console/progress_state.h"
+#include "engine/host/api/progress_verbs.h"
 #include "engine/console/format_state.h"
 #include "engine/console/input_state.h"
 #include "engine/console/screen_state.h"
@@ -71,12 +73,14 @@ struct Session {
     ProjectState project;
     WindowSideState windows;
     SettingsState settings;
+    ProgressState progress;
     // Modules that are optional or arrive separately plug in here, filled in
     // the composition root (InstallCoreModules); each default is the
     // debugger without the module.
     WatchListService watchList;
     FlashRouting flash;
     FlashProgressView flashProgress;
+    ProgressDialogService progressDialog;
     TraceHooks traceHooks;
     ProbeSettingsHooks probeSettings;
     WindowHooks windowHooks;

@@ -24,6 +24,7 @@
 #include "target/memory/target_memory.h"
 #include "target/registers/register_table.h"
 #include "engine/console/code_area.h"
+#include "engine/console/progress.h"
 #include "target/run/run_control.h"
 #include "target/memory/flash_routing.h"
 
@@ -138,8 +139,6 @@ void LoadReaderRun(std::string_view path, int /*selector*/) {
     if (dir.size() == 2 && dir[1] == ':') dir.push_back('.');
     if (dir.size() > 1 && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
     if (!dir.empty()) SetPathDirectory(dir);
-    // What the program put into flash areas reaches the devices now.
-    S().flash.flush(2);
     MemoryChanged();
     SymbolIndexUpdate();
     ld.MainSymbol = SymbolByName("main", 2);
@@ -187,11 +186,12 @@ void LoadProgram() {
     } else {
         opt.ProgramFileName = argument;
     }
-    if (ld.ProgressMode == 0) {
+    if (Progress().ProgressMode == ProgressIdle) {
         ConsolePutChar('\n');
         YieldToGui();
         ld.ConsoleProgress = 1;
     }
+    ProgressBegin(argument);
     const std::string path = BuildPath(argument);
     if (ld.ConsoleProgress && !opt.ProgramFileName.empty()) {
         ConsolePutString("Load ");
@@ -199,6 +199,7 @@ void LoadProgram() {
         ConsolePutChar('\n');
     }
     LoadReaderRun(path, 0);
+    if (!ld.LoadFailed) ProgressPercent(100);
     if (ld.LoadFailed) ErrorFlag() = 1;
     if (ld.LoadFailed || ld.TransferCancelled) {
         CodeAreaShowAddress(ProgramCounter());
@@ -208,15 +209,26 @@ void LoadProgram() {
         CodeAreaSetModeAndDraw(1);
         RefreshCodeArea();
     }
+    ProgressEnd(ld.LoadFailed ? 1 : 0);
     ld.TransferCancelled = 0;
 }
 
 void LoadCommand() {
     LoaderState& ld = Loader();
     ld.ConsoleProgress = 0;
-    ld.ProgressMode = 0;
+    Progress().ProgressMode = ProgressIdle;
     LoadProgram();
     if (ld.LoadMode == kLoadAll && !ld.LoadFailed && ErrorFlag() == 0) Request(GuiReqResetCodeWindows);
+}
+
+void TrappedLoadCommand() {
+    Loader().ConsoleProgress = 0;
+    Progress().ProgressMode = ProgressWanted;
+    LoadProgram();
+    // The window side refreshes every window after its load; the load's own
+    // refresh request would be left behind here and reported as an error.
+    if (Runtime().GuiRequest == GuiReqRefreshWindows) Runtime().GuiRequest = 0;
+    if (Progress().ProgressMode == ProgressWanted) Progress().ProgressMode = ProgressIdle;
 }
 
 }  // namespace orv

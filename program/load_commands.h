@@ -8,6 +8,9 @@ namespace orv {
 
 // Handler of the L keyword family.
 void LoadCommand();
+// The load of a window-side request (the scanner on its text): the same
+// load with the progress dialog wanted.
+void TrappedLoadCommand();
 // The load itself; reads its argument at the scan position.
 void LoadProgram();
 // Runs the object reader on the path and the steps after it.

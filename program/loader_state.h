@@ -125,7 +125,6 @@ struct LoaderState {
     uint16_t LoadMode = 0;
     uint32_t LoadFailed = 0;
     uint32_t ConsoleProgress = 0;
-    uint16_t ProgressMode = 0;     // 1 when a progress dialog is wanted
     uint32_t MainSymbol = 0;
     uint16_t HasLineInfo = 0;
     uint16_t SourceLevel = 0;      // 2: the code view shows source

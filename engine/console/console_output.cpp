@@ -24,7 +24,8 @@ void ConsolePutChar(int ch) {
     if (in.OutputCapture) {
         const bool attributeByte = c == 0xFE || c == 0xFF;
         if (attributeByte && !Runtime().InInterpreter) return;
-        if (in.OutputCaptureCount < Screen().ScreenColumns - 1) {
+        const int limit = in.OutputCaptureLimit ? in.OutputCaptureLimit : Screen().ScreenColumns - 1;
+        if (in.OutputCaptureCount < limit) {
             in.OutputCapture[in.OutputCaptureCount++] = static_cast<char>(c);
             in.OutputCapture[in.OutputCaptureCount] = 0;
         }
@@ -87,10 +88,11 @@ int PauseForKey() {
     return key == 3 || key == 27 ? 1 : 0;
 }
 
-void BeginOutputCapture(char* buffer) {
+void BeginOutputCapture(char* buffer, uint16_t capacity) {
     auto& in = Interp();
     in.OutputCapture = buffer;
     in.OutputCaptureCount = 0;
+    in.OutputCaptureLimit = capacity ? static_cast<uint16_t>(capacity - 1) : 0;
     if (buffer) buffer[0] = 0;
 }
 
@@ -98,6 +100,7 @@ void EndOutputCapture() {
     auto& in = Interp();
     in.OutputCapture = nullptr;
     in.OutputCaptureCount = 0;
+    in.OutputCaptureLimit = 0;
 }
 
 }  // namespace orv

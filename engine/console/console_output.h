@@ -26,9 +26,9 @@ void PrintAddressLine(uint32_t v);
 // The listing pause: 1 when the user asked to stop (^C or Esc), else 0.
 int PauseForKey();
 
-// Starts or ends capturing console output into buffer (at least
-// ScreenColumns bytes); the capture is kept NUL-terminated.
-void BeginOutputCapture(char* buffer);
+// Starts or ends capturing console output into buffer of capacity bytes (0:
+// at least ScreenColumns bytes); the capture is kept NUL-terminated.
+void BeginOutputCapture(char* buffer, uint16_t capacity = 0);
 void EndOutputCapture();
 
 }  // namespace orv

@@ -17,6 +17,7 @@
 #include "engine/interp/interp_state.h"
 #include "engine/interp/interpreter.h"
 #include "engine/interp/scanner.h"
+#include "program/load_commands.h"
 
 namespace orv {
 
@@ -50,10 +51,10 @@ void ParseAddress() {
     }
 }
 
-// Runs a built-in command's handler on the request's text, as if the text
-// were the rest of its command line. The engine's command buffer (the line it
-// ran last) is put back afterwards.
-void RunCommandOnText(int code, bool scanBehindTwo) {
+// Runs body on the request's text as the engine's command line. The engine's
+// command buffer (the line it ran last) is put back afterwards.
+template <class Body>
+void RunOnText(bool scanBehindTwo, Body body) {
     InterpState& ip = Interp();
     const auto saved = ip.CommandBuffer;
     const std::string text = ip.ScanPointer ? ip.ScanPointer : "";
@@ -68,12 +69,18 @@ void RunCommandOnText(int code, bool scanBehindTwo) {
         ip.ScanPointer = ip.CommandBuffer.data() + 1;
     }
     try {
-        CommandDispatch(code);
+        body();
     } catch (...) {
         ip.CommandBuffer = saved;
         throw;
     }
     ip.CommandBuffer = saved;
+}
+
+// A built-in command's handler on the request's text, as if the text were
+// the rest of its command line.
+void RunCommandOnText(int code, bool scanBehindTwo) {
+    RunOnText(scanBehindTwo, [code] { CommandDispatch(code); });
 }
 
 void RunKind(int kind) {
@@ -101,7 +108,8 @@ void RunKind(int kind) {
         RunCommandOnText(0xA1, false);  // BP
         return;
     case TrappedLoad:
-        RunCommandOnText(0xAF, true);  // L, the text being its whole command line
+        // The load on the text as its whole command line, with the dialog.
+        RunOnText(true, [] { TrappedLoadCommand(); });
         return;
     case TrappedDeleteWatch:
         RunCommandOnText(0xD7, false);  // Y

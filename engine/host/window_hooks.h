@@ -1,7 +1,7 @@
 // What the engine asks of the window side beyond the request block: the
-// function-key hint line, the register dialog and the Esc of a progress
-// display. The modules that bring them fill this in the composition root;
-// the defaults are a host without them.
+// function-key hint line and the register dialog. The modules that bring
+// them fill this in the composition root; the defaults are a host without
+// them.
 #pragma once
 
 #include <functional>
@@ -17,8 +17,6 @@ struct WindowHooks {
     // working value).
     std::function<bool(std::string_view caption, int index)> registerDialog =
         [](std::string_view, int) { return false; };
-    // The progress display's Esc during a block transfer.
-    std::function<bool()> transferCancelled = [] { return false; };
 };
 
 // Status notifications to the task-debug plug-in (4 target starts, 104

@@ -83,6 +83,7 @@ struct InterpState {
     void (*WindowCaptureSink)(int c) = nullptr;  // receives output while ConsoleToWindow is set
     char* OutputCapture = nullptr;    // capture buffer (kept NUL-terminated), null = off
     uint16_t OutputCaptureCount = 0;
+    uint16_t OutputCaptureLimit = 0;  // bytes the buffer takes before its NUL; 0: the screen width
 
     // --- input ------------------------------------------------------------
     uint16_t StopRequest = 0;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/console/console_input.h"
+#include "engine/console/progress.h"
 #include "engine/console/format.h"
 #include "engine/host/host_files.h"
 #include "engine/session_state.h"
@@ -39,14 +39,17 @@ void ObjectHandlesClose() {
     }
 }
 
-void ProgressPercent(int percent) {
+namespace {
+
+// The display shows only growth and polls Esc (on the console) only then, so
+// a fast load does not crawl.
+void ReportPercent(int percent) {
     LoaderState& ld = Loader();
-    if (percent == ld.LastPercent) return;
     ld.LastPercent = percent;
-    // Esc cancels a long load; the poll is throttled, so a fast load never
-    // yields here.
-    if (BreakPressed()) ld.TransferCancelled = 1;
+    if (ProgressPercent(percent)) ld.TransferCancelled = 1;
 }
+
+}  // namespace
 
 uint32_t ObjectRead(int handle, void* buffer, uint32_t n) {
     LoaderState& ld = Loader();
@@ -58,9 +61,9 @@ uint32_t ObjectRead(int handle, void* buffer, uint32_t n) {
         ld.TransferDone += n;
         const uint32_t total = ld.TransferFileBytes;
         if (total != 0 && total < 100) {
-            ProgressPercent(static_cast<int>(ld.TransferDone * 100 / total));
+            ReportPercent(static_cast<int>(ld.TransferDone * 100 / total));
         } else if (total >= 100 && ld.TransferDone < total) {
-            ProgressPercent(static_cast<int>(ld.TransferDone / (total / 100)));
+            ReportPercent(static_cast<int>(ld.TransferDone / (total / 100)));
         }
     }
     return read;

@@ -43,7 +43,6 @@ bool ObjectReadRange(int handle, uint32_t offset, uint32_t size, std::vector<uin
 int DownloadToTarget(int handle, uint32_t offset, uint32_t size, uint32_t address, uint32_t piece);
 
 // The percentage of TransferDone against TransferFileBytes, as shown.
-void ProgressPercent(int percent);
 
 // A decoding position in a byte range. Every read past the end yields zeros
 // and marks the cursor failed, so a reader decodes on and tests Failed()

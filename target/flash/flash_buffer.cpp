@@ -8,6 +8,7 @@
 #include "engine/host/runtime_state.h"
 #include "engine/session_state.h"
 #include "target/flash/flash_progress.h"
+#include "engine/console/progress.h"
 #include "target/probe/probe_layer.h"
 
 namespace orv {
@@ -188,7 +189,7 @@ void FlashMarkSector(int area, uint32_t index, FlashSectorState state) {
 bool FlashAbortKey() {
     // The keyboard is the engine's: the window side reading a sector has its
     // progress dialog to stop it.
-    if (!Runtime().InInterpreter) return false;
+    if (!Runtime().InInterpreter) return ProgressCancelled();
     const int key = GetKey();
     return key == 27 || key == ' ';
 }

@@ -45,6 +45,11 @@ void Show(int message, const std::string& text) {
         view.sectorRead(message == FlashMsgComplete ? 100 : percent, shown, message == FlashMsgComplete);
         return;
     }
+    // A stopped sector read closes its dialog with the reason in it.
+    if (view.sectorRead && message == FlashMsgAborted) {
+        view.sectorRead(-1, shown, true);
+        return;
+    }
     // The window side reading flash: the text is news, not an error.
     NoBeepOnce() = 1;
     StatusMessage(shown);

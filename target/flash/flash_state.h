@@ -83,7 +83,8 @@ struct FlashProgressView {
     bool (*intoOpenDialog)(std::string_view text) = nullptr;
     // A sector read made for the window side: opens the "Flash ROM Read"
     // dialog at the first call and shows the percentage with the text; done
-    // sets 100 percent, shows the text and closes it.
+    // sets 100 percent, shows the text and closes it. A percent below 0
+    // leaves the bar where it is.
     void (*sectorRead)(int percent, std::string_view text, bool done) = nullptr;
 };
 

@@ -1,5 +1,6 @@
-// The console percentage of a memory-file transfer and its Esc poll.
+// One step of a memory-file transfer and the last word on its line.
 #include "engine/console/console_output.h"
+#include "engine/console/progress.h"
 #include "engine/console/format.h"
 #include "engine/host/coroutine.h"
 #include "engine/session_state.h"
@@ -9,21 +10,6 @@
 namespace orv {
 
 MemFileState& MemFiles() { return S().memfiles; }
-
-void ConsolePercentReset() {
-    MemFileState& m = MemFiles();
-    m.LastPercent = -1;
-    m.PercentCalls = 0;
-}
-
-bool ConsolePercentShow(int percent) {
-    MemFileState& m = MemFiles();
-    const bool first = m.PercentCalls++ == 0;
-    if (!first && percent <= m.LastPercent) return false;
-    m.LastPercent = percent;
-    ConsolePrintf("\r%3d %%", percent);
-    return true;
-}
 
 bool TransferStep(uint64_t done, uint64_t total) {
     const int percent = total == 0 ? 100 : static_cast<int>(done * 100 / total);

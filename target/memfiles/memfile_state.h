@@ -1,5 +1,5 @@
 // State of the memory-file commands RD and WR: the open file and its
-// character buffer, and the console percentage of the transfer.
+// character buffer.
 #pragma once
 
 #include <array>
@@ -16,10 +16,6 @@ struct MemFileState {
     int ReadPosition = 0;      // next character to read
     uint32_t FilePosition = 0; // characters taken from the file so far
     uint32_t FileSize = 0;
-
-    // Console percentage: the last value shown (-1 none yet).
-    int LastPercent = -1;
-    uint32_t PercentCalls = 0;
 };
 
 MemFileState& MemFiles();

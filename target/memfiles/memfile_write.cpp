@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/console/console_output.h"
+#include "engine/console/progress.h"
 #include "engine/console/format.h"
 #include "engine/errors.h"
 #include "engine/host/coroutine.h"

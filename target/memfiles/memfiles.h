@@ -61,10 +61,6 @@ MemFileResult BinaryRead(uint32_t address, WrittenRange& written);
 MemFileResult SRecordWrite(uint32_t start, uint32_t end, uint32_t offset);
 MemFileResult BinaryWrite(uint32_t start, uint32_t end);
 
-// The console percentage of a transfer: "\r%3d %%" on the first call and
-// whenever the value grows; true when it printed.
-void ConsolePercentReset();
-bool ConsolePercentShow(int percent);
 // One step of a transfer: the percentage (the window side gets a turn when
 // it grew), then the Esc poll. True when the user cancelled.
 bool TransferStep(uint64_t done, uint64_t total);

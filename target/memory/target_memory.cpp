@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/console/progress.h"
 #include "engine/errors.h"
 #include "engine/host/runtime_state.h"
 #include "engine/session_state.h"
@@ -198,7 +199,7 @@ void TargetWrite(uint32_t address, uint32_t value, int size) {
 }
 
 int TargetReadBlock(void* buffer, uint32_t address, uint32_t length) {
-    if (S().windowHooks.transferCancelled()) return 1;
+    if (ProgressCancelled()) return 1;
     const FlashRouting& flash = S().flash;
     auto* out = static_cast<uint8_t*>(buffer);
     ForEachAreaPiece(address, length, [&](uint32_t at, uint32_t done, uint32_t n, bool inFlash) {
@@ -212,7 +213,7 @@ int TargetReadBlock(void* buffer, uint32_t address, uint32_t length) {
 }
 
 int TargetWriteBlock(const void* data, uint32_t address, uint32_t length) {
-    if (S().windowHooks.transferCancelled()) return 1;
+    if (ProgressCancelled()) return 1;
     WriteAcrossAreas(static_cast<const uint8_t*>(data), address, length);
     return 0;
 }

@@ -54,6 +54,9 @@ void VQ_Frame::Heartbeat() {
     // 1. A box shown here runs its own event loop, whose ticks must not
     // resume the engine again.
     if (!GuiReady() || destroyed_ || side.WindowsClosing || inHeartbeat_) return;
+    // A transfer under the progress dialog runs on this stack: nothing is
+    // resumed until it ends.
+    if (side.ProgressMode == kProgressModal) return;
     inHeartbeat_ = true;
     struct Leave {
         bool& flag;

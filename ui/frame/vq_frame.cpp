@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <chrono>
 
+#include "ui/dialogs/progress_dialog.h"
 #include "ui/app/single_instance.h"
 #include "ui/bridge/core_verbs.h"
 #include "ui/bridge/cp932_text.h"
@@ -65,6 +66,8 @@ VQ_Frame::VQ_Frame(UiServices& services, EngineBridge& engine, const std::string
     helpFilePath_ = ProgramFilePath(programDirectory, "ZVQV831Q.HLP");
     WindowSide().GuiReady = false;
     engine_.SetClient(this);
+    // Long transfers show their progress in a dialog over the frame.
+    InstallProgressDialog(*this);
     connect(client_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
         if (auto* window = qobject_cast<TVQWindow*>(w)) window->EvMdiActivate(true);
     });
@@ -89,6 +92,7 @@ VQ_Frame::VQ_Frame(UiServices& services, EngineBridge& engine, const std::string
 }
 
 VQ_Frame::~VQ_Frame() {
+    RemoveProgressDialog();
     EvDestroy();
     closing_ = true;
     // The windows go before the frame's members they reach.

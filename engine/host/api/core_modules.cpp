@@ -2,12 +2,16 @@
 
 #include "engine/console/code_area.h"
 #include "engine/console/input_poll.h"
+#include "engine/console/progress.h"
+#include "engine/host/trapped_request.h"
 #include "engine/interp/interp_hooks.h"
 #include "engine/session_state.h"
 #include "program/symbols/user_symbols.h"
 #include "target/flash/flash_module.h"
+#include "target/memory/trapped_change_data.h"
 #include "target/run/run_control.h"
 #include "target/settings/probe_settings.h"
+#include "target/trace/history_access.h"
 #include "target/settings/register_dialog.h"
 #include "target/target_config.h"
 
@@ -34,6 +38,15 @@ void InstallCoreModules(Session& session) {
     };
     // Flash areas and the sector buffer (session.flash).
     InstallFlashModule(session);
+    // Flash texts reach the progress display; its dialog is the host's
+    // (session.progressDialog).
+    session.flashProgress.intoOpenDialog = &FlashTextIntoDialog;
+    session.flashProgress.sectorRead = &FlashReadDialog;
+    // The Memory window's data change, the History window's trace toggle.
+    SetTrappedAction(TrappedChangeData, &TrappedChangeDataAction);
+    SetTrappedAction(TrappedTraceToggle, &TrappedTraceToggleAction);
+    // A probe start leaves a new trace for the History window.
+    session.traceHooks.historyRebuild = [] { S().run.HistoryChanged = true; };
 
     // Optional modules fill their members here when this build carries
     // them; the rest keep the defaults of a debugger without them:
