@@ -149,9 +149,10 @@ uint32_t DumpLine(uint32_t address, uint16_t radix, uint16_t sizeLetter, int cou
     return next;
 }
 
-std::string DumpLineText(uint32_t address, uint16_t radix, uint16_t sizeLetter, int count, int flags) {
-    std::vector<char> buffer(static_cast<size_t>(Screen().ScreenColumns) + 1, 0);
-    BeginOutputCapture(buffer.data());
+std::string DumpLineText(uint32_t address, uint16_t radix, uint16_t sizeLetter, int count, int flags,
+                         uint16_t capacity) {
+    std::vector<char> buffer(capacity ? capacity : static_cast<size_t>(Screen().ScreenColumns) + 1, 0);
+    BeginOutputCapture(buffer.data(), capacity);
     // The window side's reads leave no map error for the next command.
     WithWindowMapStatus([&] { DumpLine(address, radix, sizeLetter, count, flags); });
     EndOutputCapture();

@@ -39,7 +39,9 @@ void DumpHandler();
 // One dump line from address: count items of the size letter's unit.
 // Gives the next address.
 uint32_t DumpLine(uint32_t address, uint16_t radix, uint16_t sizeLetter, int count, int flags);
-std::string DumpLineText(uint32_t address, uint16_t radix, uint16_t sizeLetter, int count, int flags);
+// The line as text; capacity 0 cuts it at the screen width.
+std::string DumpLineText(uint32_t address, uint16_t radix, uint16_t sizeLetter, int count, int flags,
+                         uint16_t capacity = 0);
 
 // The dump continuation: one more line at the saved address.
 bool DumpContinues();
