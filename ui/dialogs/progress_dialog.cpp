@@ -1,5 +1,7 @@
 #include "ui/dialogs/progress_dialog.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -29,6 +31,24 @@ QPointer<ProgressDialog>& Current() {
 // (WindowSide().ProgressMode).
 void PumpOnce() { QCoreApplication::processEvents(QEventLoop::AllEvents, kPumpMs); }
 
+bool IsInput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::Shortcut:
+    case QEvent::ShortcutOverride:
+        return true;
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
 ProgressDialog::ProgressDialog(QWidget* frame, const QString& title) : QDialog(frame), frame_(frame) {
@@ -49,7 +69,11 @@ ProgressDialog::ProgressDialog(QWidget* frame, const QString& title) : QDialog(f
     layout->addWidget(label_);
     adjustSize();
     CentreOverFrame();
+    // While the transfer runs, no other window takes input.
+    QCoreApplication::instance()->installEventFilter(this);
 }
+
+ProgressDialog::~ProgressDialog() { QCoreApplication::instance()->removeEventFilter(this); }
 
 void ProgressDialog::Show(int percent, const QString& text) {
     bar_->setValue(std::clamp(percent, 0, 100));
@@ -75,6 +99,8 @@ bool ProgressDialog::eventFilter(QObject* watched, QEvent* event) {
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) CancelProgress();
         return true;   // the bar wants every key
     }
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget != nullptr && widget != this && !isAncestorOf(widget) && IsInput(event->type())) return true;
     return QDialog::eventFilter(watched, event);
 }
 

@@ -17,6 +17,7 @@ class ProgressDialog : public QDialog {
 
 public:
     ProgressDialog(QWidget* frame, const QString& title);
+    ~ProgressDialog() override;
 
     void Show(int percent, const QString& text);
     QProgressBar* Bar() const { return bar_; }

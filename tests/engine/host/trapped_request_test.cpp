@@ -42,7 +42,7 @@ TEST_F(TrappedRequest, ScanErrorReportsMessageZeroInTheStatusBar) {
 }
 
 TEST_F(TrappedRequest, KindWithoutItsCommandReportsTheCommandError) {
-    ASSERT_EQ(RunTrappedRequest("", TrappedTraceToggle), 1);
+    ASSERT_EQ(RunTrappedRequest("", TrappedSaveBreakpoints), 1);
     EXPECT_EQ(ErrorCode(), 35);  // message 34 + 1
     ExpectEngineStateKept();
     EXPECT_EQ(RunTrappedRequest("x", 6), 0);  // kinds 1, 6, 12, 14 do nothing

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/console/progress.h"
+#include "engine/host/api/progress_verbs.h"
 #include "engine/console/input_poll.h"
 #include "engine/errors.h"
 #include "engine/session_state.h"
@@ -211,6 +213,46 @@ TEST_F(FlashSession, SectorReadForTheWindowSideShowsItsProgress) {
     EXPECT_EQ(calls[1], std::make_pair(6, false));
     EXPECT_EQ(calls.back(), std::make_pair(100, true));
     EXPECT_EQ(SectorState(0x410000), "Valid");
+}
+
+// The same through the progress display: the "Flash ROM Read" dialog opens
+// once per sector read and closes at its end; its Esc stops the read and
+// the sector stays unread.
+TEST_F(FlashSession, SectorReadOpensTheFlashRomReadDialog) {
+    static std::vector<std::string> events;
+    static bool cancelAtFirst = false;
+    events.clear();
+    ProgressDialogService dialog;
+    dialog.open = [](std::string_view title) {
+        events.push_back("open " + std::string(title));
+        return true;
+    };
+    dialog.show = [](int percent, std::string_view) {
+        events.push_back(std::to_string(percent));
+        if (cancelAtFirst) CancelProgress();
+    };
+    dialog.pump = [] {};
+    dialog.close = [] { events.push_back("close"); };
+    SetProgressDialogService(dialog);
+
+    uint8_t bytes[4] = {};
+    FlashBufferRead(0x410000, bytes, 4);
+    ASSERT_GE(events.size(), 4u);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "open Flash ROM Read"), 1);
+    EXPECT_EQ(events.front(), "open Flash ROM Read");
+    EXPECT_EQ(events[events.size() - 2], "100");
+    EXPECT_EQ(events.back(), "close");
+    EXPECT_EQ(SectorState(0x410000), "Valid");
+    EXPECT_FALSE(ProgressDialogShown());
+
+    events.clear();
+    cancelAtFirst = true;
+    FlashBufferRead(0x420000, bytes, 4);
+    cancelAtFirst = false;
+    EXPECT_EQ(events.front(), "open Flash ROM Read");
+    EXPECT_EQ(events.back(), "close");
+    EXPECT_EQ(SectorState(0x420000), "Invalid");
+    EXPECT_FALSE(ProgressCancelled());
 }
 
 TEST_F(FlashSession, RdOfSRecordsProgramsFlash) {
