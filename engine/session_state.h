@@ -36,6 +36,7 @@
 #include "program/values/watch_service.h"
 #include "views/frame/project_state.h"
 #include "views/frame/window_side_state.h"
+#include "views/inspect/inspect_state.h"
 #include "engine/host/window_hooks.h"
 #include "target/memory/flash_routing.h"
 #include "target/probe/probe_settings_hooks.h"
@@ -72,6 +73,7 @@ struct Session {
     FlashState flashState;
     ProjectState project;
     WindowSideState windows;
+    views::InspectWindowsState inspect;
     SettingsState settings;
     ProgressState progress;
     // Modules that are optional or arrive separately plug in here, filled in

@@ -142,10 +142,10 @@ public:
     // A key: the base moves the cursor and queues the run keys (F5 go, F8
     // trace, F10 step, Esc break) and frame operations (F1, F2, F4);
     // FunctionKey, InsertKey and DeleteKey give the kinds their own.
-    ViewActions Key(ListKey key, int modifiers = 0);
+    virtual ViewActions Key(ListKey key, int modifiers = 0);
     // A typed character: the WordStar keys (^E ^X ^S ^D ^R ^C ^Q ^F ^L ^O ^B),
     // Enter and Esc; the kinds get the rest through Character.
-    ViewActions Char(int ch);
+    virtual ViewActions Char(int ch);
     // Enter or a double click on the cursor item.
     virtual ViewActions SelectItem() { return {}; }
 

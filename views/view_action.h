@@ -65,6 +65,10 @@ enum FrameOperation : uint16_t {
     kFramePageCopy = 6,
     kFrameActivateCode = 7,   // Home: the current code window's kind
     kFramePopupMenu = 8,
+    kFrameReturnToOpener = 9,   // an Inspect window's Esc: back to the window it came from
+    kFrameOpenInspect = 10,     // an Inspect window from the model's OpenRequest()
+    kFrameRefreshData = 11,     // the data windows (kinds 0 to 4) re-read their lines
+    kFrameAccessBreakSettings = 12,   // the access-break settings dialog (menu 465)
 };
 
 struct ViewAction {
@@ -79,6 +83,7 @@ struct ViewAction {
         kBeep,           // nothing else: the window beeps
         kStatus,         // code: status-text number shown in the status bar
         kFrame,          // code: a FrameOperation
+        kError,          // code: a message number, reported as the engine reports errors
     };
     Kind kind = kNone;
     uint16_t code = 0;
@@ -111,6 +116,7 @@ struct ViewAction {
     static ViewAction BeepAction() { return Make(kBeep, 0); }
     static ViewAction Status(uint16_t number) { return Make(kStatus, number); }
     static ViewAction Frame(FrameOperation op) { return Make(kFrame, op); }
+    static ViewAction Error(uint16_t message) { return Make(kError, message); }
 
     bool operator==(const ViewAction&) const = default;
 };

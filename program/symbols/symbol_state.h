@@ -186,6 +186,9 @@ struct ResetParticipant {
 
 struct SymbolState {
     bool Created = false;
+    // Counts the clears before loads: whatever copied type or scope
+    // references out of the store is stale once this moves.
+    uint32_t ClearCount = 0;
     uint32_t SizeFactor = 4;
 
     // --- host-block budget ---------------------------------------------------

@@ -61,6 +61,7 @@ void SymbolStoreCreate(uint32_t sizeFactor) {
 
 void SymbolStoreClear() {
     SymbolState& st = Symbols();
+    ++st.ClearCount;
     st.CodeStart = 0;
     st.CodeSize = 0;
     st.Areas.clear();

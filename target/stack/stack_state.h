@@ -41,6 +41,7 @@ struct StackWalkState {
 
     std::vector<std::string> CallChainBuffer;  // at most 159 lines of 200 bytes
     uint16_t StackViewOptions = 3;  // bit 0 symbol, bit 1 address
+    uint16_t BacktraceViewOptions = 3;  // the Back-trace window: bit 0 source position, bit 1 address
     std::string BoundsName;         // file or function name of FunctionBoundsAtPc
 };
 

@@ -107,6 +107,7 @@ void ProjectKeyLine(ProjectState& s, int index, std::string_view text) {
         s.DecimalRadixSaved = v[4];
         s.IOWindowState = v[5];
         s.IOTreePaneWidth = v[6];
+        s.ViewOptionsRead = true;
     }
 }
 

@@ -9,7 +9,9 @@
 #include "engine/interp/interp_state.h"
 #include "engine/session_state.h"
 #include "target/probe/probe_layer.h"
+#include "target/registers/register_state.h"
 #include "target/run/breakpoints.h"
+#include "target/stack/stack_state.h"
 #include "target/trace/trace_state.h"
 #include "views/frame/startup_command_line.h"
 #include "views/frame/project_file.h"
@@ -93,6 +95,23 @@ void ArrangeWindows() {
         for (int kind : order) h.ApplyLayout(kind, mode);
 }
 
+// The data windows' display options live with the modules that draw the
+// lines; the project file keeps them across restarts.
+void TakeViewOptions() {
+    ProjectState& s = Project();
+    if (!s.ViewOptionsRead) return;
+    Registers().RegisterViewOptions = static_cast<uint16_t>(s.RegisterViewOptions);
+    StackWalk().StackViewOptions = static_cast<uint16_t>(s.StackViewOptions);
+    StackWalk().BacktraceViewOptions = static_cast<uint16_t>(s.BacktraceViewOptions);
+}
+
+void GiveViewOptions() {
+    ProjectState& s = Project();
+    s.RegisterViewOptions = Registers().RegisterViewOptions;
+    s.StackViewOptions = StackWalk().StackViewOptions;
+    s.BacktraceViewOptions = StackWalk().BacktraceViewOptions;
+}
+
 void ReadKeySection(int n, const ProjectFile& file, const ProjectFile::Span& span) {
     const int section = n & 0xFF;
     if (section == kSectionTrc) Trace().HistoryOptions |= kHistoryTraceUnavailable;
@@ -100,6 +119,7 @@ void ReadKeySection(int n, const ProjectFile& file, const ProjectFile::Span& spa
         std::string_view(file.Text()).substr(span.textStart, span.textEnd - span.textStart);
     const bool startup = n == 0;
     const bool reachedPercent = ReadKeyLines(text, span.nextSectionFound, startup);
+    if (section == kSectionSys) TakeViewOptions();
     if (!reachedPercent || n == 0) return;
     ArrangeWindows();
     // Applying the layouts changed the records: the file's values again.
@@ -137,6 +157,7 @@ std::string SectionContent(int section) {
     if (section == kSectionSys) {
         const ProjectHooks& h = s.Hooks;
         s.DecimalRadixSaved = Interp().Radix == 10 ? 1 : 0;
+        GiveViewOptions();
         StatusKeyValues live;
         live.controlBarBits = h.ControlBarBits ? h.ControlBarBits() : s.ControlBarBits;
         live.statusBarVisible = h.StatusBarVisible ? h.StatusBarVisible() : s.StatusBarShown != 0;

@@ -64,6 +64,7 @@ struct ProjectState {
     int32_t DecimalRadixSaved = 0;
     int32_t IOWindowState = 0;
     int32_t IOTreePaneWidth = 0;
+    bool ViewOptionsRead = false;  // an "OptWin Status" line was read
     std::string LoadDirectory;     // cp932, without a line end
     std::string KeptOptionText;    // the %OPT lines as read, CR LF at the end; "" none
     std::string KeptProjectText;   // the %PRJ text as read; "" none
