@@ -37,6 +37,12 @@ LineBuildGuard::LineBuildGuard() {
                                            in.OutputCaptureCount, sc.CurrentRegion, sc.RegionFirstRow,
                                            sc.RegionEndRow, ex.ExprValidFrom, ex.ExprValidTo, ex.ExprMode,
                                            ex.ExprCursor, ex.ExprEnd, ex.ExprScope, Display()});
+    // The builders' text goes into their own line buffers, never into the
+    // window or capture a command prints to.
+    InterpState& out = S().interp;
+    out.ConsoleToWindow = 0;
+    out.OutputCapture = nullptr;
+    out.OutputCaptureCount = 0;
 }
 
 LineBuildGuard::~LineBuildGuard() {

@@ -5,6 +5,7 @@
 #include "engine/session_state.h"
 #include "target/stack/stack_walk.h"
 #include "views/btrace/btrace_line.h"
+#include "views/frame/project_session.h"
 #include "views/frame/window_kind.h"
 #include "views/line_build_guard.h"
 #include "views/running_refusal.h"
@@ -55,6 +56,7 @@ ViewActions BtraceView::Show() {
 ViewActions BtraceView::ToggleOption(uint16_t bit) {
     if (!TargetStopped()) return RefusedWhileRunning();
     Options() ^= bit;
+    StoreViewOptions();
     Refresh(false);
     return {};
 }

@@ -105,13 +105,6 @@ void TakeViewOptions() {
     StackWalk().BacktraceViewOptions = static_cast<uint16_t>(s.BacktraceViewOptions);
 }
 
-void GiveViewOptions() {
-    ProjectState& s = Project();
-    s.RegisterViewOptions = Registers().RegisterViewOptions;
-    s.StackViewOptions = StackWalk().StackViewOptions;
-    s.BacktraceViewOptions = StackWalk().BacktraceViewOptions;
-}
-
 void ReadKeySection(int n, const ProjectFile& file, const ProjectFile::Span& span) {
     const int section = n & 0xFF;
     if (section == kSectionTrc) Trace().HistoryOptions |= kHistoryTraceUnavailable;
@@ -157,7 +150,6 @@ std::string SectionContent(int section) {
     if (section == kSectionSys) {
         const ProjectHooks& h = s.Hooks;
         s.DecimalRadixSaved = Interp().Radix == 10 ? 1 : 0;
-        GiveViewOptions();
         StatusKeyValues live;
         live.controlBarBits = h.ControlBarBits ? h.ControlBarBits() : s.ControlBarBits;
         live.statusBarVisible = h.StatusBarVisible ? h.StatusBarVisible() : s.StatusBarShown != 0;
@@ -168,6 +160,13 @@ std::string SectionContent(int section) {
 }
 
 }  // namespace
+
+void StoreViewOptions() {
+    ProjectState& s = Project();
+    s.RegisterViewOptions = Registers().RegisterViewOptions;
+    s.StackViewOptions = StackWalk().StackViewOptions;
+    s.BacktraceViewOptions = StackWalk().BacktraceViewOptions;
+}
 
 std::vector<int> PlaceOrder(const LayoutTable& layouts) {
     std::vector<int> order;

@@ -37,4 +37,8 @@ std::optional<std::string> BreakSectionText(const std::string* text);
 // place the first kind whose record holds it.
 std::vector<int> PlaceOrder(const LayoutTable& layouts);
 
+// The Register, Stack and Back-trace windows changed a display option: the
+// project file keeps the options as they are now.
+void StoreViewOptions();
+
 }  // namespace orv

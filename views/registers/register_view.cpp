@@ -1,8 +1,10 @@
 #include "views/registers/register_view.h"
 
+#include "engine/errors.h"
 #include "engine/host/coroutine.h"
 #include "engine/session_state.h"
 #include "target/registers/register_table.h"
+#include "views/frame/project_session.h"
 #include "views/frame/window_kind.h"
 #include "views/line_build_guard.h"
 #include "views/running_refusal.h"
@@ -12,6 +14,9 @@ namespace orv::views {
 namespace {
 
 uint16_t& Options() { return Registers().RegisterViewOptions; }
+
+// The general registers' lines: R0 .. R31, then PC.
+constexpr int kPcLine = 32;
 
 }  // namespace
 
@@ -37,18 +42,25 @@ int RegisterView::LineText(uint64_t item, std::string& text) {
 
 ViewActions RegisterView::Edit(int action) {
     if (!TargetStopped()) return RefusedWhileRunning();
+    const int line = static_cast<int>(Position().CursorItem());
+    // Clear, increment and decrement of R1..PC are probe transfers, which
+    // give 0 when they worked; the rest opens the register dialog, which
+    // gives 0 when nothing was changed (R0, a header line, Cancel).
+    const bool transfer = action != 0 && line >= 1 && line <= kPcLine;
     int result = 0;
     // The edit reads and writes through the probe: an abort inside must
     // end here, not unwind into the window side.
-    RunUnderErrorTrap([&] { result = RegisterWindowEdit(false, action, static_cast<int>(Position().CursorItem())); });
+    const bool completed = RunUnderErrorTrap([&] { result = RegisterWindowEdit(false, action, line); });
     PendingMessage() = 0;
-    if (result == 0) return {ViewAction::BeepAction()};
+    const bool changed = completed && line != 0 && (transfer ? result == 0 : result != 0);
+    if (!changed) return {ViewAction::BeepAction()};
     return {};
 }
 
 ViewActions RegisterView::ToggleOption(uint16_t bit) {
     if (!TargetStopped()) return RefusedWhileRunning();
     Options() ^= bit;
+    StoreViewOptions();
     // The system registers change the line count; the other options only
     // the texts.
     Refresh(bit == kRegViewSystem);

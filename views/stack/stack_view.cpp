@@ -4,6 +4,7 @@
 
 #include "engine/session_state.h"
 #include "target/stack/stack_walk.h"
+#include "views/frame/project_session.h"
 #include "views/frame/window_kind.h"
 #include "views/line_build_guard.h"
 #include "views/running_refusal.h"
@@ -44,6 +45,7 @@ ViewActions StackView::RunCommand(uint16_t action) {
     if (action != kStackCmdSymbol && action != kStackCmdAddress) return {};
     if (!TargetStopped()) return RefusedWhileRunning();
     Options() ^= action == kStackCmdSymbol ? 1 : 2;
+    StoreViewOptions();
     Refresh(false);
     return {};
 }

@@ -172,14 +172,14 @@ TEST_F(BreakViewTest, EverythingIsRefusedWhileTheTargetRuns) {
     BreakView v;
     v.Resize(10, 80);
     PutCursor(v, 1);
-    Run().RunState |= kRunRunning;
+    orv::Run().RunState |= kRunRunning;
     const ViewActions refused{ViewAction::Status(status::kCommandUnavailable)};
     for (uint16_t id : {461, 462, 463, 464, 465, 466, 467}) EXPECT_EQ(v.RunCommand(id), refused) << id;
     for (ListKey k : {ListKey::Insert, ListKey::Delete, ListKey::Enter, ListKey::F3, ListKey::F4, ListKey::F6,
                       ListKey::F7, ListKey::F9})
         EXPECT_EQ(v.Key(k), refused) << static_cast<int>(k);
     for (const MenuCommand& c : v.Commands()) EXPECT_FALSE(c.enabled) << c.action;
-    Run().RunState &= ~kRunRunning;
+    orv::Run().RunState &= ~kRunRunning;
     EXPECT_EQ(Breaks().BreakpointCount, 3);
 }
 

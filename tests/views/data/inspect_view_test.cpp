@@ -106,7 +106,7 @@ TEST_F(InspectViewTest, KeysByLineKind) {
     auto v = Open("g_gauge");
     ASSERT_TRUE(v);
     ASSERT_EQ(v->Position().ItemCount, 4u);   // header, level, name, range
-    EXPECT_EQ(Line(*v, 1).rfind("(int ) level = ", 0), 0u) << Line(*v, 1);
+    EXPECT_EQ(Line(*v, 1).rfind("  (int )level = 42", 0), 0u) << Line(*v, 1);
 
     PutCursor(*v, 0);
     const size_t windows = InspectWindows().Chain.size();
@@ -183,12 +183,19 @@ TEST_F(InspectViewTest, ActivatingAnEarlierWindowCutsTheChain) {
     EXPECT_TRUE(first->Later().empty());
 }
 
-// Elements of size 0 give nothing to list.
+// An array whose elements have size 0 (as a damaged or unusual debug
+// record can describe) has nothing to list and nothing to divide by.
 TEST_F(InspectViewTest, AnArrayOfSizelessElementsShowsItsHeaderOnly) {
-    auto v = Open("g_nothing");
-    ASSERT_TRUE(v);
-    EXPECT_EQ(v->Position().ItemCount, 1u);
-    EXPECT_NE(Line(*v, 0).find("g_nothing"), std::string::npos);
+    InspectSource source;
+    source.headerLine = " (struct empty [4]) g_nothing = {}";
+    source.expression = "g_nothing";
+    source.composite.kind = kCompositeArray;
+    source.composite.elementSize = 0;
+    source.composite.totalSize = 16;
+    InspectView v(source);
+    v.Resize(static_cast<uint16_t>(v.WantedRows()), 80);
+    EXPECT_EQ(v.Position().ItemCount, 1u);
+    EXPECT_EQ(Line(v, 0), source.headerLine);
 }
 
 // A load clears the symbol store the windows' copied views refer to.
@@ -234,14 +241,14 @@ TEST_F(InspectViewTest, EverythingIsRefusedWhileTheTargetRuns) {
     auto v = Open("g_gauge");
     PutCursor(*v, 1);
     const int radix = InspectWindows().Radix;
-    Run().RunState |= kRunRunning;
+    orv::Run().RunState |= kRunRunning;
     const ViewActions refused{ViewAction::Status(status::kCommandUnavailable)};
-    for (int ch : {'I', 'W', 'V', 'R', 'C', 9, 13, 23, 22}) EXPECT_EQ(v->Char(ch), refused) << ch;
+    for (int ch : std::initializer_list<int>{'I', 'W', 'V', 'R', 'C', 9, 13, 23, 22}) EXPECT_EQ(v->Char(ch), refused) << ch;
     for (ListKey k : {ListKey::F5, ListKey::F6, ListKey::F7, ListKey::F8, ListKey::F9, ListKey::F10, ListKey::Enter})
         EXPECT_EQ(v->Key(k), refused) << static_cast<int>(k);
     for (uint16_t id : {422, 423, 441, 442, 443, 444}) EXPECT_EQ(v->RunCommand(id), refused) << id;
     for (const MenuCommand& c : v->Commands()) EXPECT_FALSE(c.enabled) << c.action;
-    Run().RunState &= ~kRunRunning;
+    orv::Run().RunState &= ~kRunRunning;
     EXPECT_EQ(InspectWindows().Radix, radix);
 }
 

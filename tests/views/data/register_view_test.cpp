@@ -80,6 +80,7 @@ TEST_F(RegisterViewTest, SystemRegistersAndTheDisplayOptions) {
     v.Key(ListKey::F7);
     v.Key(ListKey::F6);
     EXPECT_EQ(Registers().RegisterViewOptions, kRegViewDecimal | kRegViewMemory | kRegViewSymbol);
+    EXPECT_EQ(Project().RegisterViewOptions, kRegViewDecimal | kRegViewMemory | kRegViewSymbol);
     EXPECT_TRUE(checked(kRegCmdMemory) && checked(kRegCmdSymbol));
 }
 
@@ -89,13 +90,13 @@ TEST_F(RegisterViewTest, EverythingIsRefusedWhileTheTargetRuns) {
     v.Resize(40, 80);
     PutCursor(v, 0, 10);
     RegisterValue(10) = 77;
-    Run().RunState |= kRunRunning;
+    orv::Run().RunState |= kRunRunning;
     const ViewActions refused{ViewAction::Status(status::kCommandUnavailable)};
     for (uint16_t id : {454, 455, 456, 457, 458, 459, 460, 489}) EXPECT_EQ(v.RunCommand(id), refused) << id;
     for (ListKey k : {ListKey::F3, ListKey::F6, ListKey::F7, ListKey::F9, ListKey::Enter})
         EXPECT_EQ(v.Key(k), refused) << static_cast<int>(k);
     for (const MenuCommand& c : v.Commands()) EXPECT_FALSE(c.enabled) << c.action;
-    Run().RunState &= ~kRunRunning;
+    orv::Run().RunState &= ~kRunRunning;
     EXPECT_EQ(RegisterValue(10), 77u);
     EXPECT_EQ(Registers().RegisterViewOptions, 0);
     EXPECT_EQ(v.Position().ItemCount, 33u);

@@ -35,14 +35,14 @@ TEST_F(StackViewTest, WordsAboveTheStackPointerWithTheOptions) {
     EXPECT_TRUE(v.Commands()[0].checked);
     EXPECT_FALSE(v.Commands()[1].checked);
 
-    Run().RunState |= kRunRunning;
+    orv::Run().RunState |= kRunRunning;
     EXPECT_NE(v.Row(1).text.find("FFFFFFFF"), std::string::npos) << v.Row(1).text;
     const ViewActions refused{ViewAction::Status(status::kCommandUnavailable)};
     EXPECT_EQ(v.Key(ListKey::F6), refused);
     EXPECT_EQ(v.Key(ListKey::F7), refused);
     EXPECT_EQ(v.RunCommand(kStackCmdAddress), refused);
     EXPECT_FALSE(v.Commands()[0].enabled);
-    Run().RunState &= ~kRunRunning;
+    orv::Run().RunState &= ~kRunRunning;
     EXPECT_EQ(StackWalk().StackViewOptions, 1);
     EXPECT_EQ(v.Position().ItemCount, 128u);
 }

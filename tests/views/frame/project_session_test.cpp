@@ -95,6 +95,10 @@ TEST_F(ProjectSession, AllLayoutsAndStatusKeysSurviveASaveAndTheNextStart) {
     EXPECT_EQ(r.IOWindowState, 6);
     EXPECT_EQ(r.IOTreePaneWidth, 7);
     EXPECT_EQ(QuitState(), 0);
+    // The windows' lines are drawn with the options read back.
+    EXPECT_EQ(Registers().RegisterViewOptions, 1);
+    EXPECT_EQ(StackWalk().BacktraceViewOptions, 2);
+    EXPECT_EQ(StackWalk().StackViewOptions, 3);
 }
 
 TEST_F(ProjectSession, StartupReadOpensTheProbeAndTakesTheVersionTexts) {
