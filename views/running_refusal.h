@@ -14,8 +14,11 @@ bool TargetStopped();
 // The refusal as a window gives it to its host.
 ViewActions RefusedWhileRunning();
 
-// A menu command as the model lists it: enabled only while stopped.
-MenuCommand StoppedCommand(uint16_t action, bool enabledWhenStopped = true, bool checked = false,
-                           std::string text = {});
+// A menu command as the model lists it, enabled only while stopped; its
+// text is given in UTF-8 and listed in cp932.
+MenuCommand StoppedCommand(uint16_t action, const char* utf8Text, bool enabledWhenStopped = true,
+                           bool checked = false);
+// A separator between menu commands.
+MenuCommand MenuSeparator();
 
 }  // namespace orv::views

@@ -65,10 +65,10 @@ enum FrameOperation : uint16_t {
     kFramePageCopy = 6,
     kFrameActivateCode = 7,   // Home: the current code window's kind
     kFramePopupMenu = 8,
-    kFrameReturnToOpener = 9,   // an Inspect window's Esc: back to the window it came from
-    kFrameOpenInspect = 10,     // an Inspect window from the model's OpenRequest()
-    kFrameRefreshData = 11,     // the data windows (kinds 0 to 4) re-read their lines
-    kFrameAccessBreakSettings = 12,   // the access-break settings dialog (menu 465)
+    kFrameReturnToOpener = 20,   // an Inspect window's Esc: back to the window it came from
+    kFrameOpenInspect = 21,     // an Inspect window from the model's OpenRequest()
+    kFrameRefreshData = 22,     // the data windows (kinds 0 to 4) re-read their lines
+    kFrameAccessBreakSettings = 23,   // the access-break settings dialog (menu 465)
 };
 
 struct ViewAction {

@@ -111,16 +111,17 @@ ViewActions BreakView::SelectItem() {
 std::vector<MenuCommand> BreakView::Commands() {
     const bool entryLine = OnEntryLine();
     const BreakCursorEntry entry = CursorEntry();
+    MenuCommand toggle = StoppedCommand(kBreakCmdToggle, "", entryLine);
+    toggle.text = std::string(StringTableEntry(entry.enabled ? kMenuTextDisable : kMenuTextEnable));
     return {
         // Up to 15 breakpoints, however many access-break lines are listed.
-        StoppedCommand(kBreakCmdAdd, BreakpointCount() < kUserBreakpoints),
-        StoppedCommand(kBreakCmdToggle, entryLine, false,
-                       std::string(StringTableEntry(entry.enabled ? kMenuTextDisable : kMenuTextEnable))),
-        StoppedCommand(kBreakCmdDelete, entryLine),
-        StoppedCommand(kBreakCmdDeleteAll, Position().CursorItem() < Position().ItemCount),
-        StoppedCommand(kBreakCmdSave, BreakpointCount() > 0),
-        StoppedCommand(kBreakCmdLoad, SavedBreakpointText().has_value()),
-        StoppedCommand(kBreakCmdAccess),
+        StoppedCommand(kBreakCmdAdd, "ﾌﾞﾚｰｸ設定(&A)..\tIns", BreakpointCount() < kUserBreakpoints),
+        toggle,
+        StoppedCommand(kBreakCmdDelete, "削除(&C)\tDel", entryLine),
+        StoppedCommand(kBreakCmdDeleteAll, "全て削除(&l)\tF3", Position().CursorItem() < Position().ItemCount),
+        StoppedCommand(kBreakCmdSave, "設定のｾｰﾌﾞ(&S)\tF4", BreakpointCount() > 0),
+        StoppedCommand(kBreakCmdLoad, "設定のﾛｰﾄﾞ(&L)\tF6", SavedBreakpointText().has_value()),
+        StoppedCommand(kBreakCmdAccess, "ｱｸｾｽﾌﾞﾚｰｸ(&B)..\tF7"),
     };
 }
 

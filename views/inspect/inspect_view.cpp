@@ -4,9 +4,11 @@
 #include <cstdio>
 
 #include "engine/errors.h"
+#include "engine/host/host_env.h"
 #include "engine/session_state.h"
 #include "program/values/print_commands.h"
 #include "program/values/value_display_state.h"
+#include "target/registers/register_table.h"
 #include "views/frame/window_kind.h"
 #include "views/frame/window_side_state.h"
 #include "views/inspect/inspect_state.h"
@@ -57,6 +59,11 @@ void CompositeCopy::ToDisplay() const {
     d.LastValueIsRegister = lastIsRegister;
     d.LastValueRegister = lastRegister;
     d.LastValueAddress = lastAddress;
+}
+
+std::string CompositeCopy::LocationText() const {
+    const char* name = RegisterTable()[static_cast<size_t>(lastRegister & 31)].name;
+    return ParamLocationText(lastIsRegister, name, lastAddress);
 }
 
 InspectView::InspectView(InspectSource source)
@@ -293,12 +300,12 @@ std::vector<MenuCommand> InspectView::Commands() {
     const bool header = Position().CursorItem() == 0;
     const bool stopped = TargetStopped();
     return {
-        StoppedCommand(kInsCmdInspect, !header),
-        StoppedCommand(kInsCmdWatch),
-        StoppedCommand(kInsCmdView),
-        StoppedCommand(kInsCmdRange, RangeView()),
-        StoppedCommand(kInsCmdChange, stopped && Changeable()),
-        StoppedCommand(kInsCmdRadix),
+        StoppedCommand(kInsCmdInspect, "ｲﾝｽﾍﾟｸﾄ(&I)\tF6 , I , Ctrl+I", !header),
+        StoppedCommand(kInsCmdWatch, "ｳｫｯﾁ(&W)\tF7 , W , Ctrl+W"),
+        StoppedCommand(kInsCmdView, "ﾋﾞｭｰ(&V)\tF8 , V , Ctrl+V"),
+        StoppedCommand(kInsCmdRange, "範囲(&R)..\tF9 , R", RangeView()),
+        StoppedCommand(kInsCmdChange, "変更(&C)..\tF10 , C", stopped && Changeable()),
+        StoppedCommand(kInsCmdRadix, "基数変更(&D)\tF5"),
     };
 }
 

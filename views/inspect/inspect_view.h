@@ -57,6 +57,9 @@ struct CompositeCopy {
     // The view the engine's display holds now.
     static CompositeCopy FromDisplay();
     void ToDisplay() const;
+    // Where the value lives, for the window's caption: "(register)" or
+    // "(@address)".
+    std::string LocationText() const;
 };
 
 // What a new Inspect window is opened on.

@@ -72,14 +72,15 @@ ViewActions RegisterView::SelectItem() { return RunCommand(kRegCmdChange); }
 std::vector<MenuCommand> RegisterView::Commands() {
     const uint16_t o = Options();
     return {
-        StoppedCommand(kRegCmdInitialise),
-        StoppedCommand(kRegCmdIncrement),
-        StoppedCommand(kRegCmdDecrement),
-        StoppedCommand(kRegCmdChange),
-        StoppedCommand(kRegCmdDecimal, true, (o & kRegViewDecimal) != 0),
-        StoppedCommand(kRegCmdSymbol, true, (o & kRegViewSymbol) != 0),
-        StoppedCommand(kRegCmdMemory, true, (o & kRegViewMemory) != 0),
-        StoppedCommand(kRegCmdSystem, true, (o & kRegViewSystem) != 0),
+        StoppedCommand(kRegCmdInitialise, "初期化(&Z)\tF3"),
+        StoppedCommand(kRegCmdIncrement, "ｲﾝｸﾘﾒﾝﾄ(&+)"),
+        StoppedCommand(kRegCmdDecrement, "ﾃﾞｸﾘﾒﾝﾄ(&-)"),
+        StoppedCommand(kRegCmdChange, "値の変更(&C)\tEnter"),
+        MenuSeparator(),
+        StoppedCommand(kRegCmdDecimal, "10進数表示(&D)\tF9", true, (o & kRegViewDecimal) != 0),
+        StoppedCommand(kRegCmdSymbol, "ｼﾝﾎﾞﾙ表示(&S)\tF6", true, (o & kRegViewSymbol) != 0),
+        StoppedCommand(kRegCmdMemory, "ﾒﾓﾘ表示(&M)\tF7", true, (o & kRegViewMemory) != 0),
+        StoppedCommand(kRegCmdSystem, "ｼｽﾃﾑﾚｼﾞｽﾀ表示(&0)", true, (o & kRegViewSystem) != 0),
     };
 }
 

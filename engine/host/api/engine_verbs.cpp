@@ -147,6 +147,13 @@ bool RunViewAction(HostDriver& driver, const views::ViewAction& action) {
         SubmitCommandText(action.text, 1);
         driver.ProcessInput();
         return true;
+    case ViewAction::kStatus:
+        // Shown in the status bar by the next heartbeat, as the engine's own.
+        ReportErrorClass(action.code, ErrClassStatusText);
+        return true;
+    case ViewAction::kError:
+        ReportErrorClass(action.code, ErrClassMessage);
+        return true;
     default:
         return false;
     }

@@ -107,8 +107,9 @@ bool EngineStartupOptionQ();
 bool TraceHistoryUnavailable();
 // Carries out the engine's share of a window model's action through the
 // driver: run keys into the mailbox, window-side commands with their text
-// and word, trapped requests, typed text. Gives false for what the host
-// does itself (dialogs, frame operations, beeps, status texts, activation).
+// and word, trapped requests, typed text, status texts and error messages
+// (reported as the engine reports them). Gives false for what the host
+// does itself (dialogs, frame operations, beeps, activation).
 bool RunViewAction(HostDriver& driver, const views::ViewAction& action);
 
 }  // namespace orv

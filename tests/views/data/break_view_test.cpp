@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "engine/host/api/engine_verbs.h"
 #include "engine/session_state.h"
 #include "engine/string_table.h"
 #include "program/load_test_support.h"
@@ -179,6 +180,9 @@ TEST_F(BreakViewTest, EverythingIsRefusedWhileTheTargetRuns) {
                       ListKey::F7, ListKey::F9})
         EXPECT_EQ(v.Key(k), refused) << static_cast<int>(k);
     for (const MenuCommand& c : v.Commands()) EXPECT_FALSE(c.enabled) << c.action;
+    // The refusal reaches the status bar as the engine's own status text.
+    EXPECT_TRUE(RunViewAction(host_, refused[0]));
+    EXPECT_EQ(TakeStatusText(), StringTableEntry(728));
     orv::Run().RunState &= ~kRunRunning;
     EXPECT_EQ(Breaks().BreakpointCount, 3);
 }

@@ -7,6 +7,7 @@
 // refused while the target runs.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -121,6 +122,9 @@ TEST_F(InspectViewTest, KeysByLineKind) {
     EXPECT_EQ(v->Char('i'), ViewActions{ViewAction::Frame(kFrameOpenInspect)});
     EXPECT_EQ(v->OpenRequest().expression, "g_gauge.level");
     EXPECT_NE(v->OpenRequest().headerLine.find("g_gauge.level = 42"), std::string::npos) << v->OpenRequest().headerLine;
+    char where[16];
+    std::snprintf(where, sizeof where, "(@%08x)", Address("g_gauge"));
+    EXPECT_EQ(v->OpenRequest().composite.LocationText(), where);
 
     ASSERT_TRUE(v->AssignValue("5"));
     uint32_t level = 0;
