@@ -169,6 +169,13 @@ std::string AccessBreakLine(int event, bool withSymbol) {
     return line;
 }
 
+std::string AccessBreakWindowLine(int index) {
+    if (index == 0) return " NO E/D Address  Mode             Symbol";
+    std::string line = " " + AccessBreakLine(index - 1, true);
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    return line;
+}
+
 uint16_t AccessBreakCommand(OptionDialogPort* window, uint16_t controlId, int mode, uintptr_t datum) {
     switch (mode) {
     case kOptApply:

@@ -34,6 +34,9 @@ void RomCommand();
 // one event's line (with its symbol) or the header.
 int AccessBreakEventCount();
 std::string AccessBreakLine(int event, bool withSymbol);
+// The Break window's lines behind the breakpoints: 0 the section's header,
+// then one line per event.
+std::string AccessBreakWindowLine(int index);
 
 // Before every go: the trace trigger and the enabled access-break events
 // go to the probe.

@@ -9,6 +9,7 @@
 #include "program/symbols/user_symbols.h"
 #include "target/flash/flash_module.h"
 #include "target/memory/trapped_change_data.h"
+#include "target/run/breakpoints.h"
 #include "target/run/run_control.h"
 #include "target/settings/probe_settings.h"
 #include "target/trace/history_access.h"
@@ -31,6 +32,8 @@ void InstallCoreModules(Session& session) {
     session.memory.RunControl = {&TargetRunning, &PauseTargetForAccess, &ResumeTargetAfterAccess};
     session.probeSettings.resetEventSettings = [] { ResetEventSettings(); };
     session.probeSettings.probeInterfaceOption = [] { ProbeInterfaceOption(); };
+    // The Break window lists the access-break events behind the breakpoints.
+    SetAccessBreakLines(&AccessBreakWindowLine, &AccessBreakEventCount);
     // The register dialog runs over the option engine, whose dialog the
     // host provides (session.optionDialog).
     session.windowHooks.registerDialog = [](std::string_view caption, int index) {

@@ -14,6 +14,8 @@
 #include "resources/string_names.h"
 #include "target/run/breakpoints.h"
 #include "target/run/run_state.h"
+#include "target/settings/probe_settings.h"
+#include "target/settings/settings_state.h"
 #include "views/breaks/break_view.h"
 
 namespace orv::views {
@@ -56,7 +58,7 @@ protected:
         SetAccessBreakLines(&AccessLine, &AccessCount);
     }
     void TearDown() override {
-        SetAccessBreakLines(nullptr, nullptr);
+        SetAccessBreakLines(&AccessBreakWindowLine, &AccessBreakEventCount);
         LoadTest::TearDown();
     }
     // n breakpoints, every other one disabled.
@@ -127,6 +129,24 @@ TEST_F(BreakViewTest, ToggleTextFollowsTheEntryUnderTheCursor) {
     EXPECT_EQ(load[0], ViewAction::Trapped(9, {}));
     EXPECT_EQ(load[1], ViewAction::Command(kCmdBreakAction, {}, 0x2001));
     EXPECT_EQ(v.Key(ListKey::F4), ViewActions{ViewAction::Trapped(10, {})});
+}
+
+// The access-break events as the BH settings list them.
+TEST_F(BreakViewTest, AccessBreakEventsFollowTheBreakpoints) {
+    SetAccessBreakLines(&AccessBreakWindowLine, &AccessBreakEventCount);
+    SetBreakpoints(1);
+    SettingsState& st = Settings();
+    st.EventCount = 1;
+    st.Events[0].state = 130;
+    st.Events[0].address = 0x1000;
+    st.Events[0].space = 1;
+    BreakView v;
+    v.Resize(10, 80);
+    ASSERT_EQ(v.Position().ItemCount, 4u);
+    EXPECT_EQ(v.Row(2).text.substr(0, 24), " NO E/D Address  Mode   ");
+    EXPECT_EQ(v.Row(3).text.substr(0, 21), " BH1   E 00001000 MEM");
+    PutCursor(v, 3);
+    EXPECT_EQ(v.RunCommand(kBreakCmdDelete), ViewActions{ViewAction::Command(kCmdBreakAction, {}, 0x4003)});
 }
 
 // Fifteen breakpoints can be set whatever the access-break section holds
