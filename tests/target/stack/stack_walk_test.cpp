@@ -15,47 +15,22 @@
 #include "support/headless_host.h"
 #include "target/memory/memory_map.h"
 #include "target/stack/stack_walk.h"
-#include "tests/support/fake_target.h"
+#include "tests/support/synthetic_stack.h"
 
 namespace orv {
 namespace {
 
-// Code as halfwords, stack words.
-class FakeTarget : public testing_support::FakeTargetMemory {
-public:
-    void Halves(uint32_t a, const std::vector<uint16_t>& hs) { PutHalves(a, hs); }
-    void PutWord(uint32_t a, uint32_t v) { Put(a, v, 4); }
-};
-
 constexpr uint16_t kStoreLp = 0xDC03 | 31 << 5;
 
-class StackWalkTest : public ::testing::Test {
+// Code as halfwords, stack words.
+class StackWalkTest : public testing_support::SyntheticStackTest {
 protected:
-    void SetUp() override {
-        SymbolStoreCreate(4);
-        ResetMemoryMap();
-        S().expr.TargetAccess = &target;
-        S().options.ToolChainMode = 4;
-        S().options.FramePointerRegister = 3;
-        Symbols().CodeStart = 0x1000;
-        Symbols().CodeSize = 0x2000;
-        AddGlobalSymbol("f", 0x1000, 0);
-        AddGlobalSymbol("main", 0x2000, 0);
-        AddGlobalSymbol("end", 0x2800, 0);
-        SymbolIndexUpdate();
-        // main: add -8, sp (already run when f is called).
-        target.Halves(0x2000, {static_cast<uint16_t>(0x4460 | (-8 & 0x1F)), 0, 0, 0, 0, 0});
-        target.regs[3] = 0x8000;
-    }
-    void TearDown() override { S().expr.TargetAccess = nullptr; }
     void Start(uint32_t pc, uint32_t lp) {
         target.regs[32] = pc;
         target.regs[31] = lp;
         StackWalk().WalkStop = 0;
         SnapshotFrameRegisters();
     }
-    SessionScope session;
-    FakeTarget target;
 };
 
 TEST_F(StackWalkTest, AddiPrologueGivesTheCallerFromTheSavedLp) {

@@ -7,57 +7,30 @@
 
 #include <string>
 
-#include "engine/session.h"
 #include "engine/session_state.h"
-#include "program/expr/expr_target.h"
-#include "program/symbols/globals.h"
-#include "program/symbols/symbol_store.h"
 #include "resources/string_names.h"
-#include "support/headless_host.h"
-#include "target/memory/memory_map.h"
 #include "target/run/run_state.h"
-#include "tests/support/fake_target.h"
+#include "tests/support/synthetic_stack.h"
 #include "views/btrace/btrace_view.h"
 #include "views/frame/window_kind.h"
 
 namespace orv::views {
 namespace {
 
-class FakeTarget : public testing_support::FakeTargetMemory {
-public:
-    void Halves(uint32_t a, const std::vector<uint16_t>& hs) { PutHalves(a, hs); }
-    void PutWord(uint32_t a, uint32_t v) { Put(a, v, 4); }
-};
-
-class BtraceViewTest : public ::testing::Test {
+class BtraceViewTest : public testing_support::SyntheticStackTest {
 protected:
     void SetUp() override {
-        SymbolStoreCreate(4);
-        ResetMemoryMap();
-        S().expr.TargetAccess = &target;
-        S().options.ToolChainMode = 4;
-        S().options.FramePointerRegister = 3;
-        Symbols().CodeStart = 0x1000;
-        Symbols().CodeSize = 0x2000;
-        AddGlobalSymbol("f", 0x1000, 0);
-        AddGlobalSymbol("main", 0x2000, 0);
-        AddGlobalSymbol("end", 0x2800, 0);
-        SymbolIndexUpdate();
-        // main: add -8, sp; f: addi -16, sp, sp; st.w lp, 12[sp]; stopped at f+10.
-        target.Halves(0x2000, {static_cast<uint16_t>(0x4460 | (-8 & 0x1F)), 0, 0, 0, 0, 0});
+        SyntheticStackTest::SetUp();
+        // f: addi -16, sp, sp; st.w lp, 12[sp]; stopped at f+10, called from main+8.
         target.Halves(0x1000, {0xA463, 0xFFF0, static_cast<uint16_t>(0xDC03 | 31 << 5), 0x000C, 0, 0});
         target.PutWord(0x800C, 0x2008);
-        target.regs[3] = 0x8000;
         target.regs[32] = 0x1010;
         target.regs[31] = 0x9999;
     }
-    void TearDown() override { S().expr.TargetAccess = nullptr; }
     static std::string Line(BtraceView& v, uint16_t row) {
         const RowCells cells = v.Row(row);
         return cells.text.substr(0, static_cast<size_t>(cells.textLength));
     }
-    SessionScope session;
-    FakeTarget target;
 };
 
 TEST_F(BtraceViewTest, CallLinesByOptionAndShowWithTheFullLine) {
