@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/host/trapped_request.h"
+#include "target/trace/history_access.h"
 #include "engine/errors.h"
 #include "engine/session_state.h"
 #include "target/memory/target_memory.h"
@@ -213,6 +215,25 @@ TEST_F(ProbeCommands, TraceRecordingWhileRunning) {
     ASSERT_EQ(orv::Run().RunState, 0u);
     Out("G");
     EXPECT_TRUE(sim_->traceOn()) << "the next run records again";
+    Out("ESC");
+    Idle(8);
+}
+
+// The History window's F7 while the target runs: the trace stops so that
+// it can be read, and the next toggle records again.
+TEST_F(ProbeCommands, HistoryTraceToggleWhileRunning) {
+    EXPECT_TRUE(HistoryReadable()) << "stopped";
+    EXPECT_EQ(RunTrappedRequest("", TrappedTraceToggle), 0);
+    sim_->setBudget(50, 0);   // the trace memory does not fill meanwhile
+    Out("G");
+    ASSERT_EQ(orv::Run().RunState, 1u);
+    EXPECT_FALSE(HistoryReadable()) << "recording into a trace that is not full";
+    EXPECT_EQ(RunTrappedRequest("", TrappedTraceToggle), 0);
+    EXPECT_FALSE(sim_->traceOn());
+    EXPECT_TRUE(HistoryReadable());
+    EXPECT_EQ(RunTrappedRequest("", TrappedTraceToggle), 0);
+    EXPECT_TRUE(sim_->traceOn());
+    EXPECT_TRUE(orv::Run().HistoryChanged);
     Out("ESC");
     Idle(8);
 }
