@@ -73,6 +73,7 @@ private:
         case 11: return 98; case 12: return 99; case 13: return 100; case 14: return 101;
         case 15: return 102;
         case 17: return 103; case 18: return 104; case 19: return 105; case 20: return 106; case 21: return 107;
+        case 23: return 108; case 24: return 109;  // F11, F12
         default: return 0;
         }
     }
@@ -113,6 +114,23 @@ private:
             } else {
                 if (cur >= 0) params.push_back(cur);
                 const int mods = params.size() >= 2 ? ModifierBits(params[1]) : 0;
+                // A character with modifiers the plain byte cannot carry
+                // (Ctrl+0): "ESC [ 27 ; m ; c ~" and "ESC [ c ; m u".
+                if (kind == '[' && c == '~' && params.size() == 3 && params[0] == 27) {
+                    Character(params[2], mods);
+                    return static_cast<int>(i + 1);
+                }
+                if (kind == '[' && c == 'u' && !params.empty()) {
+                    Character(params[0], mods);
+                    return static_cast<int>(i + 1);
+                }
+                // The Linux console's F1 to F5: "ESC [ [ A" to "ESC [ [ E".
+                if (kind == '[' && c == '[' && i == 2) {
+                    if (p.size() < 4) return 0;
+                    const char f = p[3];
+                    if (f >= 'A' && f <= 'E') Key(98 + (f - 'A'), 0);
+                    return 4;
+                }
                 int code = 0;
                 if (c == '~') code = params.empty() ? 0 : TildeKey(params[0]);
                 else code = FinalKey(c);

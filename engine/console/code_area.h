@@ -43,11 +43,17 @@ inline int CodeRows() { return CodeEndRow() - CodeFirstRow(); }
 // --- scrolling and the cursor -----------------------------------------------------
 void CodeScrollPage(bool up, bool toEnd);
 void CodeScrollLine(bool up);
+// The code scroll bar's position (0..1000) for the rows shown now.
+int CodeScrollBarPosition();
+// The code area from the scroll bar's thumb (ThumbPerMille).
+void CodeThumbPosition();
 void ClampCodeCursor();
 // The input goes from the command window to the code window or back: the
 // code cursor is shown inside the code rows on entering, hidden on leaving.
 void SwitchInputWindow();
 int CodeCursorLeft();
+// Length of the cursor line's text (0 when it cannot be read).
+int CodeCursorLineLength();
 int CodeCursorRight(int lineLength);
 void CodeCursorHome(int flag);
 void CodeCursorEnd(int flag);

@@ -42,6 +42,19 @@ struct CodeViewState {
     uint32_t LineCount = 0;
 };
 
+// What a search remembers of its window (0 the command window, 1 the code
+// window) for the next one.
+struct FindMemory {
+    uint16_t Flags = 0;
+    int32_t MatchColumn = -1;
+    int32_t MatchLine = -1;
+    // Command window: the output view then; code window in disassembly: the
+    // first row then.
+    uint32_t ViewLine = 0;
+    uint32_t FirstAddress = 0;
+    uint8_t FirstKind = 0;
+};
+
 struct CodeAreaState {
     uint16_t CodeAreaMode = kCodeModeNone;
     // Indexed by screen row; the entry after the last row holds what follows.
@@ -54,6 +67,8 @@ struct CodeAreaState {
     uint16_t SourceLineCount = 0;
     uint16_t CodeCursorColumn = kCodeTextStart;
     uint16_t CodeTextColumn = kCodeTextStart;
+    // The disassembly row's word cursor: 0 address, 9 mnemonic, 21 operands.
+    uint16_t FieldColumn = 0;
     uint16_t LastCodeView = 0;
     uint32_t SavedSourceFirstLine = 1;
     // Empty until the symbol store exists.
@@ -67,6 +82,7 @@ struct CodeAreaState {
     uint16_t CodeWindowColumns = 80;
     // U and its relatives move the code area rather than show a stop.
     bool PositionRequest = false;
+    FindMemory Find[2];
 };
 
 CodeAreaState& CodeArea();

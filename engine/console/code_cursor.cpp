@@ -17,11 +17,6 @@ std::optional<std::string> CursorLine() {
     return SourceLineTextOf(c.CodeAreaFile, c.CodeRowTable[Screen().CodeCursorRow] & 0xFFFF);
 }
 
-int CursorLineLength() {
-    const auto text = CursorLine();
-    return text ? static_cast<int>(text->size()) : 0;
-}
-
 uint32_t CursorLineNumber() { return CodeArea().CodeRowTable[Screen().CodeCursorRow] & 0xFFFF; }
 
 bool IsIdent(char ch) {
@@ -56,9 +51,14 @@ private:
     std::string line_;
 };
 
-int CursorRightOnLine() { return CodeCursorRight(CursorLineLength()); }
+int CursorRightOnLine() { return CodeCursorRight(CodeCursorLineLength()); }
 
 }  // namespace
+
+int CodeCursorLineLength() {
+    const auto text = CursorLine();
+    return text ? static_cast<int>(text->size()) : 0;
+}
 
 int CodeCursorLeft() {
     auto& c = CodeArea();
@@ -108,10 +108,10 @@ void CodeCursorHome(int flag) {
 void CodeCursorEnd(int flag) {
     auto& c = CodeArea();
     if (flag) {
-        c.CodeTextColumn = static_cast<uint16_t>(kCodeTextStart + std::max(0, CursorLineLength() - 1));
+        c.CodeTextColumn = static_cast<uint16_t>(kCodeTextStart + std::max(0, CodeCursorLineLength() - 1));
     } else {
         c.CodeTextColumn = static_cast<uint16_t>(c.CodeCursorColumn + Loader().SourceColumnOffset);
-        CodeCursorRight(CursorLineLength());
+        CodeCursorRight(CodeCursorLineLength());
     }
     ClampCodeCursor();
 }
@@ -161,7 +161,7 @@ void ClampCodeCursor() {
     auto& c = CodeArea();
     auto& s = Screen();
     if (!s.CodeWindowFocus || c.CodeAreaMode != kCodeModeSource) return;
-    const int length = CursorLineLength();
+    const int length = CodeCursorLineLength();
     int p = c.CodeTextColumn - kCodeTextStart;
     p = std::max(0, std::min(p, length - 1));
     uint16_t& offset = Loader().SourceColumnOffset;

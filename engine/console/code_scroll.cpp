@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/console/code_area.h"
+#include "engine/console/input_state.h"
 #include "engine/console/screen.h"
 #include "engine/errors.h"
 #include "engine/session_state.h"
@@ -183,6 +184,59 @@ void CodeScrollLine(bool up) {
     }
     if (disassembly) UpdateCodeTitle();
     ShowCodeCursor();
+}
+
+}  // namespace orv
+
+namespace orv {
+
+int CodeScrollBarPosition() {
+    auto& c = CodeArea();
+    const int first = CodeFirstRow();
+    const int rows = CodeRows();
+    if (c.CodeAreaMode == kCodeModeSource) {
+        const int f = static_cast<int>(c.CodeRowTable[first] & 0xFFFF);
+        const int count = EndLine();
+        if (count <= 0 || f + rows >= count) return 1000;
+        return std::max(0, f - 1) * 1000 / (count - rows);
+    }
+    if (c.CodeAreaMode != kCodeModeDisassembly) return 0;
+    const uint32_t address = c.CodeRowTable[first];
+    const auto range = FindMappedRange(address);
+    if (!range) return 0;
+    const uint64_t size = static_cast<uint64_t>(range->end) - range->start + 1;
+    const uint64_t offset = address - range->start;
+    if (offset >= 0x100000) return static_cast<int>(offset / std::max<uint64_t>(1, size / 1000));
+    return static_cast<int>(offset * 1000 / size);
+}
+
+void CodeThumbPosition() {
+    auto& c = CodeArea();
+    const int perMille = Input().ThumbPerMille;
+    const int rows = CodeRows();
+    if (c.CodeAreaMode == kCodeModeSource) {
+        const int count = EndLine();
+        int line = std::max(1, perMille * std::max(count, 0) / 1000);
+        // A screen from there would pass the end: the bottom instead.
+        if (count > 0 && line + rows > count) line = std::max(1, count - rows + 1);
+        HideCodeCursor();
+        ShowSourceAt(c.CodeAreaFile, static_cast<uint32_t>(line));
+        return;
+    }
+    if (c.CodeAreaMode != kCodeModeDisassembly || RefusedWhileRunning()) return;
+    const auto range = FindMappedRange(c.CodeRowTable[CodeFirstRow()]);
+    if (!range) return;
+    const uint64_t size = static_cast<uint64_t>(range->end) - range->start + 1;
+    uint64_t offset = size >= 0x100000 ? size / 1000 * static_cast<uint64_t>(perMille)
+                                       : size * static_cast<uint64_t>(perMille) / 1000;
+    uint64_t address = (range->start + offset) & ~uint64_t{3};
+    if (range->end >= 48 && address > range->end - 48u) address = (range->end - 48u) & ~uint64_t{3};
+    if (address < range->start) address = range->start;
+    const int previous = Previous();
+    Screen().PcRow = 0;
+    c.CodeAreaAddress = static_cast<uint32_t>(address);
+    ShowDisassembly(0);
+    Back(previous);
 }
 
 }  // namespace orv

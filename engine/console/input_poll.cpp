@@ -5,9 +5,10 @@
 #include "engine/console/input_poll.h"
 
 #include <algorithm>
-#include <map>
 
+#include "engine/console/code_area.h"
 #include "engine/console/console_output.h"
+#include "engine/console/window_commands.h"
 #include "engine/console/input_state.h"
 #include "engine/console/key_input.h"
 #include "engine/console/screen.h"
@@ -22,11 +23,6 @@ namespace orv {
 
 namespace {
 
-std::map<uint16_t, GuiCommandHandler>& GuiHandlers() {
-    static std::map<uint16_t, GuiCommandHandler> handlers;
-    return handlers;
-}
-
 WatchdogTargetHooks& WatchdogHooks() {
     static WatchdogTargetHooks hooks;
     return hooks;
@@ -35,11 +31,6 @@ WatchdogTargetHooks& WatchdogHooks() {
 PluginRequestHandler& PluginHandler() {
     static PluginRequestHandler handler = nullptr;
     return handler;
-}
-
-CodeScrollHook& CodeScroll() {
-    static CodeScrollHook hook = nullptr;
-    return hook;
 }
 
 // Leaves a request for the window side and yields so it is served.
@@ -83,8 +74,7 @@ void Scroll(uint16_t code) {
 void ThumbPosition() {
     ScreenState& s = Screen();
     if (s.CodeWindowFocus) {
-        if (auto h = GuiHandlers().find(GuiCmdThumbPosition); h != GuiHandlers().end() && h->second)
-            h->second(GuiCmdThumbPosition);
+        CodeThumbPosition();
         return;
     }
     if (s.OutputRing.empty()) return;
@@ -123,10 +113,8 @@ void RedrawPrompt() {
 
 }  // namespace
 
-void SetGuiCommandHandler(uint16_t code, GuiCommandHandler handler) { GuiHandlers()[code] = handler; }
 void SetWatchdogTargetHooks(const WatchdogTargetHooks& hooks) { WatchdogHooks() = hooks; }
 void SetPluginRequestHandler(PluginRequestHandler handler) { PluginHandler() = handler; }
-void SetCodeScrollHook(CodeScrollHook hook) { CodeScroll() = hook; }
 
 int InputPoll(int kind) {
     RuntimeState& rt = Runtime();
@@ -252,7 +240,7 @@ void ConsoleEvent() {
     default:
         break;
     }
-    if (auto h = GuiHandlers().find(code); h != GuiHandlers().end() && h->second) h->second(code);
+    RunWindowCommand(code);
 }
 
 void ShutdownCommand() {
@@ -286,7 +274,7 @@ void PluginRequestRun() {
 }
 
 int CodeScrollPosition() {
-    const int p = CodeScroll() ? CodeScroll()() : 0;
+    const int p = CodeScrollBarPosition();
     SetCodeScrollBar(p);
     return p;
 }

@@ -59,12 +59,6 @@ void SetCodeScrollBar(int p);
 void SetOutputScrollBar(int p);
 void UpdateCodeScrollBar();
 
-// Hooks for window-side commands whose engine work belongs to other modules
-// (code area, watch, breakpoints, back-trace). A module sets its handler; an
-// unset handler leaves the command without effect.
-using GuiCommandHandler = void (*)(uint16_t code);
-void SetGuiCommandHandler(uint16_t code, GuiCommandHandler handler);
-
 // Starts the watchdog's clock (run control, when the target starts).
 void HangWatchdogStart();
 
@@ -80,11 +74,6 @@ void SetWatchdogTargetHooks(const WatchdogTargetHooks& hooks);
 // code area and run control; their module sets this handler.
 using PluginRequestHandler = void (*)(int kind);
 void SetPluginRequestHandler(PluginRequestHandler handler);
-
-// The code area's scroll-bar position (0..1000); until the code area sets
-// it the position is 0.
-using CodeScrollHook = int (*)();
-void SetCodeScrollHook(CodeScrollHook hook);
 
 // The shutdown command (0xFFFF): saves the state file, closes the key record
 // file and parks the engine. Install it as Runtime().ShutdownCommand.

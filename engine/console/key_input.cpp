@@ -15,6 +15,7 @@
 #include "engine/console/code_area.h"
 #include "engine/console/input_poll.h"
 #include "engine/console/input_state.h"
+#include "engine/console/key_commands.h"
 #include "engine/console/screen.h"
 #include "engine/errors.h"
 #include "engine/host/coroutine.h"
@@ -28,147 +29,17 @@
 
 namespace orv {
 
-static std::array<KeyHandler, 72>& KeyHandlerTable() {
-    static std::array<KeyHandler, 72> handlers{};
-    return handlers;
-}
-
 namespace {
 
 constexpr uint8_t kCtrlMod = kModCtrl;
 
-// Key maps: handler numbers indexed by FunctionKeyIndex (1..20).
-constexpr std::array<uint8_t, 21> kPlainMap = {0,  17, 16, 1,  2,  18, 23, 24, 25, 29, 34,
-                                               38, 13, 40, 41, 42, 11, 43, 44, 45, 46};
-constexpr std::array<uint8_t, 21> kShiftMap = {0,  68, 69, 70, 2,  3,  7,  6,  4,  30, 34,
-                                               63, 64, 9,  8,  5,  67, 65, 66, 48, 47};
-constexpr std::array<uint8_t, 21> kCtrlMap = {0,  0,  0,  71, 2,  35, 36, 37, 58, 30, 34,
-                                              59, 21, 31, 32, 60, 11, 27, 26, 22, 33};
-// Ctrl-letter map, indexed by the control character 0..26.
-constexpr std::array<uint8_t, 27> kCtrlLetterMap = {
-    0,  10, 21, 17, 24, 18, 19, 22, 0,  11, 12, 0,  20, 0,   // ^@ .. ^M
-    0,  13, 14, 15, 16, 23, 0,  65, 26, 27, 25, 0,  28};     // ^N .. ^Z
-// Ctrl-digit map: only Ctrl+0 does something.
-constexpr std::array<uint8_t, 10> kCtrlDigitMap = {50, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-
 constexpr const char kStartupMacroText[] = "<init.mcr\r";
 
-bool CodeWindowFocus() { return Screen().CodeWindowFocus; }
-
-bool AfterPrefix() { return Input().PrefixState == 3; }
-
+// The prefix state advances only while a ^Q prefix is pending: from 2 (set by
+// ^Q) to 3 for the next key and then back to 0, where it stays.
 void AdvancePrefix() {
     InputState& in = Input();
     if (in.PrefixState != 0) in.PrefixState = static_cast<int16_t>((in.PrefixState + 1) % 4);
-}
-
-int LineEditLetter(char letter) {
-    Input().EditLetter = static_cast<uint8_t>(letter);
-    return 27;
-}
-
-void SendRequest(uint16_t code) {
-    Runtime().GuiRequest = code;
-    YieldToGui();
-}
-
-void SendSmallRequest(uint16_t code, uint16_t value) {
-    Runtime().Args.Clear();
-    PutSmallArgument(Runtime().Args, value);
-    SendRequest(code);
-}
-
-void Refused() { ReportErrorClass(status::kTargetRunning, ErrClassStatusText); }
-
-// Handlers whose work belongs to this module (the command window's line
-// editing, requests to the window side, output scrolling). Code-window forms
-// go to the handler a code-area module installs under the same number.
-int Delegate(int number) {
-    KeyHandler h = KeyHandlerTable()[number];
-    return h ? h() : 0;
-}
-
-int BuiltinHandler(int number) {
-    static constexpr char kLetters[] = {0, 'i', 'd', 'u', 'n', 'f', 'r', 'l', 'a', 'c'};
-    if (number >= 1 && number <= 9) return LineEditLetter(kLetters[number]);
-    const bool code = CodeWindowFocus();
-    const bool ch = Input().KeyChar != 0;
-    switch (number) {
-    case 63: return LineEditLetter('1');
-    case 64: return LineEditLetter('h');
-    case 65: return LineEditLetter('C');
-    case 66: return LineEditLetter('A');
-    case 67: return LineEditLetter('H');
-    case 10: return code ? Delegate(number) : LineEditLetter('a');
-    case 12:
-        if (AfterPrefix()) SendRequest(GuiReqRestoreLayout);
-        return 0;
-    case 13: SendSmallRequest(GuiReqNextWindow, 0); return 0;
-    case 14:
-        if (AfterPrefix()) SendRequest(GuiReqShowPc);
-        return 0;
-    case 15: Input().PrefixState = 2; return 0;
-    case 16:
-        if (code) return Delegate(number);
-        ScrollPageUp(AfterPrefix());
-        return 0;
-    case 17:
-        if (code) return Delegate(number);
-        ScrollPageDown(AfterPrefix());
-        return 0;
-    case 18:
-        if (code) return Delegate(number);
-        ScrollLineUp();
-        return 0;
-    case 25:
-        if (code) return Delegate(number);
-        ScrollLineDown();
-        return 0;
-    case 19:
-        if (AfterPrefix() || code) return Delegate(number);
-        return LineEditLetter('f');
-    case 21: SendSmallRequest(GuiReqNextWindow, 1); return 0;
-    case 22:
-        if (code) return Delegate(number);
-        if (ch) return LineEditLetter('d');
-        ErrorBeep();
-        return 0;
-    case 23: return code ? Delegate(number) : LineEditLetter('l');
-    case 24: return code ? Delegate(number) : LineEditLetter('r');
-    case 26:
-        if (code) return Delegate(number);
-        if (ch) {
-            if (TargetRunning()) {
-                Refused();
-                return 0;
-            }
-            return LineEditLetter('i');
-        }
-        ErrorBeep();
-        return 0;
-    case 27:
-        if (!AfterPrefix() && code) return Delegate(number);
-        if (ch) return AfterPrefix() ? 0 : LineEditLetter('u');
-        ErrorBeep();
-        return 0;
-    case 29:
-        SwitchInputWindow();
-        return 0;
-    case 34:
-        if (TargetRunning()) {
-            Refused();
-            return 0;
-        }
-        SendSmallRequest(GuiReqHelp, Interp().HelpTopic);
-        return 0;
-    case 47: SendRequest(GuiReqOptionsDialog); return 0;
-    case 59: SendRequest(GuiReqMaximize); return 0;
-    case 61: return code ? BuiltinHandler(25) : LineEditLetter('n');
-    case 62: return code ? BuiltinHandler(18) : LineEditLetter('u');
-    case 70: SendRequest(GuiReqPaste); return 0;
-    case 71: SendRequest(GuiReqPageCopy); return 0;
-    default: return Delegate(number);
-    }
 }
 
 // The start-up macro is typed once, at the first key translation after the
@@ -292,13 +163,15 @@ int PlaybackStep() {
 
 }  // namespace
 
-void SetKeyHandler(int number, KeyHandler handler) {
-    if (number > 0 && number < 72) KeyHandlerTable()[number] = handler;
-}
-
-int RunKeyHandler(int number) {
-    if (number <= 0 || number >= 72) return 0;
-    return BuiltinHandler(number);
+void ShowKeyHints() {
+    const int16_t mode = Input().HintMode;
+    if (mode < 0 || mode > 20) return;
+    RuntimeState& rt = Runtime();
+    rt.Args.Clear();
+    PutSmallArgument(rt.Args, static_cast<uint16_t>(mode / 10));
+    rt.GuiRequest = GuiReqKeyHints;
+    // Served at once, so that no later request takes its place.
+    YieldToGui();
 }
 
 int FunctionKeyIndex(int keyCode) {
@@ -390,11 +263,7 @@ int TranslateKeyEvent() {
                 else if (mods & kModCtrl) mode = 10;
                 if (mode != in.HintMode) {
                     in.HintMode = mode;
-                    if (mode <= 20) {
-                        rt.Args.Clear();
-                        PutSmallArgument(rt.Args, static_cast<uint16_t>(mode / 10));
-                        rt.GuiRequest = GuiReqKeyHints;
-                    }
+                    ShowKeyHints();
                 }
             }
             return 0;
@@ -422,13 +291,7 @@ int TranslateKeyEvent() {
                 }
                 return 0;
             }
-            const int index = FunctionKeyIndex(code);
-            if (index == 0) return 0;
-            int handler;
-            if (mods & kModCtrl) handler = kCtrlMap[index];
-            else if (mods & kModShift) handler = kShiftMap[index];
-            else handler = kPlainMap[index];
-            return RunKeyHandler(handler);
+            return RunKeyHandler(KeyMapHandler(code, 0, mods, in.TmiroKeys));
         }
         c = in.KeyChar;
     }
@@ -440,14 +303,7 @@ int TranslateKeyEvent() {
     }
     if (!in.LineEditing) return c;
     if ((in.KeyModifiers & kModCtrl) && in.KeyPollDepth == 1) {
-        int handler = 0;
-        if (c >= 1 && c <= 26) {
-            handler = kCtrlLetterMap[c];
-            if (in.TmiroKeys && c == 5) handler = 62;
-            if (in.TmiroKeys && c == 24) handler = 61;
-        } else if (c >= '0' && c <= '9') {
-            handler = kCtrlDigitMap[c - '0'];
-        }
+        const int handler = KeyMapHandler(0, c, in.KeyModifiers, in.TmiroKeys);
         if (handler != 0) return RunKeyHandler(handler);
     }
     return c;

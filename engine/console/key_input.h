@@ -66,10 +66,8 @@ void CloseKeyRecordFile();
 // The host reports that its windows exist (the start-up macro may run).
 void SetWindowsReady();
 
-// Key handlers of the key maps; handler numbers index this table. Handlers
-// that belong to the code window and other modules are set by those modules.
-using KeyHandler = int (*)();
-void SetKeyHandler(int number, KeyHandler handler);
-int RunKeyHandler(int number);
+// Asks the window side to show the key hint line of the modifiers held now
+// (request 13); while Shift and Ctrl are held together the last line stays.
+void ShowKeyHints();
 
 }  // namespace orv

@@ -19,6 +19,7 @@
 #include "engine/host/gui_request.h"
 #include "engine/host/runtime_state.h"
 #include "engine/interp/interp_state.h"
+#include "engine/session_state.h"
 #include "program/symbols/globals.h"
 #include "program/symbols/symbol_state.h"
 #include "program/wildcard.h"
@@ -418,6 +419,13 @@ void UnhighlightCaretCell() {
     }
 }
 
+// The code window's caret: the cursor's text column in source, the field
+// column of the row in disassembly.
+static int CodeCaretColumn() {
+    const CodeAreaState& c = S().codearea;
+    return c.CodeAreaMode == kCodeModeDisassembly ? c.FieldColumn : c.CodeCursorColumn;
+}
+
 void PlaceCaret() {
     InputState& in = Input();
     ScreenState& s = Screen();
@@ -427,11 +435,11 @@ void PlaceCaret() {
     if (shift || !atEnd) {
         HighlightCaretCell(s.CursorColumn, s.CursorRow);
         if (!code) HideCaret();
-        else SetCaret(s.CursorColumn, s.CodeCursorRow);
+        else SetCaret(CodeCaretColumn(), s.CodeCursorRow);
         return;
     }
     UnhighlightCaretCell();
-    if (code) SetCaret(s.CursorColumn, s.CodeCursorRow);
+    if (code) SetCaret(CodeCaretColumn(), s.CodeCursorRow);
     else SetCaret(s.CursorColumn, s.CursorRow);
 }
 

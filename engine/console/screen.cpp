@@ -392,6 +392,8 @@ uint32_t RingLinePosition(int k) {
     return MoveInOutputRing(k - 1, s.RingOldest);
 }
 
+}  // namespace
+
 int HistoryRows() {
     auto& s = Scr();
     return std::max(0, s.RegionEndRow - s.RegionFirstRow - 1);
@@ -413,6 +415,8 @@ void ShowHistoryEndingAt(int b) {
     s.RingViewFollowsEnd = b >= s.RingLineCount;
     UpdateOutputScrollBar();
 }
+
+namespace {
 
 // Scrolls only the history rows (the input row stays).
 void ScrollHistoryRows(int direction) {

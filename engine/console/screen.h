@@ -45,6 +45,10 @@ uint32_t MoveInOutputRing(int n, uint32_t p);
 // of the next line.
 uint32_t DrawRingLine(int row, uint32_t p);
 void RedrawOutputArea(bool keep);
+// Shows output lines b - rows + 1 .. b (1 = the oldest) in the history rows.
+void ShowHistoryEndingAt(int b);
+// The rows of the command output above its input row.
+int HistoryRows();
 
 // Scrolling of the command output, or of the code area while the input is
 // in the code window. ScrollPageDown gives 3 when the view already shows the

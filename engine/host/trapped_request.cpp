@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 
+#include "engine/console/code_area.h"
 #include "engine/console/input_state.h"
 #include "engine/console/key_input.h"
 #include "engine/console/screen.h"
@@ -18,6 +20,10 @@
 #include "engine/interp/interpreter.h"
 #include "engine/interp/scanner.h"
 #include "program/load_commands.h"
+#include "engine/session_state.h"
+#include "target/memory/memory_map.h"
+#include "target/registers/register_table.h"
+#include "target/run/breakpoints.h"
 
 namespace orv {
 
@@ -49,6 +55,46 @@ void ParseAddress() {
         }
         a.SetWord(1, n);
     }
+}
+
+// The line dialog's text: a line of the shown file in source mode (past its
+// end, the last line ends the area), an address in disassembly.
+void GoTo() {
+    InterpState& ip = Interp();
+    CodeAreaState& c = CodeArea();
+    if (c.CodeAreaMode == kCodeModeSource) {
+        const char* p = SkipBlanksFrom(ip.ScanPointer);
+        char* end = nullptr;
+        const long line = std::strtol(p, &end, 10);
+        if (end == p || line <= 0 || *SkipBlanksFrom(end) != 0) {
+            ReportError(msg::kBadData);
+            return;
+        }
+        HideCodeCursor();
+        // Past the end the file's last lines fill the area instead.
+        if (!SourceLineTextOf(c.CodeAreaFile, static_cast<uint32_t>(line))) {
+            SourceLineTextOf(c.CodeAreaFile, 0x7FFF);
+            const int last = Loader().SourceEofLine;
+            ShowSourceFile(c.CodeAreaFile, static_cast<uint32_t>(std::max(1, last - CodeRows() + 1)));
+        } else {
+            ShowSourceFile(c.CodeAreaFile, static_cast<uint32_t>(line));
+        }
+        ShowCodeCursor();
+        return;
+    }
+    ip.Radix = 16;
+    const uint32_t address = ScanAddress();
+    if (ErrorFlag()) {
+        if (!PendingMessage()) ReportError(msg::kBadAddress);
+        return;
+    }
+    if (IsMapped(address) == 0) {
+        ReportError(msg::kBusAddressMapError);
+        return;
+    }
+    HideCodeCursor();
+    PositionCodeAtAddress(address);
+    ShowCodeCursor();
 }
 
 // Runs body on the request's text as the engine's command line. The engine's
@@ -106,6 +152,20 @@ void RunKind(int kind) {
     switch (kind) {
     case TrappedSetBreakpoint:
         RunCommandOnText(0xA1, false);  // BP
+        return;
+    case TrappedShowPc:
+        CodeAreaShowAddress(ProgramCounter());
+        return;
+    case TrappedGoTo:
+        GoTo();
+        return;
+    case TrappedLoadBreakpoints:
+        LoadBreakpoints();
+        ErrorFlag() = 0;
+        PendingMessage() = 0;
+        return;
+    case TrappedSaveBreakpoints:
+        SaveBreakpoints(true);
         return;
     case TrappedLoad:
         // The load on the text as its whole command line, with the dialog.

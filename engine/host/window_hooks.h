@@ -1,7 +1,6 @@
 // What the engine asks of the window side beyond the request block: the
-// function-key hint line and the register dialog. The modules that bring
-// them fill this in the composition root; the defaults are a host without
-// them.
+// register dialog. The modules that bring it fill this in the composition
+// root; the default is a host without it.
 #pragma once
 
 #include <functional>
@@ -10,8 +9,6 @@
 namespace orv {
 
 struct WindowHooks {
-    // Shows the hint line for the current modifier keys (request 13).
-    std::function<void()> showKeyHints = [] {};
     // Runs the register dialog with the caption over register index; true
     // when the user chose OK (the value is then already in the register's
     // working value).

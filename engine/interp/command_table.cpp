@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/interp/interpreter.h"
+#include "engine/interp/option_command.h"
 #include "program/expr/expr_defines.h"
 #include "program/load_commands.h"
 #include "program/symbols/x_command.h"
@@ -48,7 +49,7 @@ std::array<CommandHandler, kCommandTableSize> g_table = {
     /* 0xB1 T      trace step              */ TraceCommandHandler,
     /* 0xB2 C      compare                 */ CompareCommand,
     /* 0xB3 R      register change         */ RegisterChangeCommand,
-    /* 0xB4 OPTION settings                */ CommandError,
+    /* 0xB4 OPTION settings                */ OptionCommand,
     /* 0xB5 HELP                           */ HelpCommand,
     /* 0xB6 !                              */ CommandError,
     /* 0xB7 (none)                         */ CommandError,

@@ -90,7 +90,7 @@ void InterpreterStartup() {
 
     // 15.
     in.OutputOn = 1;
-    S().windowHooks.showKeyHints();
+    ShowKeyHints();
     VersionBanner();
     if (!in.ProjectOptionText.empty()) ConsolePrintf("\n%s %s", "ZVQV831Q.QPJ %OPT :", in.ProjectOptionText);
     CodeAreaSetModeAndDraw(1);

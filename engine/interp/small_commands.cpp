@@ -1,6 +1,7 @@
 // The small commands that live beside the main loop.
 #include <algorithm>
 
+#include "engine/console/key_input.h"
 #include "engine/console/screen.h"
 #include "engine/errors.h"
 #include "engine/host/coroutine.h"
@@ -34,7 +35,7 @@ void NCommand() {
     }
     in.Radix = static_cast<uint16_t>(base);
     RefreshAllWindows();
-    S().windowHooks.showKeyHints();
+    ShowKeyHints();
 }
 
 void VerCommand() { VersionBanner(); }

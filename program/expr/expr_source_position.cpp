@@ -35,9 +35,9 @@ void SkipBlanks(const char*& p, const char* end) {
     while (p < end && *p && static_cast<unsigned char>(*p) <= 32) ++p;
 }
 
-// A line holding the function's header: after blanks and '*', the name,
-// then (after blanks) '('.
-bool IsHeaderLine(const std::string& text, const std::string& name) {
+}  // namespace
+
+bool IsFunctionHeaderLine(const std::string& text, const std::string& name) {
     size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '*')) ++i;
     while (i < text.size()) {
@@ -53,6 +53,8 @@ bool IsHeaderLine(const std::string& text, const std::string& name) {
     }
     return false;
 }
+
+namespace {
 
 // A source line's text through the source reader's buffer mode (or the
 // installed reader).
@@ -134,7 +136,7 @@ int SourcePositionParse(const char*& cursor, const char* end, uint32_t& line) {
         bool hit = false;
         for (uint32_t n = start, k = 0; n >= 1 && k <= 40 && !hit; --n, ++k) {
             std::string text;
-            if (ReadSourceLine(file, n, text) && IsHeaderLine(text, name)) {
+            if (ReadSourceLine(file, n, text) && IsFunctionHeaderLine(text, name)) {
                 line = n;
                 hit = true;
             }

@@ -383,7 +383,16 @@ bool LookUpName(ExprValue& v, const std::string& name, uint32_t scope) {
         ScopeRangeUpdate(static_cast<uint32_t>(st.ScopeRangeFrom), static_cast<uint32_t>(st.ScopeRangeTo));
         return true;
     }
-    if (const uint32_t n = SymbolByName(name, 1)) {
+    // C names carry a leading '_' in the symbols of most tool chains; a
+    // program whose compiler adds none keeps them as written, and its
+    // variables (the symbols the debug information gave a type) are found
+    // under their own names.
+    uint32_t n = SymbolByName(name, 1);
+    if (n == 0) {
+        const uint32_t exact = SymbolByName(name, 2);
+        if (exact != 0 && GlobalAt(exact - 1).Type > 0) n = exact;
+    }
+    if (n != 0) {
         const GlobalSymbol& g = GlobalAt(n - 1);
         v = ExprValue{};
         v.kind = kScopeGlobal;

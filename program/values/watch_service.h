@@ -3,11 +3,15 @@
 // is nothing to remove.
 #pragma once
 
+#include <string>
+
 namespace orv {
 
 struct WatchListService {
     // "Y *": removes every watch and its lines in the Watch window.
     void (*removeAll)() = nullptr;
+    // Adds an expression as a watch; 0 added, else it could not be.
+    int (*add)(const std::string& expression) = nullptr;
 };
 
 }  // namespace orv

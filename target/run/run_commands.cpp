@@ -22,6 +22,7 @@
 #include "target/stack/stack_walk.h"
 #include "target/v830/v830_predicates.h"
 #include "engine/console/code_area.h"
+#include "engine/console/cursor_commands.h"
 #include "program/source_files.h"
 
 namespace orv {
@@ -88,8 +89,11 @@ void StepCommand(int over) {
     StepLoop(count, (SourceSteps() ? 2 : 0) + over, 0);
 }
 
-// The run keys: F5 go, Ctrl+F5 go to the function's return, F8 trace,
-// F10 step over, each one step at the current stepping level.
+}  // namespace
+
+// The run keys: F5 go, Ctrl+F5 go to the function's return, F7 run to
+// the code cursor's line, F8 trace, F10 step over, each one step at the
+// current stepping level.
 int RunFromKey(int kind) {
     if (RefuseIfRunning()) return 0;
     auto& in = Interp();
@@ -103,6 +107,7 @@ int RunFromKey(int kind) {
     switch (kind) {
     case 0: GoCommand(0x80); break;
     case 1: GoCommand(0x81); break;
+    case 2: RunToCursorLine(); break;
     case 3: StepLoop(1, level, 0); break;
     case 4: StepLoop(1, level + 1, 0); break;
     default: break;
@@ -110,15 +115,6 @@ int RunFromKey(int kind) {
     ErrorsInBox() = 0;
     Input().LineEditing = editing;
     return 0;
-}
-
-}  // namespace
-
-void InstallRunKeys() {
-    SetKeyHandler(42, [] { return RunFromKey(0); });
-    SetKeyHandler(60, [] { return RunFromKey(1); });
-    SetKeyHandler(44, [] { return RunFromKey(3); });
-    SetKeyHandler(46, [] { return RunFromKey(4); });
 }
 
 void GoCommandHandler() { GoCommand(0); }

@@ -67,7 +67,9 @@ int RefuseIfRunning();
 
 // Hooks into the engine (Esc while running, watchdog, memory pause).
 void InstallRunControl();
-// Binds the run keys (go, go to return, trace, step over) to their runs.
-void InstallRunKeys();
+// The run keys' entry: kind 0 go, 1 go until the function returns, 2 run
+// to the code cursor's line, 3 trace, 4 step over. Refused (status text
+// 726) while the target runs; errors go to a box meanwhile. Gives 0.
+int RunFromKey(int kind);
 
 }  // namespace orv

@@ -27,7 +27,6 @@ void InstallCoreModules(Session& session) {
     InstallMacroFlow();
     InstallUserSymbolHooks();
     InstallTargetHooks();
-    InstallRunKeys();
     InstallCodeAreaHooks();
     session.memory.RunControl = {&TargetRunning, &PauseTargetForAccess, &ResumeTargetAfterAccess};
     session.probeSettings.resetEventSettings = [] { ResetEventSettings(); };

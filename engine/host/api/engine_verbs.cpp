@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/console/code_area_state.h"
+#include "engine/console/cursor_commands.h"
 #include "engine/console/input_poll.h"
 #include "engine/console/input_state.h"
 #include "engine/console/key_input.h"
@@ -107,6 +108,8 @@ void SetFoundLineText(std::string_view cp932) {
     auto& buf = Interp().CommandBuffer;
     std::snprintf(buf.data(), buf.size(), "%.*s", static_cast<int>(cp932.size()), cp932.data());
 }
+
+std::string ModuleDisplayName(int module) { return module < 0 ? std::string() : ModuleListName(static_cast<uint32_t>(module)); }
 
 void SetClickCell(int column, int row) {
     Input().ClickColumn = static_cast<int16_t>(column);

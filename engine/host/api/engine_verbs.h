@@ -88,6 +88,8 @@ void SetProgramFolder(std::string_view folder);
 // Request 4 found a line of the command output: its text goes back to the
 // engine with the match.
 void SetFoundLineText(std::string_view cp932);
+// Request 2 lists modules: module number n's name as the list shows it (cp932).
+std::string ModuleDisplayName(int module);
 
 // --- window actions -------------------------------------------------------------------------
 // The cell of a click and the thumb position that go with window-side

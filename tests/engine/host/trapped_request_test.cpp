@@ -41,8 +41,8 @@ TEST_F(TrappedRequest, ScanErrorReportsMessageZeroInTheStatusBar) {
     ExpectEngineStateKept();
 }
 
-TEST_F(TrappedRequest, KindWithoutItsCommandReportsTheCommandError) {
-    ASSERT_EQ(RunTrappedRequest("", TrappedSaveBreakpoints), 1);
+TEST_F(TrappedRequest, UnknownKindReportsTheCommandError) {
+    ASSERT_EQ(RunTrappedRequest("", 15), 1);
     EXPECT_EQ(ErrorCode(), 35);  // message 34 + 1
     ExpectEngineStateKept();
     EXPECT_EQ(RunTrappedRequest("x", 6), 0);  // kinds 1, 6, 12, 14 do nothing
