@@ -271,7 +271,9 @@ void ConsoleHost::Render() {
         std::string text = RowText(r, columns, true);
         if (r == codeRows - 1 || r == 0) {
             // Frame rows of the code window, drawn dim; the top one carries its title.
-            if (r == 0) text = "-- " + CodeWindowTitleUtf8() + " --";
+            // "==" when the code window has the input, "--" otherwise.
+            const std::string rule = InputInCodeWindow() ? "==" : "--";
+            if (r == 0) text = rule + " " + CodeWindowTitleUtf8() + " " + rule;
             text = "\x1b[2m" + text + "\x1b[0m";
         }
         if (shownRows_[static_cast<size_t>(r)] == text) continue;
@@ -370,30 +372,46 @@ void ConsoleHost::ServeListDialog() {
     std::snprintf(r.buffer, 256, "%s", chosen.c_str());
 }
 
+// The source files, numbered in their list order, to choose one from; the
+// current one is marked. A pipe has nobody to choose: cancelled.
 void ConsoleHost::ServeModuleDialog() {
     GuiRequestArgs& a = EngineRequestArgs();
     const ModuleDialogRequest r = ModuleDialogRequest::From(a);
-    if (!interactive_ || r.count == 0) {
+    if (!interactive_ || r.count == 0 || !r.sortedIndex || !r.moduleNumbers) {
         ModuleDialogRequest::Answer(a, -1);
         return;
     }
-    const std::string answer = Ask("Module number (1-" + std::to_string(r.count) + ") > ");
+    std::string list;
+    for (int p = 0; p < r.count; ++p) {
+        const std::string name = ToUtf8(ModuleDisplayName(r.moduleNumbers[r.sortedIndex[p]]));
+        list += " " + std::to_string(p + 1) + (p == r.current ? "*" : ":") + name;
+    }
+    const std::string answer = Ask("Source file" + list + " > ");
     const int n = std::atoi(answer.c_str());
     ModuleDialogRequest::Answer(a, n >= 1 && n <= r.count ? n - 1 : -1);
 }
 
-// Find on the command output: the text is asked for and searched in the
-// output lines from the start line on. The code windows' find belongs to the
-// code area and answers "not found" here.
+// Find (and find next, which searches for the last text again) in the
+// command output, the source file shown or the disassembly: the lines are
+// read through the engine from the start line on, the first from the
+// column behind the last match. A pipe has nobody to ask: cancelled.
 void ConsoleHost::ServeFind() {
     GuiRequestArgs& a = EngineRequestArgs();
     a.SetWord(12, 0);
-    if (!interactive_ || a.Word(0) != 1) return;
-    const std::string pattern = Utf8ToCp932(Ask("Find: "));
+    if (!interactive_) return;
+    const int kind = a.SignedWord(0);
+    const bool next = (a.Word(1) & 1) != 0 && !findText_.empty();
+    const std::string pattern = next ? findText_ : Utf8ToCp932(Ask("Find: "));
     if (pattern.empty()) return;
+    findText_ = pattern;
+    const int first = std::max(0, a.SignedWord(2));
+    int from = next ? a.SignedWord(3) + 1 : (kind == 2 ? a.SignedWord(3) : 0);
+    // The disassembly goes on as long as there is memory: a bound keeps a
+    // search for something absent short.
+    const int limit = kind == 4 ? 4000 : 1 << 30;
     std::string text;
-    for (int n = std::max(0, a.SignedWord(2)); OutputLine(n, text, n == std::max(0, a.SignedWord(2))); ++n) {
-        const size_t at = text.find(pattern);
+    for (int n = first; n - first < limit && OutputLine(n, text, n == first); ++n, from = 0) {
+        const size_t at = text.find(pattern, static_cast<size_t>(std::max(0, from)));
         if (at == std::string::npos) continue;
         a.SetWord(12, 1);
         a.SetWord(13, static_cast<uint32_t>(n));
@@ -402,6 +420,7 @@ void ConsoleHost::ServeFind() {
         SetFoundLineText(text);
         return;
     }
+    status_ = ToUtf8(TableText(722));
 }
 
 void ConsoleHost::ServeLineDialog() {
@@ -413,6 +432,9 @@ void ConsoleHost::ServeLineDialog() {
 // --- the loops ---------------------------------------------------------------
 
 void ConsoleHost::SendEvent(int ch, int code, int modifiers) {
+    // The terminal's habit of Up and Down recalling history belongs to the
+    // command line: in the code window they move the cursor as the keys do.
+    if ((code == 58 || code == 61) && InputInCodeWindow()) modifiers ^= kShift;
     if (code) SendKey(code, modifiers);
     else SendChar(ch, modifiers);
     // Modifiers are per key here: nothing stays held afterwards.

@@ -89,6 +89,7 @@ private:
     std::string codeSignature_;  // pipe: views::CodeWindowSignature() when the rows were last built
     std::string status_;
     std::string hints_;
+    std::string findText_;  // terminal: the text of the last find, for find next
     std::chrono::steady_clock::time_point lastRender_{};
     std::chrono::milliseconds runWait_{5000};
 };

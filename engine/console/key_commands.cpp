@@ -285,7 +285,11 @@ int KeyMapHandler(int keyCode, int character, int modifiers, bool tmiro) {
 
 int RunKeyHandler(int number) {
     if (number <= 0 || number >= kKeyHandlerCount) return 0;
-    return Handler(number);
+    const int result = Handler(number);
+    // A key command moves no character into the editor, which places the
+    // caret only for characters: the code cursor may have moved.
+    if (result == 0 && Input().LineEditing) PlaceCaret();
+    return result;
 }
 
 }  // namespace orv

@@ -29,6 +29,13 @@ TEST(TerminalKeys, DecodesToMailboxCodes) {
         {"control letters carry ctrl, tab does not", "\x01\x12\t", {{1, 0, kCtrl}, {18, 0, kCtrl}, {9, 0, 0}}},
         {"utf-8 to cp932", "\xe3\x81\x82", {{0x82, 0, 0}, {0xA0, 0, 0}}},
         {"half-width katakana", "\xef\xbd\xb1", {{0xB1, 0, 0}}},
+        {"ctrl+f7 shift+f9 ctrl+f10", "\x1b[18;5~\x1b[20;2~\x1b[21;5~", {{0, 104, kCtrl}, {0, 106, kShift}, {0, 107, kCtrl}}},
+        {"ctrl+f1 shift+f4", "\x1b[1;5P\x1b[1;2S", {{0, 98, kCtrl}, {0, 101, kShift}}},
+        {"f11 f12", "\x1b[23~\x1b[24~", {{0, 108, 0}, {0, 109, 0}}},
+        {"linux console f1 f5", "\x1b[[A\x1b[[E", {{0, 98, 0}, {0, 102, 0}}},
+        {"shift+pgup ctrl+insert shift+delete", "\x1b[5;2~\x1b[2;5~\x1b[3;2~", {{0, 55, kShift}, {0, 56, kCtrl}, {0, 57, kShift}}},
+        {"shift+home ctrl+end", "\x1b[1;2H\x1b[1;5F", {{0, 62, kShift}, {0, 63, kCtrl}}},
+        {"ctrl+0 (modifyOtherKeys, CSI u)", "\x1b[27;5;48~\x1b[48;5u", {{'0', 0, kCtrl}, {'0', 0, kCtrl}}},
     };
     for (const auto& c : cases) {
         KeyDecoder d;

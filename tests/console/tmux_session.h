@@ -32,6 +32,27 @@ public:
         return s;
     }
 
+    // The screen with the terminal's attribute sequences (SGR) kept.
+    std::string ScreenWithAttributes() {
+        const std::string file = "/tmp/" + socket_ + ".txt";
+        Tmux("capture-pane -e -t t -p > " + file);
+        std::ifstream f(file);
+        std::string s((std::istreambuf_iterator<char>(f)), {});
+        std::remove(file.c_str());
+        return s;
+    }
+
+    // The cursor's row (0 = the top).
+    int CursorRow() {
+        const std::string file = "/tmp/" + socket_ + ".cur";
+        Tmux("display -p -t t '#{cursor_y}' > " + file);
+        std::ifstream f(file);
+        int row = -1;
+        f >> row;
+        std::remove(file.c_str());
+        return row;
+    }
+
     // Waits (up to a generous limit) until the screen shows text.
     bool WaitFor(const std::string& text) {
         for (int i = 0; i < 200; ++i) {
