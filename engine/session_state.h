@@ -37,6 +37,7 @@
 #include "views/frame/project_state.h"
 #include "views/frame/window_side_state.h"
 #include "views/inspect/inspect_state.h"
+#include "views/dialogs/dialog_state.h"
 #include "engine/host/window_hooks.h"
 #include "target/memory/flash_routing.h"
 #include "target/probe/probe_settings_hooks.h"
@@ -76,6 +77,7 @@ struct Session {
     views::InspectWindowsState inspect;
     SettingsState settings;
     ProgressState progress;
+    DialogState dialogs;
     // Modules that are optional or arrive separately plug in here, filled in
     // the composition root (InstallCoreModules); each default is the
     // debugger without the module.

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <new>
 
+#include "engine/host/api/dialog_verbs.h"
 #include "ui/bridge/core_verbs.h"
 #include "ui/bridge/cp932_text.h"
 #include "ui/frame/mdi_client.h"
@@ -74,7 +75,7 @@ void VQ_Frame::PostCommandKey(int code) {
 
 void VQ_Frame::RefuseWhileRunning() { engine_.ReportTargetRunning(); }
 
-bool VQ_Frame::HasFindText() const { return !histories_[kFindHistory].Newest().empty(); }
+bool VQ_Frame::HasFindText() const { return !DialogHistory(kFindHistory).Newest().empty(); }
 
 void VQ_Frame::IdlePass() { WindowSide().IdlePass = true; }
 
@@ -185,7 +186,7 @@ void VQ_Frame::ServeModuleDialog() {
     GuiRequestArgs& a = engine_.Args();
     const ModuleDialogRequest r = ModuleDialogRequest::From(a);
     TMainWindow* over = serving_ != nullptr ? serving_ : currentCode_;
-    const int chosen = over != nullptr ? textRequests_.moduleDialog(*over, r.count, r.current) : -1;
+    const int chosen = over != nullptr ? textRequests_.moduleDialog(*over, SourceListNames(r), r.current) : -1;
     ModuleDialogRequest::Answer(a, chosen >= 0 && chosen < r.count ? chosen : -1);
 }
 
@@ -193,12 +194,12 @@ void VQ_Frame::ServeFind() {
     GuiRequestArgs& a = engine_.Args();
     a.SetWord(12, 0);
     // The search text; the search itself runs over the window's lines.
-    const std::string text = textRequests_.findText();
+    bool upwards = (a.Word(1) & 2) != 0;
+    const std::string text = textRequests_.findText(upwards);
     if (text.empty()) return;
     TMainWindow* w = WindowSide().ActiveChildKind == kWindowCommand ? static_cast<TMainWindow*>(CommandWindow())
                                                                      : currentCode_;
     if (w == nullptr) return;
-    const bool upwards = (a.Word(1) & 2) != 0;
     a.SetWord(1, upwards ? 2 : 0);
     std::string line;
     for (int n = std::max(0, a.SignedWord(2)); w->GetLineText(0, n, line) >= 0; ++n) {

@@ -13,10 +13,10 @@ namespace orv::ui {
 class TMainWindow;
 
 struct TextWindowRequests {
-    // Request 2: the chosen entry of the source-file list, -1 for Cancel.
-    std::function<int(TMainWindow& over, int count, int current)> moduleDialog = [](TMainWindow&, int, int) {
-        return -1;
-    };
+    // Request 2: the chosen entry of the source-file list (the modules'
+    // names in the engine's order), -1 for Cancel.
+    std::function<int(TMainWindow& over, const std::vector<std::string>& names, int current)> moduleDialog =
+        [](TMainWindow&, const std::vector<std::string>&, int) { return -1; };
     // Request 12: the history (history true) or symbol-completion list; the
     // chosen entry's index, -1 for Cancel.
     std::function<int(TMainWindow& over, bool history, const std::vector<std::string>& entries)> listDialog =
@@ -30,8 +30,9 @@ struct TextWindowRequests {
         [](TMainWindow&, int, std::string&) { return false; };
     // Request 18.
     std::function<void()> optionsDialog = [] {};
-    // Request 4: the text to search for (cp932), "" for Cancel.
-    std::function<std::string()> findText = [] { return std::string(); };
+    // Request 4: the text to search for (cp932), "" for Cancel; backward
+    // comes in as the request's direction and goes out as chosen.
+    std::function<std::string(bool& backward)> findText = [](bool&) { return std::string(); };
 };
 
 }  // namespace orv::ui

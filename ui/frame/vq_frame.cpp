@@ -12,10 +12,12 @@
 #include <QTimer>
 #include <chrono>
 
+#include "engine/host/api/option_dialog_verbs.h"
 #include "ui/dialogs/progress_dialog.h"
 #include "ui/app/single_instance.h"
 #include "ui/bridge/core_verbs.h"
 #include "ui/bridge/cp932_text.h"
+#include "ui/dialogs/frame_dialogs.h"
 #include "ui/frame/mdi_client.h"
 #include "ui/windows/vq_window.h"
 #include "ui/windows/window_factory.h"
@@ -89,10 +91,12 @@ VQ_Frame::VQ_Frame(UiServices& services, EngineBridge& engine, const std::string
     }
     move(placement_.x, placement_.y);
     resize(placement_.width, placement_.height);
+    InstallFrameDialogs(*this);
 }
 
 VQ_Frame::~VQ_Frame() {
     RemoveProgressDialog();
+    SetOptionDialogRunner(nullptr);
     EvDestroy();
     closing_ = true;
     // The windows go before the frame's members they reach.
@@ -188,7 +192,7 @@ void VQ_Frame::CreateDebuggerWindows() {
     // A project file without layouts: the windows are tiled.
     if (fresh) client_->CmTile();
     // 8.
-    histories_ = ComboHistories{};
+    Histories() = ComboHistories{};
     // 9.
     ProjectLoadSection(kSectionTrc);
     if (TraceUnavailable()) {

@@ -13,7 +13,7 @@
 #include "ui/frame/j_wrappers.h"
 #include "ui/frame/text_window_requests.h"
 #include "ui/services/ui_services.h"
-#include "views/frame/combo_history.h"
+#include "views/dialogs/dialog_state.h"
 #include "views/frame/frame_placement.h"
 #include "views/frame/window_kind.h"
 #include "views/text/status_line.h"
@@ -121,7 +121,8 @@ public:
     bool StartFailed() const { return startFailed_; }
     const std::string& HelpFilePath() const { return helpFilePath_; }
     const FramePlacement& Placement() const { return placement_; }
-    ComboHistories& Histories() { return histories_; }
+    // The dialogs' histories, kept in the session.
+    ComboHistories& Histories() { return Dialogs().histories; }
 
     // EngineClient.
     void FlushScreen() override;
@@ -169,7 +170,6 @@ private:
     QMenu* windowMenu_ = nullptr;
     QMenu* runMenu_ = nullptr;
     QAction* objectMenuAction_ = nullptr;
-    ComboHistories histories_;
     std::string helpFilePath_;
     FramePlacement placement_;
     bool firstPaintQueued_ = false;

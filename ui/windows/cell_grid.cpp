@@ -18,6 +18,7 @@ CellGrid::CellGrid(TVQWindow& owner, QWidget* parent) : QWidget(parent), owner_(
 
 void CellGrid::paintEvent(QPaintEvent* event) {
     if (!owner_) return;
+    owner_->RedrawIfStale();
     QPainter p(this);
     p.drawImage(event->rect(), owner_->BackingImage(), event->rect());
     owner_->PaintOverlay(p);

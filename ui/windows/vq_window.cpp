@@ -385,6 +385,18 @@ void TVQWindow::InvalidateWindow() {
     DrawAllRows();
 }
 
+void TVQWindow::MarkImageStale() {
+    imageStale_ = true;
+    if (QWidget* grid = Grid()) grid->update();
+}
+
+void TVQWindow::RedrawIfStale() {
+    if (!imageStale_ || layout_ == nullptr) return;
+    imageStale_ = false;
+    background_ = RecordColour(layout_->Background);
+    if (!iconic_) DrawAllRows();
+}
+
 int TVQWindow::CharClass(uint8_t c) const {
     if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_') return 1;
     if (c == ' ') return 2;

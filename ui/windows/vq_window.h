@@ -93,6 +93,10 @@ public:
     void MeasureWidths();
     // Forgets the previous match and redraws the whole grid now.
     void InvalidateWindow();
+    // The window's colours changed: the backing image is drawn again at the
+    // next paint.
+    void MarkImageStale();
+    void RedrawIfStale();
 
     // Activation by the MDI client.
     void EvMdiActivate(bool activating);
@@ -200,6 +204,7 @@ private:
     QScrollBar* vscroll_ = nullptr;
     QMenu* objectMenu_ = nullptr;
     QImage image_;
+    bool imageStale_ = false;
     bool storing_ = false;
     bool applying_ = false;
     bool userDragging_ = false;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "views/dialogs/dialog_fields.h"
+
 namespace orv {
 
 void ComboHistory::Add(const std::string& text) {
@@ -13,6 +15,12 @@ void ComboHistory::Add(const std::string& text) {
 const std::string& ComboHistory::Newest() const {
     static const std::string none;
     return entries_.empty() ? none : entries_.front();
+}
+
+std::string AddComboHistory(ComboHistory& list, std::string_view editText) {
+    std::string text = FieldText(editText);
+    list.Add(text);
+    return text;
 }
 
 }  // namespace orv

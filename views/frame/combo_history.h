@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orv {
@@ -22,8 +23,23 @@ private:
     std::vector<std::string> entries_;
 };
 
-enum ComboHistoryKind { kValueHistory, kRangeHistory, kExpressionHistory, kBreakpointHistory, kFindHistory };
+// The five stores of the list-window dialogs, and the address and data
+// stores of the Memory window's dialogs.
+enum ComboHistoryKind {
+    kValueHistory,
+    kRangeHistory,
+    kExpressionHistory,
+    kBreakpointHistory,
+    kFindHistory,
+    kAddressHistory,
+    kDataHistory,
+};
 
-using ComboHistories = std::array<ComboHistory, 5>;
+using ComboHistories = std::array<ComboHistory, 7>;
+
+// A combo box's edit text as the dialog reads it (at most 29 bytes, cut
+// before a two-byte character that would not fit whole) goes to the top of
+// its list; gives the text read.
+std::string AddComboHistory(ComboHistory& list, std::string_view editText);
 
 }  // namespace orv

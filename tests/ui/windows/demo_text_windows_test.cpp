@@ -14,6 +14,7 @@
 #include "ui/bridge/cp932_text.h"
 #include "ui/frame/mdi_client.h"
 #include "ui/frame/status_bar.h"
+#include "ui/support/demo_frame_test.h"
 #include "ui/support/ui_test_support.h"
 #include "ui/windows/cmd_window.h"
 #include "ui/windows/code_window.h"
@@ -21,56 +22,7 @@
 namespace orv::ui::testing {
 namespace {
 
-namespace fs = std::filesystem;
-
-void SaveArtifact(QWidget& widget, const std::string& name) {
-    const fs::path dir = fs::path(ORV_BUILD_DIR) / "artifacts";
-    fs::create_directories(dir);
-    widget.grab().save(QString::fromStdString((dir / name).string()));
-}
-
-class DemoTextWindows : public WindowTest {
-protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        const fs::path demo = fs::path(ORV_BUILD_DIR) / "examples/demo";
-        for (const char* name : {"demo.elf", "demo.c", "crt0.s", "ZVQV831Q.CFG", "init.mcr"})
-            fs::copy_file(demo / name, name);
-        fs::copy_file(fs::path(ORV_SOURCE_DIR) / "examples/demo/ZVQV831Q.QPJ", "ZVQV831Q.QPJ");
-        // A run polls its keys by the clock.
-        host_.services().tickStep = 1;
-    }
-    ProgramStart Start() { return ProgramStart{"", "/opt/orv/bin/orvante", lockFolder_}; }
-
-    // Heartbeats, each after an idle pass of the loop, until done says so.
-    bool BeatUntil(VQ_Frame& frame, const std::function<bool()>& done, int limit = 3000) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            QApplication::processEvents();
-            frame.IdlePass();
-            ticks_.Tick();
-        }
-        return done();
-    }
-    bool Idle() {
-        return engine_.InterpreterWait() == 1 && !engine_.FeedingTypeAhead() && !engine_.TargetRunning();
-    }
-    // The screen row of the code area that shows the line, or -1.
-    int CodeRowOf(const std::string& number) {
-        for (int row = 1; row < engine_.CodeScreenRows() - 1; ++row)
-            if (engine_.RowText(row).find(number + "|") != std::string::npos) return row;
-        return -1;
-    }
-    bool OutputHas(const std::string& text) {
-        for (int row = 0; row < engine_.ScreenRows(); ++row)
-            if (engine_.RowText(row).find(text) != std::string::npos) return true;
-        std::string line;
-        for (int n = 0; engine_.OutputLine(n, line, n == 0); ++n)
-            if (line.find(text) != std::string::npos) return true;
-        return false;
-    }
-    CoreEngineBridge engine_;
-};
+class DemoTextWindows : public DemoFrameTest {};
 
 TEST_F(DemoTextWindows, BreakpointGoStepEscAndPasteOnTheDemo) {
     bool checked = false;

@@ -1,0 +1,26 @@
+#include "engine/host/api/option_dialog_verbs.h"
+
+#include "engine/host/coroutine.h"
+#include "engine/session_state.h"
+#include "target/settings/option_engine.h"
+
+namespace orv {
+
+void SetOptionDialogRunner(std::function<int(const OptionDialogRequest&)> run) { S().optionDialog.run = std::move(run); }
+
+bool OnHostStack() { return !OnInterpreterStack(); }
+
+int LoadOptionDialog(OptionDialogPort& dialog, int reload, const OptionDialogRequest& request) {
+    return LoadOptionControls(dialog, reload, request.count, request.items);
+}
+
+int StoreOptionDialog(OptionDialogPort& dialog, uint16_t button, const OptionDialogRequest& request) {
+    return StoreOptionControls(dialog, button, request.count, request.items);
+}
+
+void OptionDialogControl(OptionDialogPort& dialog, uint16_t controlId, int notification,
+                         const OptionDialogRequest& request) {
+    OptionDialogCommand(dialog, controlId, notification, request.count, request.items);
+}
+
+}  // namespace orv

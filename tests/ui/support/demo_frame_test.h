@@ -1,0 +1,84 @@
+// The window program on the demo with the real engine and the simulated
+// probe: the demo's files copied into the test's folder, heartbeats given by
+// hand, and what the command window shows.
+#pragma once
+
+#include <QApplication>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "ui/app/owl_main.h"
+#include "ui/bridge/core_engine_bridge.h"
+#include "ui/support/ui_test_support.h"
+#include "zelsim/simulator.h"
+
+namespace orv::ui::testing {
+
+inline void SaveArtifact(QWidget& widget, const std::string& name) {
+    const std::filesystem::path dir = std::filesystem::path(ORV_BUILD_DIR) / "artifacts";
+    std::filesystem::create_directories(dir);
+    widget.grab().save(QString::fromStdString((dir / name).string()));
+}
+
+// The real engine, counting the switches into it.
+class CountingBridge : public CoreEngineBridge {
+public:
+    void Resume() override {
+        ++resumes;
+        CoreEngineBridge::Resume();
+    }
+    void ProcessInput() override {
+        ++resumes;
+        CoreEngineBridge::ProcessInput();
+    }
+    int resumes = 0;
+};
+
+class DemoFrameTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        namespace fs = std::filesystem;
+        const fs::path demo = fs::path(ORV_BUILD_DIR) / "examples/demo";
+        for (const char* name : {"demo.elf", "demo.c", "crt0.s", "ZVQV831Q.CFG", "init.mcr"})
+            fs::copy_file(demo / name, name);
+        fs::copy_file(fs::path(ORV_SOURCE_DIR) / "examples/demo/ZVQV831Q.QPJ", "ZVQV831Q.QPJ");
+        // A run polls its keys by the clock.
+        host_.services().tickStep = 1;
+        // The board of an earlier test keeps its memory and breaks.
+        zelsim::Simulator::fresh();
+    }
+    ProgramStart Start() { return ProgramStart{"", "/opt/orv/bin/orvante", lockFolder_}; }
+
+    // Heartbeats, each after an idle pass of the loop, until done says so.
+    bool BeatUntil(VQ_Frame& frame, const std::function<bool()>& done, int limit = 3000) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            QApplication::processEvents();
+            frame.IdlePass();
+            ticks_.Tick();
+        }
+        return done();
+    }
+    bool Idle() {
+        return engine_.InterpreterWait() == 1 && !engine_.FeedingTypeAhead() && !engine_.TargetRunning();
+    }
+    // The screen row of the code area that shows the line, or -1.
+    int CodeRowOf(const std::string& number) {
+        for (int row = 1; row < engine_.CodeScreenRows() - 1; ++row)
+            if (engine_.RowText(row).find(number + "|") != std::string::npos) return row;
+        return -1;
+    }
+    bool OutputHas(const std::string& text) {
+        for (int row = 0; row < engine_.ScreenRows(); ++row)
+            if (engine_.RowText(row).find(text) != std::string::npos) return true;
+        std::string line;
+        for (int n = 0; engine_.OutputLine(n, line, n == 0); ++n)
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    }
+    CountingBridge engine_;
+};
+
+}  // namespace orv::ui::testing
