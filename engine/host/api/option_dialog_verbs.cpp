@@ -1,5 +1,6 @@
 #include "engine/host/api/option_dialog_verbs.h"
 
+#include "engine/errors.h"
 #include "engine/host/coroutine.h"
 #include "engine/session_state.h"
 #include "target/settings/option_engine.h"
@@ -15,7 +16,16 @@ int LoadOptionDialog(OptionDialogPort& dialog, int reload, const OptionDialogReq
 }
 
 int StoreOptionDialog(OptionDialogPort& dialog, uint16_t button, const OptionDialogRequest& request) {
-    return StoreOptionControls(dialog, button, request.count, request.items);
+    const int stored = StoreOptionControls(dialog, button, request.count, request.items);
+    // A field refused while a prepared message was already pending leaves
+    // the error flag set behind a result of 1: the dialog stays open for the
+    // field to be corrected, and the flag goes so that the next OK stores
+    // and applies again.
+    if (stored == 1 && ErrorFlag() != 0) {
+        ErrorFlag() = 0;
+        return 0;
+    }
+    return stored;
 }
 
 void OptionDialogControl(OptionDialogPort& dialog, uint16_t controlId, int notification,

@@ -19,6 +19,8 @@ bool OnHostStack();
 
 // The option engine's side of the dialog over its controls.
 int LoadOptionDialog(OptionDialogPort& dialog, int reload, const OptionDialogRequest& request);
+// 1 when the dialog may close: the controls were stored and no field was
+// refused.
 int StoreOptionDialog(OptionDialogPort& dialog, uint16_t button, const OptionDialogRequest& request);
 void OptionDialogControl(OptionDialogPort& dialog, uint16_t controlId, int notification,
                          const OptionDialogRequest& request);
