@@ -13,11 +13,11 @@
 #include <chrono>
 
 #include "engine/host/api/option_dialog_verbs.h"
-#include "ui/dialogs/progress_dialog.h"
 #include "ui/app/single_instance.h"
 #include "ui/bridge/core_verbs.h"
 #include "ui/bridge/cp932_text.h"
 #include "ui/dialogs/frame_dialogs.h"
+#include "ui/dialogs/progress_dialog.h"
 #include "ui/frame/mdi_client.h"
 #include "ui/windows/vq_window.h"
 #include "ui/windows/window_factory.h"
