@@ -41,14 +41,6 @@ namespace {
 
 QString Sjis(const char* utf8) { return QString::fromUtf8(utf8); }
 
-// The code area's go-to (trapped request 8) comes with the code-window
-// commands; a build without it reports the command error.
-bool TrappedGoToBuilt() {
-    SessionScope scratch;
-    RunTrappedRequest("1", TrappedGoTo);
-    return EngineErrorCode() != msg::kCommandError + 1;
-}
-
 class DemoDialogs : public DemoFrameTest {
 protected:
     void SetUp() override {
@@ -179,10 +171,13 @@ TEST_F(DemoDialogs, HistoryListBreakpointAndOptions) {
 
 
 TEST_F(DemoDialogs, LineAndAddressDialogs) {
-    if (!TrappedGoToBuilt()) GTEST_SKIP() << "the code area's go-to is not in this build";
     EXPECT_EQ(Run([&](VQ_Frame& frame) {
         TCODEWindow& code = *frame.CurrentCodeWindow();
-        // The line dialog in source mode goes to line 25.
+        // Stopped in demo.c, the line dialog (command 446) goes to line 25.
+        TypeCommand(frame, "BP main");
+        frame.Client()->setActiveSubWindow(&code);
+        QTest::keyClick(code.Grid(), Qt::Key_F5);
+        ASSERT_TRUE(BeatUntil(frame, [&] { return Idle() && CodeRowOf("0030") > 0; }));
         scripted_.Then(kDlgCodeLine, [&](QDialog& d) {
             SaveArtifact(d, "dialog-114-line.png");
             EXPECT_EQ(d.windowTitle(), Sjis("行番号指定"));
@@ -193,7 +188,8 @@ TEST_F(DemoDialogs, LineAndAddressDialogs) {
         frame.Client()->setActiveSubWindow(&code);
         code.CmLineNumber();
         ASSERT_TRUE(BeatUntil(frame, [&] { return Idle(); }));
-        EXPECT_GT(CodeRowOf("0025"), 0);
+        EXPECT_EQ(scripted_.asked.back(), kDlgCodeLine);
+        EXPECT_EQ(CodeRowOf("0025"), 1) << "line 25 heads the code area";
 
         // In disassembly a bad address keeps the dialog open with message 0.
         code.CmDisplaySwitch();
