@@ -34,6 +34,7 @@
 #include "target/settings/option_dialog_service.h"
 #include "target/settings/settings_state.h"
 #include "program/values/watch_service.h"
+#include "program/watch/watch_state.h"
 #include "views/frame/project_state.h"
 #include "views/frame/window_side_state.h"
 #include "views/inspect/inspect_state.h"
@@ -90,6 +91,7 @@ struct Session {
     WindowHooks windowHooks;
     PluginHooks plugin;
     OptionDialogService optionDialog;
+    WatchState watch;
     ErrorState errors;
     FormatState format;
     HostState host;

@@ -8,6 +8,7 @@
 #include "program/load_commands.h"
 #include "program/symbols/x_command.h"
 #include "program/values/print_commands.h"
+#include "program/watch/watch_list.h"
 #include "target/disasm/v830_asm_command.h"
 #include "target/flash/flash_command.h"
 #include "target/memfiles/memfiles.h"
@@ -83,8 +84,8 @@ std::array<CommandHandler, kCommandTableSize> g_table = {
     /* 0xD3 V      source view             */ VCommand,
     /* 0xD4 (none)                         */ CommandError,
     /* 0xD5 P      step over               */ StepOverCommandHandler,
-    /* 0xD6 W      watch                   */ CommandError,
-    /* 0xD7 Y      symbols                 */ CommandError,
+    /* 0xD6 W      watch                   */ WatchCommand,
+    /* 0xD7 Y      watch delete            */ WatchDeleteCommand,
     /* 0xD8 STAT   status                  */ StatCommand,
     /* 0xD9 (none)                         */ CommandError,
     /* 0xDA        register commands       */ CommandError,

@@ -21,6 +21,8 @@
 #include "program/values/page_break.h"
 #include "program/values/type_names.h"
 #include "program/values/value_print.h"
+#include "program/watch/line_tree.h"
+#include "program/watch/watch_state.h"
 #include "program/wildcard.h"
 #include "target/registers/register_table.h"
 
@@ -142,7 +144,8 @@ int UnavailableMessage(const ExprValue& v) {
     return 0;
 }
 
-// The value, or the message text (without its line break) in its stead.
+}  // namespace
+
 void VariableValue(const ExprValue& value, int mode) {
     if (const int message = UnavailableMessage(value)) {
         const std::string text = MessageString(message);
@@ -152,14 +155,14 @@ void VariableValue(const ExprValue& value, int mode) {
     ValuePrint(value, mode);
 }
 
-}  // namespace
-
 int VariableLine(const ExprValue& value, const std::string& name, const std::string& pattern) {
     int match = 2;
     if (!pattern.empty()) {
         match = WildcardMatch(pattern, name);
         if (match == 0) return 0;
     }
+    // Into the Local window's tree instead of the console.
+    if (Watch().Building) return TreeVariableLine(value, name);
     if (Display().PrintMode == 2) {
         ConsolePutString(name);
         ConsolePutChar('=');

@@ -31,6 +31,9 @@ int ListStatics(uint32_t scope, const std::string& pattern);
 int ListGlobals(const std::string& pattern);
 // One variable: 1 when the listing stops after it.
 int VariableLine(const ExprValue& value, const std::string& name, const std::string& pattern);
+// The value of a listed variable, or the message text (without its line
+// break) that says why it has no place to be read.
+void VariableValue(const ExprValue& value, int mode);
 int ListPause();
 
 // Output capture into a line buffer of at least ScreenColumns bytes; the

@@ -7,6 +7,7 @@
 #include "engine/interp/interp_hooks.h"
 #include "engine/session_state.h"
 #include "program/symbols/user_symbols.h"
+#include "program/watch/watch_list.h"
 #include "target/flash/flash_module.h"
 #include "target/memory/trapped_change_data.h"
 #include "target/run/breakpoints.h"
@@ -49,13 +50,13 @@ void InstallCoreModules(Session& session) {
     SetTrappedAction(TrappedTraceToggle, &TrappedTraceToggleAction);
     // A probe start leaves a new trace for the History window.
     session.traceHooks.historyRebuild = [] { S().run.HistoryChanged = true; };
+    session.watchList.removeAll = WatchRemoveAll;
 
     // Optional modules fill their members here when this build carries
     // them; the rest keep the defaults of a debugger without them:
     //   session.traceHooks     the trace history (TraceHooks)
     //   session.windowHooks    window services (WindowHooks): the host fills them
     //   session.plugin         plug-in notifications (PluginHooks): the host fills them
-    //   session.watchList      the watch list (WatchListService)
     //   session.optionDialog   the settings dialog (OptionDialogService): the host fills it
 }
 
