@@ -227,6 +227,42 @@ void ConsoleHost::EndCommandLine() {
     }
 }
 
+// The trees' lines with the marks that tell them apart: "W| " before a
+// Watch line, "L| " before a Local line.
+std::vector<std::string> ConsoleHost::TreeRows() const {
+    std::vector<std::string> rows;
+    for (int i = 0; i < watchView_.LineCount(); ++i) rows.push_back("W| " + Cp932ToUtf8(watchView_.Line(i)));
+    for (int i = 0; i < localView_.LineCount(); ++i) rows.push_back("L| " + Cp932ToUtf8(localView_.Line(i)));
+    return rows;
+}
+
+void ConsoleHost::RefreshTrees() {
+    if (!ScreenReady() || !probeOpen_) return;
+    watchView_.Refresh();
+    localView_.Refresh();
+    const std::vector<std::string> rows = TreeRows();
+    if (interactive_) {
+        treeRows_ = rows.empty() ? 0 : std::min<int>(static_cast<int>(rows.size()) + 1, CodeWindowRowCount() / 2);
+        shownRows_.clear();
+        return;
+    }
+    if (rows == printedTreeRows_) return;
+    const bool hadWatches = std::any_of(printedTreeRows_.begin(), printedTreeRows_.end(),
+                                        [](const std::string& r) { return r.rfind("W|", 0) == 0; });
+    printedTreeRows_ = rows;
+    const bool commandOpen = lineEntered_ && !EngineAtInput();
+    PrintNewOutput(commandOpen);
+    if (lineOpen_ && commandOpen) {
+        std::cout << "\n";
+        lineOpen_ = false;
+        skipLineEnd_ = true;
+    }
+    // An emptied watch list still shows that it changed.
+    if (hadWatches && watchView_.LineCount() == 0) std::cout << "W|\n";
+    for (const std::string& text : rows) std::cout << text << "\n";
+    std::cout << std::flush;
+}
+
 void ConsoleHost::ShowStatus() {
     const std::string text = TakeStatusText();
     if (text.empty()) return;
@@ -267,9 +303,16 @@ void ConsoleHost::Render() {
     const int codeRows = CodeWindowRowCount();
     shownRows_.resize(static_cast<size_t>(rows) + 1);
     std::string out = "\x1b[?25l";
+    // The tree region takes the code window's last rows above its frame.
+    const std::vector<std::string> trees = treeRows_ > 0 ? TreeRows() : std::vector<std::string>();
+    const int treeFirst = codeRows - 1 - treeRows_;
     for (int r = 0; r < rows; ++r) {
         std::string text = RowText(r, columns, true);
-        if (r == codeRows - 1 || r == 0) {
+        if (treeRows_ > 0 && r >= treeFirst && r < codeRows - 1) {
+            const int i = r - treeFirst - 1;
+            if (r == treeFirst) text = "\x1b[2m-- Watch / Local --\x1b[0m";
+            else text = i < static_cast<int>(trees.size()) ? trees[static_cast<size_t>(i)].substr(0, columns) : "";
+        } else if (r == codeRows - 1 || r == 0) {
             // Frame rows of the code window, drawn dim; the top one carries its title.
             // "==" when the code window has the input, "--" otherwise.
             const std::string rule = InputInCodeWindow() ? "==" : "--";
@@ -314,6 +357,10 @@ void ConsoleHost::ServeRequest(uint16_t code) {
         return;
     case GuiReqRefreshWindows:
         if (!interactive_) PrintCodeRows();
+        RefreshTrees();
+        return;
+    case GuiReqShowWatch:
+        RefreshTrees();
         return;
     case GuiReqAskCodeWindow:
         AskCodeWindowRequest::Answer(a, false);

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "console/pipe_input.h"
+#include "views/watch/line_tree_view.h"
+
 #include "console/terminal.h"
 #include "console/terminal_keys.h"
 #include "engine/host/api/host_api.h"
@@ -68,6 +70,9 @@ private:
     void ShowStatus();
     void PrintNewOutput(bool includePartialLine);
     void PrintCodeRows();
+    // Rebuilds the Watch and Local trees; pipe: prints them when changed.
+    void RefreshTrees();
+    std::vector<std::string> TreeRows() const;
     void Render();
     void ServeListDialog();
     void ServeModuleDialog();
@@ -87,6 +92,10 @@ private:
     std::vector<std::string> shownRows_;
     std::vector<std::string> printedCodeRows_;
     std::string codeSignature_;  // pipe: views::CodeWindowSignature() when the rows were last built
+    LineTreeView watchView_{LineTreeKind::Watch};
+    LineTreeView localView_{LineTreeKind::Local};
+    std::vector<std::string> printedTreeRows_;
+    int treeRows_ = 0;  // terminal: rows of the tree region above the command window
     std::string status_;
     std::string hints_;
     std::string findText_;  // terminal: the text of the last find, for find next

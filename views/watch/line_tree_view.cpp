@@ -7,29 +7,50 @@
 namespace orv {
 
 const LineTree& LineTreeView::Tree() const {
-    return kind_ == LineTreeKind::Watch ? Watch().WatchTree : Watch().LocalTree;
+    return treeKind_ == LineTreeKind::Watch ? Watch().WatchTree : Watch().LocalTree;
 }
 
-int LineTreeView::Refresh() {
+LineTreeView::LineTreeView(LineTreeKind kind)
+    : views::ListModel(kind == LineTreeKind::Watch ? 0 : 5), treeKind_(kind) {}
+
+uint64_t LineTreeView::CountItems() {
     // The build evaluates expressions with the engine's scanner and error
     // state; a command in progress must find them as it left them.
     InterpState& ip = S().interp;
     const char* savedScan = ip.ScanPointer;
     const uint16_t savedFlag = ErrorFlag();
     const uint16_t savedRadix = ip.Radix;
-    const int n = kind_ == LineTreeKind::Watch ? WatchTreeBuild() : LocalTreeBuild(TopItem, CursorRow);
+    if (treeKind_ == LineTreeKind::Local) {
+        topItem_ = static_cast<int16_t>(Position().TopItem);
+        cursorRow_ = static_cast<int16_t>(Position().CursorRow);
+    }
+    const int n = treeKind_ == LineTreeKind::Watch ? WatchTreeBuild() : LocalTreeBuild(topItem_, cursorRow_);
+    if (treeKind_ == LineTreeKind::Local) {
+        // Another function's view comes back as it was left.
+        Position().TopItem = topItem_;
+        Position().CursorRow = static_cast<uint16_t>(cursorRow_);
+    }
     ip.ScanPointer = savedScan;
     ErrorFlag() = savedFlag;
     ip.Radix = savedRadix;
     lines_.assign(static_cast<size_t>(n), std::string());
     for (int i = 0; i < n; ++i) {
-        if (kind_ == LineTreeKind::Watch) WatchLineText(lines_[static_cast<size_t>(i)], i);
+        if (treeKind_ == LineTreeKind::Watch) WatchLineText(lines_[static_cast<size_t>(i)], i);
         else LocalLineText(lines_[static_cast<size_t>(i)], i);
     }
-    return n;
+    return static_cast<uint64_t>(n);
 }
 
-const std::string& LineTreeView::LineText(int item) const {
+int LineTreeView::LineText(uint64_t item, std::string& text) {
+    if (item >= lines_.size()) {
+        text.clear();
+        return views::kLineHidden;
+    }
+    text = lines_[static_cast<size_t>(item)];
+    return views::kLineNormal;
+}
+
+const std::string& LineTreeView::Line(int item) const {
     static const std::string empty;
     return item >= 0 && item < LineCount() ? lines_[static_cast<size_t>(item)] : empty;
 }
@@ -37,7 +58,7 @@ const std::string& LineTreeView::LineText(int item) const {
 std::string LineTreeView::LineExpression(int item) const {
     std::string text;
     if (item < 0 || item >= LineCount()) return text;
-    if (kind_ == LineTreeKind::Watch) WatchLineText(text, item | kLineExpressionItem);
+    if (treeKind_ == LineTreeKind::Watch) WatchLineText(text, item | kLineExpressionItem);
     else LocalLineText(text, item | kLineExpressionItem);
     return text;
 }
@@ -48,7 +69,7 @@ const LineRecord* LineTreeView::Record(int item) const {
 }
 
 bool LineTreeView::Toggle(int item) {
-    return (kind_ == LineTreeKind::Watch ? WatchLineToggle(1, item) : LocalLineToggle(1, item)) != 0;
+    return (treeKind_ == LineTreeKind::Watch ? WatchLineToggle(1, item) : LocalLineToggle(1, item)) != 0;
 }
 
 }  // namespace orv
