@@ -3,6 +3,7 @@
 // them, opened lines kept across rebuilds.
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "program/watch/line_tree.h"
 #include "program/watch/watch_list.h"
 #include "target/registers/register_table.h"
+#include "views/watch/line_tree_view.h"
 
 namespace orv {
 namespace {
@@ -21,31 +23,19 @@ using namespace testing_support;
 
 class WatchTest : public GccProgramTest {
 protected:
+    void SetUp() override {
+        GccProgramTest::SetUp();
+        S().interp.Radix = 10;
+    }
     std::string W(const std::string& args) { return Run("W " + args, 0xD6, 1); }
     std::string Y(const std::string& args) { return Run("Y " + args, 0xD7, 1); }
 
-    // The Watch tree as its window shows it, built inside the engine.
-    std::vector<std::string> WatchLines() {
+    // A tree as its window shows it, built inside the engine.
+    std::vector<std::string> Lines(LineTreeView& view) {
         std::vector<std::string> lines;
         EXPECT_TRUE(host_.runInEngine([&] {
-            const int n = WatchTreeBuild();
-            for (int i = 0; i < n; ++i) {
-                std::string t;
-                WatchLineText(t, i);
-                lines.push_back(t);
-            }
-        }));
-        return lines;
-    }
-    std::vector<std::string> LocalLines(int16_t& top, int16_t& row) {
-        std::vector<std::string> lines;
-        EXPECT_TRUE(host_.runInEngine([&] {
-            const int n = LocalTreeBuild(top, row);
-            for (int i = 0; i < n; ++i) {
-                std::string t;
-                LocalLineText(t, i);
-                lines.push_back(t);
-            }
+            view.Refresh();
+            for (int i = 0; i < view.LineCount(); ++i) lines.push_back(view.LineText(i));
         }));
         return lines;
     }
@@ -54,24 +44,28 @@ protected:
         for (const auto& l : lines) s += l + "\n";
         return s;
     }
+    LineTreeView watch_{LineTreeKind::Watch};
+    LineTreeView local_{LineTreeKind::Local};
 };
 
 TEST_F(WatchTest, Probe) {
-    S().interp.Radix = 10;
     std::cout << "[" << W("?g_int") << "]\n";
     std::cout << "[" << W("?g_record") << "]\n";
     std::cout << "[" << W("?g_array") << "]\n";
     std::cout << "[" << W("?g_record_ptr") << "]\n";
+    std::cout << "[" << W("g_int") << "]\n";
     std::cout << "[" << W("?*(int (*)[200])&g_int") << "]\n";
-    std::cout << Join(WatchLines());
-    WatchLineToggle(1, 1);
-    std::cout << Join(WatchLines());
-    WatchLineToggle(1, 3);
-    WatchLineToggle(1, 0);
-    std::cout << Join(WatchLines());
-    int16_t top = 0, row = 0;
-    ProgramCounter() = static_cast<uint32_t>(0);
-    std::cout << Join(LocalLines(top, row));
+    std::cout << Join(Lines(watch_));
+    watch_.Toggle(1);
+    std::cout << Join(Lines(watch_));
+    watch_.Toggle(0);
+    std::cout << Join(Lines(watch_));
+    uint32_t scale = 0;
+    SymbolValueStripped("scale", scale);
+    ProgramCounter() = scale + 8;
+    std::cout << Join(Lines(local_));
+    Watch().ShowLocation = true;
+    std::cout << Join(Lines(local_));
 }
 
 }  // namespace
