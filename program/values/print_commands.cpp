@@ -388,10 +388,18 @@ void InspectElementLine(int kind, const ExprValue& value, char* buffer, int32_t 
         if (kind == kCompositePointer) {
             if (!IndexStep(v, 0)) return;
             size = TypeSizeOf(static_cast<TypeIndex>(v.type));
-        } else if (v.kind == 0) {
-            v.kind = kScopeGlobal;
-            v.location = v.value;
-            v.state = 0;
+        } else {
+            if (v.kind == 0) {
+                v.kind = kScopeGlobal;
+                v.location = v.value;
+                v.state = 0;
+            }
+            // An element is shown as itself, not as the whole array again.
+            if (kind == kCompositeArray) {
+                v.type = static_cast<int32_t>(ArrayElementType(static_cast<TypeIndex>(v.type)));
+                v.state = 0;
+                v.bitField = 0;
+            }
         }
         v.location = static_cast<int32_t>(static_cast<uint32_t>(v.location) + static_cast<uint32_t>(index) * size);
         ConsolePrintf("  [%ld] = ", index);

@@ -212,15 +212,23 @@ void PointerPrint(const ExprValue& v, int code, uint32_t address, uint32_t regis
     }
 }
 
+}  // namespace
+
+TypeIndex ArrayElementType(TypeIndex array) {
+    std::span<const uint8_t> rec = TypeRecordData(TypeResolveAlias(array));
+    uint32_t bytes = 0;
+    const size_t pos = SizeLeafRead(rec, bytes);
+    if (RecordByte(rec, pos) != kEntryType) InternalError();
+    return RecordU32(rec, pos + 1);
+}
+
+namespace {
+
 void ArrayPrint(const ExprValue& value) {
     ExprValue v = value;
     PlaceRvalue(v);
     const TypeIndex t = TypeResolveAlias(static_cast<TypeIndex>(v.type));
-    std::span<const uint8_t> rec = TypeRecordData(t);
-    uint32_t bytes = 0;
-    const size_t pos = SizeLeafRead(rec, bytes);
-    if (RecordByte(rec, pos) != kEntryType) InternalError();
-    const TypeIndex element = RecordU32(rec, pos + 1);
+    const TypeIndex element = ArrayElementType(t);
     const uint32_t total = TypeSizeOf(t);
     const uint32_t size = TypeSizeOf(element);
     ValueDisplayState& d = Display();

@@ -53,6 +53,9 @@ void MemberPrint(const ExprValue& structure, const WalkedMember& info, int mode,
 // The front of a member's line in the full form: "  type prefix::name = ".
 void MemberLineHead(const ExprValue& member, const WalkedMember& info);
 
+// The element type of an array type.
+TypeIndex ArrayElementType(TypeIndex array);
+
 // The length of the zero-terminated target string at address, at most cap.
 uint32_t TargetStringLength(uint32_t address, uint32_t cap);
 

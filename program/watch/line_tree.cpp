@@ -11,6 +11,7 @@
 #include "program/symbols/scopes.h"
 #include "program/values/print_commands.h"
 #include "program/values/value_display_state.h"
+#include "program/values/value_print.h"
 #include "program/watch/watch_list.h"
 #include "target/registers/register_table.h"
 #include "target/run/run_state.h"

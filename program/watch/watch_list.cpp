@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/console/console_output.h"
 #include "engine/errors.h"
 #include "engine/host/coroutine.h"
 #include "engine/host/gui_request.h"
@@ -48,6 +49,7 @@ int EvaluateWatch(ExprValue& value, const std::string& text, bool clearRange) {
         ex.ExprValidTo = 0;
     }
     const uint16_t savedError = ErrorFlag();
+    ErrorFlag() = 0;
     int error = 1;
     const bool done = RunUnderErrorTrap([&] { error = ExprEvaluate(value, CurrentPc(), text.c_str(), false); });
     if (!done || ErrorFlag()) error = error ? error : 1;
@@ -82,10 +84,13 @@ int WatchAdd(int source, const std::string& argument) {
         InterpState& in = S().interp;
         const char* saved = in.ScanPointer;
         in.ScanPointer = trimmed.c_str();
+        // D reports its own errors and then leaves the spec unwritten (its
+        // result cannot tell: the address message is number 0).
         DumpSpec spec;
-        const int error = DumpCommand(1, &spec);
+        spec.count = 0;
+        DumpCommand(1, &spec);
         in.ScanPointer = saved;
-        if (error) return 1;
+        if (spec.count == 0) return 1;
         entry.Address = spec.start;
         entry.ValidTo = 0;
         entry.Count = spec.count;
@@ -155,7 +160,7 @@ void WatchDeleteCommand() {
     WatchState& w = Watch();
     if (w.WatchCount == 0) return;
     std::vector<int> numbers;
-    const int n = BreakpointNumbers(numbers);
+    const int n = NumberList(numbers, w.WatchCount);
     if (n < 0) {
         ReportError(msg::kNoSuchSetting);
         return;
@@ -183,8 +188,12 @@ int WatchLineFormat(std::string& line, int n) {
     if (!e.IsExpression) {
         InterpState& in = S().interp;
         const uint16_t savedSize = in.SizeLetter;
+        const uint16_t savedToWindow = in.ConsoleToWindow;
         in.SizeLetter = e.SizeSetting;
+        // The line goes to the buffer, not to a window that captures output.
+        in.ConsoleToWindow = 0;
         line += DumpLineText(e.Address, e.Radix, e.SizeLetter, e.Count, kDumpWatch);
+        in.ConsoleToWindow = savedToWindow;
         in.SizeLetter = savedSize;
         return 1;
     }

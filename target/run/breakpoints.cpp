@@ -111,7 +111,7 @@ std::string FitColumn(std::string text) {
 std::string CommandText(const BreakpointEntry& e) { return e.Command ? NameHandleToText(e.Command) : std::string(); }
 
 // Numbers of a BE/BD/BC list; each from 1 to count.
-int ReadNumberList(std::vector<int>& out) {
+int ReadNumberList(std::vector<int>& out, int count) {
     auto& in = Interp();
     out.clear();
     SkipBlanks();
@@ -123,7 +123,6 @@ int ReadNumberList(std::vector<int>& out) {
         ++in.ScanPointer;
         return 0;
     }
-    const int count = Breaks().BreakpointCount - (Breaks().TemporaryPresent ? 1 : 0);
     ErrorFlag() = 0;
     for (;;) {
         SkipBlanks();
@@ -343,7 +342,10 @@ void ClearBreakpointsAfterInit() {
     ProbeBreakForgetAll();
 }
 
-int BreakpointNumbers(std::vector<int>& out) { return ReadNumberList(out); }
+int UserBreakpointCount() { return Breaks().BreakpointCount - (Breaks().TemporaryPresent ? 1 : 0); }
+
+int NumberList(std::vector<int>& out, int count) { return ReadNumberList(out, count); }
+int BreakpointNumbers(std::vector<int>& out) { return ReadNumberList(out, UserBreakpointCount()); }
 
 // --- commands ----------------------------------------------------------------------
 
@@ -379,7 +381,7 @@ void BreakpointEditCommand() {
     BreakpointState& b = Breaks();
     DisarmBreakpoints();
     std::vector<int> numbers;
-    const int n = ReadNumberList(numbers);
+    const int n = ReadNumberList(numbers, UserBreakpointCount());
     if (n < 0) {
         ArmBreakpoints();
         ReportError(msg::kNoSuchSetting);

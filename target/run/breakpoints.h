@@ -31,6 +31,8 @@ void BreakpointRemoveAt(int index);
 // The list of BE, BD and BC from ScanPointer: number of numbers read (out
 // holds them 1-based), 0 for "*", -1 on error.
 int BreakpointNumbers(std::vector<int>& out);
+// The same list for a table of count entries (the watch list's Y).
+int NumberList(std::vector<int>& out, int count);
 
 // BS and BL. Quiet: no message and no "\nSave Break Point".
 void SaveBreakpoints(bool quiet);
