@@ -3,6 +3,7 @@
 #include "engine/errors.h"
 #include "engine/session_state.h"
 #include "program/watch/line_tree.h"
+#include "views/frame/window_kind.h"
 
 namespace orv {
 
@@ -11,7 +12,7 @@ const LineTree& LineTreeView::Tree() const {
 }
 
 LineTreeView::LineTreeView(LineTreeKind kind)
-    : views::ListModel(kind == LineTreeKind::Watch ? 0 : 5), treeKind_(kind) {}
+    : views::ListModel(kind == LineTreeKind::Watch ? kWindowWatch : kWindowLocal), treeKind_(kind) {}
 
 uint64_t LineTreeView::CountItems() {
     // The build evaluates expressions with the engine's scanner and error
