@@ -237,7 +237,7 @@ std::vector<std::string> ConsoleHost::TreeRows() const {
 }
 
 void ConsoleHost::RefreshTrees() {
-    if (!ScreenReady() || !probeOpen_) return;
+    if (!ScreenReady()) return;
     watchView_.Refresh();
     localView_.Refresh();
     const std::vector<std::string> rows = TreeRows();

@@ -35,7 +35,7 @@ protected:
         std::vector<std::string> lines;
         EXPECT_TRUE(host_.runInEngine([&] {
             view.Refresh();
-            for (int i = 0; i < view.LineCount(); ++i) lines.push_back(view.LineText(i));
+            for (int i = 0; i < view.LineCount(); ++i) lines.push_back(view.Line(i));
         }));
         return lines;
     }
