@@ -117,17 +117,17 @@ TEST_F(WatchTest, WatchAndLocalLineTexts) {
     EXPECT_EQ(watch_.LineExpression(1), "g_array");
     EXPECT_EQ(watch_.LineExpression(2), "");
 
-    // The locals of scale, whose frame is not on the stack here.
+    // The locals of scale, read at its frame over cleared memory; the
+    // pointer can be opened.
     uint32_t scale = 0;
     SymbolValueStripped("scale", scale);
     ASSERT_NE(scale, 0u);
     ProgramCounter() = scale + 8;
-    const std::string noFrame = MessageString(msg::kNoFrameForLocal).substr(2);
     int16_t top = 0, row = 0;
-    EXPECT_EQ(Join(Lines(local_)), "  r = " + noFrame + "\n  factor = " + noFrame + "\n  result = " + noFrame + "\n");
+    EXPECT_EQ(Join(Lines(local_)), " +r = *00000000\n  factor = 0 (0x0)\n  result = -1 (0xFFFFFFFF)\n");
     Watch().ShowLocation = true;
-    EXPECT_EQ(Join(Lines(local_)), "  [FP+0000] r = " + noFrame + "\n  [FP+0004] factor = " + noFrame +
-                                       "\n  [FP-000c] result = " + noFrame + "\n");
+    EXPECT_EQ(Join(Lines(local_)),
+              " +[FP+0000] r = *00000000\n  [FP+0004] factor = 0 (0x0)\n  [FP-000c] result = -1 (0xFFFFFFFF)\n");
     EXPECT_EQ(local_.LineExpression(2), "result");
     (void)top;
     (void)row;
