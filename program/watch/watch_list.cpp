@@ -52,7 +52,9 @@ int EvaluateWatch(ExprValue& value, const std::string& text, bool clearRange) {
     ErrorFlag() = 0;
     int error = 1;
     const bool done = RunUnderErrorTrap([&] { error = ExprEvaluate(value, CurrentPc(), text.c_str(), false); });
-    if (!done || ErrorFlag()) error = error ? error : 1;
+    // The evaluator's own result says whether it worked; the scanner's flag
+    // may be left set by a name lookup and means nothing here.
+    if (!done && error == 0) error = 1;
     PendingMessage() = 0;
     ErrorFlag() = savedError;
     if (value.type == kTypeUntyped) value.type = kTypeInt;
