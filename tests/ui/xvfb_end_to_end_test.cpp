@@ -67,7 +67,15 @@ TEST(XvfbEndToEnd, DemoShowsTheMainWindowWithItsCaption) {
     }
     const std::string cmd = "timeout 90 xvfb-run -a -s '-screen 0 1280x1024x24' bash '" +
                             (dir / "session.sh").string() + "' > '" + (dir / "xvfb.log").string() + "' 2>&1";
-    const int status = std::system(cmd.c_str());
+    // Several test runs on one machine may pick the same free display at
+    // once (xvfb-run -a only looks for a lock file); the one that lost the
+    // display is started again on another.
+    int status = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        status = std::system(cmd.c_str());
+        const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (ok || ReadAll(dir / "program.log").find("could not connect to display") == std::string::npos) break;
+    }
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << status << "\n" << ReadAll(dir / "xvfb.log") << ReadAll(dir / "program.log");
     EXPECT_EQ(ReadAll(dir / "caption.txt"), "ORVANTE-V831/2-QX\n");
