@@ -131,12 +131,6 @@ int WatchAdd(int source, const std::string& argument) {
     return 0;
 }
 
-int WatchAddSelection(const std::string& word) {
-    if (WatchAdd(kWatchFromSelection, word) == 0) return 0;
-    ReportErrorClass(Watch().WatchCount >= kWatchMax ? msg::kCannotSetWatch : msg::kBadData, ErrClassString);
-    return 1;
-}
-
 void WatchCommand() {
     const char* p = S().interp.ScanPointer ? S().interp.ScanPointer : "";
     WatchAdd(kWatchFromCommand, p);

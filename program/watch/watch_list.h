@@ -20,8 +20,6 @@ void WatchDeleteCommand();
 // 0 added, 1 not added. Only the W command (source 0) reports why; the
 // text is the argument (source 0), the selected word (1) or a given text (2).
 int WatchAdd(int source, const std::string& text);
-// The word selected in the code window; a refusal is reported as an error.
-int WatchAddSelection(const std::string& word);
 
 // The line of watch n (0-based): 1 shown; 0 when n is not a watch or its
 // expression did not evaluate with its type.

@@ -51,6 +51,9 @@ void InstallCoreModules(Session& session) {
     // A probe start leaves a new trace for the History window.
     session.traceHooks.historyRebuild = [] { S().run.HistoryChanged = true; };
     session.watchList.removeAll = WatchRemoveAll;
+    // The code window's word and the window side's text; the caller reports
+    // a refusal in its own way.
+    session.watchList.add = [](const std::string& text) { return WatchAdd(kWatchFromText, text); };
 
     // Optional modules fill their members here when this build carries
     // them; the rest keep the defaults of a debugger without them:

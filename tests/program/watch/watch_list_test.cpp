@@ -101,6 +101,21 @@ TEST_F(WatchTest, WAndYArgumentsAndMessages) {
     S().run.RunState &= ~kRunRunning;
 }
 
+// The code window's Ctrl+F7 and the window side's add reach the list
+// through the session's service; they report refusals themselves.
+TEST_F(WatchTest, TheCodeWindowAndTheWindowSideAddThroughTheService) {
+    int added = -1, twice = -1, unknown = -1;
+    EXPECT_TRUE(host_.runInEngine([&] {
+        added = S().watchList.add("g_int");
+        twice = S().watchList.add(" g_int ");
+        unknown = S().watchList.add("nothere");
+    }));
+    EXPECT_EQ(added, 0);
+    EXPECT_EQ(twice, 1);
+    EXPECT_EQ(unknown, 1);
+    EXPECT_EQ(Join(Lines(watch_)), " 1| (int )g_int = 123456 (0x1E240)\n");
+}
+
 TEST_F(WatchTest, WatchAndLocalLineTexts) {
     W("?g_int");
     W("?g_array");
