@@ -25,7 +25,7 @@ public:
             list_->setCurrentRow(selected);
             list_->scrollToItem(list_->currentItem());
         }
-        list_->setMinimumSize(320, 200);
+        list_->setMinimumSize(440, 220);
         Body()->addWidget(list_);
         connect(list_, &QListWidget::itemDoubleClicked, this, [this] { CmOk(); });
         AddButtons();
