@@ -48,7 +48,9 @@ int TIOPaneHost::ChooseFlagValue(IOCell at, const std::vector<std::string>& text
         action->setCheckable(true);
         action->setChecked(static_cast<int>(i) == checked);
     }
-    QAction* chosen = RunMenu(menu, Global(at));
+    // Just right of the cell, so that the value stays in sight.
+    const int cellWidth = CellSize ? CellSize().width() : 0;
+    QAction* chosen = RunMenu(menu, Global(at) + QPoint(cellWidth, 0));
     return chosen ? chosen->data().toInt() : -1;
 }
 
