@@ -8,6 +8,7 @@ namespace orv::views {
 
 void ListModel::Refresh(bool recount) {
     ListPosition& p = pos_;
+    ++refreshes_;
     if (recount) p.ItemCount = CountItems();
     if (p.TopItem < 0) p.TopItem = 0;
     if (p.CursorItem() >= p.ItemCount) {
@@ -144,6 +145,55 @@ void ListModel::GoToBottom() {
     Refresh(true);
 }
 
+void ListModel::LineUp() {
+    if (PrevItem()) Refresh(true);
+}
+
+void ListModel::LineDown() { NextItem(); }
+
+bool ListModel::ScrollLineUp() {
+    ListPosition& p = pos_;
+    const int64_t top = p.TopItem;
+    const uint16_t row = p.CursorRow;
+    p.CursorRow = p.HeaderRows;
+    PrevItem();
+    p.CursorRow = row;
+    if (p.TopItem == top) return false;
+    // The cursor keeps its item, unless that went below the window.
+    if (p.CursorRow + 1 < p.VisibleRows) ++p.CursorRow;
+    p.PrevTopItem = p.TopItem;
+    p.PrevCursorRow = p.CursorRow;
+    return true;
+}
+
+bool ListModel::ScrollLineDown() {
+    ListPosition& p = pos_;
+    const int64_t top = p.TopItem;
+    const uint16_t row = p.CursorRow;
+    p.CursorRow = static_cast<uint16_t>(p.VisibleRows - 1);
+    NextItem();
+    p.CursorRow = row;
+    if (p.TopItem == top) return false;
+    if (p.CursorRow > p.HeaderRows) --p.CursorRow;
+    p.PrevTopItem = p.TopItem;
+    p.PrevCursorRow = p.CursorRow;
+    return true;
+}
+
+void ListModel::ShowMatch(uint64_t item, uint16_t column, uint16_t length) {
+    ListPosition& p = pos_;
+    p.MatchItem = item + 1;
+    p.MatchColumn = column;
+    p.MatchLength = length;
+    GoToItem(item);
+}
+
+int ListModel::MinimumRows() const {
+    const ListPosition& p = pos_;
+    const uint64_t rows = p.HeaderRows + 2u;
+    return static_cast<int>(p.ItemCount != 0 && p.ItemCount < rows ? p.ItemCount : rows);
+}
+
 void ListModel::GoToItem(uint64_t item) {
     ListPosition& p = pos_;
     if (item >= p.ItemCount) return;
@@ -198,10 +248,8 @@ ViewActions ListModel::Key(ListKey key, int modifiers) {
     // Ctrl+Alt keys are the frame's window shortcuts.
     if ((modifiers & (kModCtrl | kModAlt)) == (kModCtrl | kModAlt)) return {};
     switch (key) {
-    case ListKey::Up:
-        if (PrevItem()) Refresh(true);
-        return {};
-    case ListKey::Down: NextItem(); return {};
+    case ListKey::Up: LineUp(); return {};
+    case ListKey::Down: LineDown(); return {};
     case ListKey::Left: ColumnLeft(); return {};
     case ListKey::Right: ColumnRight(); return {};
     case ListKey::PageUp: PageUp(); return {};
@@ -213,6 +261,10 @@ ViewActions ListModel::Key(ListKey key, int modifiers) {
     case ListKey::Delete: return DeleteKey();
     case ListKey::Enter: return SelectItem();
     case ListKey::Escape: return {ViewAction::RunKeyAction(kRunKeyBreak)};
+    case ListKey::F10:
+        // The History window keeps F10 for its popup menu.
+        if (kind_ == kHistoryKind) return {ViewAction::Frame(kFramePopupMenu)};
+        return FunctionKey(10, modifiers);
     default:
         return FunctionKey(static_cast<int>(key) - static_cast<int>(ListKey::F1) + 1, modifiers);
     }
@@ -222,8 +274,8 @@ ViewActions ListModel::Char(int ch) {
     const bool quoted = pos_.QuotePrefix;
     pos_.QuotePrefix = false;
     switch (ch) {
-    case 5: return Key(ListKey::Up);
-    case 24: NextItem(); return {};
+    case 5: LineUp(); return {};
+    case 24: LineDown(); return {};
     case 19: ColumnLeft(); return {};
     case 4: ColumnRight(); return {};
     case 18:

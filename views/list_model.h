@@ -112,6 +112,9 @@ public:
     // --- the refresh protocol and drawing -----------------------------------------
     // Recounts (with recount) and clamps the cursor and top onto the items.
     void Refresh(bool recount = true);
+    // How many refreshes have run: a front end repaints everything after
+    // an action that refreshed.
+    uint64_t Refreshes() const { return refreshes_; }
     // The row as drawn: text padded with blanks to the columns, attributes
     // for every cell; the cursor line is kLineCursor in the active window.
     RowCells Row(uint16_t row);
@@ -130,8 +133,22 @@ public:
     void ColumnRight();
     void GoToTop();
     void GoToBottom();
+    // Up and Down: a cursor move, or a scroll at the window's edge (Up
+    // recounts once the top reaches 0).
+    void LineUp();
+    void LineDown();
+    // The scroll bar's line arrows: the list moves by one item and the
+    // cursor stays on its item; false when the list did not move.
+    bool ScrollLineUp();
+    bool ScrollLineDown();
     // Shows an item one third down the window (a find result far away).
     void GoToItem(uint64_t item);
+    // A find result: the match is highlighted while the window moves to
+    // it, then remembered as the previous match.
+    void ShowMatch(uint64_t item, uint16_t column, uint16_t length);
+    // Rows the window needs at least: the header and two item rows, or all
+    // the items when fewer.
+    int MinimumRows() const;
     // Moves the cursor to a clicked row inside the item rows.
     void ClickRow(uint16_t row);
     // The scroll bar: position 0..1000 of the top, and a thumb released there.
@@ -166,8 +183,10 @@ protected:
     virtual ViewActions Character(int /*ch*/) { return {}; }
 
 private:
+    static constexpr int kHistoryKind = 8;
     int kind_;
     ListPosition pos_;
+    uint64_t refreshes_ = 0;
 };
 
 }  // namespace orv::views

@@ -10,7 +10,7 @@ namespace {
 // Items "item N", as many as count says.
 class NumberedList : public ListModel {
 public:
-    explicit NumberedList(uint64_t items) : ListModel(0), count(items) {}
+    explicit NumberedList(uint64_t items, int kind = 0) : ListModel(kind), count(items) {}
     uint64_t CountItems() override { return count; }
     int LineText(uint64_t item, std::string& text) override {
         if (item >= count) return kLineHidden;
@@ -93,6 +93,35 @@ TEST(ListModel, ScrollMappingHoldsAboveTwoBillionItems) {
     EXPECT_EQ(list.ScrollPosition(), 1000);
 }
 
+TEST(ListModel, ScrollArrowsMoveTheListAndKeepTheCursorOnItsItem) {
+    NumberedList list(20);
+    list.Resize(5, 40);
+    EXPECT_FALSE(list.ScrollLineUp());   // at the top already
+    list.Key(ListKey::Down);
+    ASSERT_TRUE(list.ScrollLineDown());
+    EXPECT_EQ(list.Position().TopItem, 1);
+    EXPECT_EQ(list.Position().CursorItem(), 1u);
+    ASSERT_TRUE(list.ScrollLineUp());
+    EXPECT_EQ(list.Position().TopItem, 0);
+    EXPECT_EQ(list.Position().CursorItem(), 1u);
+    list.Char(17);
+    list.Char(3);
+    EXPECT_FALSE(list.ScrollLineDown());   // the last page shows
+}
+
+TEST(ListModel, MinimumRowsAreTheHeaderAndTwoOrTheItems) {
+    NumberedList list(0);
+    list.Position().HeaderRows = 1;
+    list.Resize(5, 40);
+    EXPECT_EQ(list.MinimumRows(), 3);
+    list.count = 2;
+    list.Refresh();
+    EXPECT_EQ(list.MinimumRows(), 2);
+    list.count = 50;
+    list.Refresh();
+    EXPECT_EQ(list.MinimumRows(), 3);
+}
+
 TEST(ListModel, RowsArePaddedAndMarkTheCursorAndTheMatch) {
     NumberedList list(4);
     list.Resize(3, 12);
@@ -123,6 +152,10 @@ TEST(ListModel, KeysQueueRunKeysAndFrameOperations) {
     EXPECT_EQ(list.Char(27), ViewActions{ViewAction::RunKeyAction(kRunKeyBreak)});
     EXPECT_EQ(list.Key(ListKey::F2, kModCtrl), ViewActions{ViewAction::Frame(kFramePreviousWindow)});
     EXPECT_EQ(list.Key(ListKey::Insert, kModCtrl), ViewActions{ViewAction::Frame(kFramePageCopy)});
+    EXPECT_EQ(list.Key(ListKey::F4, kModCtrl), ViewActions{ViewAction::Frame(kFrameFindNext)});
+    // The History window opens its popup menu with F10.
+    NumberedList history(4, 8);
+    EXPECT_EQ(history.Key(ListKey::F10), ViewActions{ViewAction::Frame(kFramePopupMenu)});
     // Ctrl+Alt keys belong to the frame's window shortcuts.
     EXPECT_TRUE(list.Key(ListKey::F5, kModCtrl | kModAlt).empty());
     // Any other character clears the ^Q prefix.

@@ -106,4 +106,6 @@ bool CoreEngineBridge::OutputLine(int n, std::string& text, bool restart) {
     return orv::OutputLine(n, text, restart);
 }
 
+bool CoreEngineBridge::RunWindowAction(const views::ViewAction& action) { return RunViewAction(*driver_, action); }
+
 }  // namespace orv::ui

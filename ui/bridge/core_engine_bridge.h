@@ -91,6 +91,7 @@ public:
     void SetWatchdogFlag() override;
     void ReportTargetRunning() override;
     void SetPendingMessage(uint16_t id) override;
+    bool RunWindowAction(const views::ViewAction& action) override;
 
 private:
     class Driver;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/host/gui_request.h"
+#include "views/view_action.h"
 
 namespace orv::ui {
 
@@ -178,6 +179,12 @@ public:
     virtual void SetWatchdogFlag() = 0;
     virtual void ReportTargetRunning() = 0;
     virtual void SetPendingMessage(uint16_t id) = 0;
+
+    // --- the list windows ------------------------------------------------------------
+    // Carries out the engine's share of a list window's action (a
+    // window-side command, a trapped request, typed text); false when the
+    // engine has no part in it.
+    virtual bool RunWindowAction(const views::ViewAction& /*action*/) { return false; }
 
 private:
     EngineClient* client_ = nullptr;

@@ -57,6 +57,11 @@ void VQ_Frame::Heartbeat() {
     // A transfer under the progress dialog runs on this stack: nothing is
     // resumed until it ends.
     if (side.ProgressMode == kProgressModal) return;
+    // A window's text search looks at the pending ticks without running them.
+    if (side.Searching) {
+        ++side.SearchTicks;
+        return;
+    }
     inHeartbeat_ = true;
     struct Leave {
         bool& flag;

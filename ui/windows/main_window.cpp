@@ -29,8 +29,6 @@ constexpr uint16_t kCursorMarkOn = 0x8203;
 constexpr int kScrollRange = 1000;
 // The scroll bar's action when the thumb is let go (Qt has its own signal).
 constexpr int kThumbReleased = -1;
-constexpr int kCmFind = 482;
-constexpr int kCmFindNext = 483;
 constexpr char kFindKeys[] = "\x11\x06";
 constexpr char kFindNextKeys[] = "\x0c";
 // The Home key's code: the engine's switch of its input between the
@@ -153,19 +151,11 @@ void TMainWindow::CmFindNext() {
     ProcessInput();
 }
 
-void TMainWindow::AddFindCommands(QMenu* menu) {
-    QAction* find = menu->addAction(QStringLiteral("文字列の検索..(&F)"));
-    find->setData(kCmFind);
-    connect(find, &QAction::triggered, this, [this] { CmFind(); });
-    QAction* next = menu->addAction(QStringLiteral("次を検索(&N)"));
-    next->setData(kCmFindNext);
-    connect(next, &QAction::triggered, this, [this] { CmFindNext(); });
-    connect(menu, &QMenu::aboutToShow, this, [this, find, next] {
-        const bool idle = !Engine().TargetRunning() && (Engine().InterpreterWait() & kEngineBusyBit) == 0;
-        find->setEnabled(idle);
-        next->setEnabled(idle && Frame().HasFindText());
-    });
+bool TMainWindow::FindEnabled() const {
+    return !Engine().TargetRunning() && (Engine().InterpreterWait() & kEngineBusyBit) == 0;
 }
+
+bool TMainWindow::FindNextEnabled() const { return FindEnabled() && Frame().HasFindText(); }
 
 // --- focus and caret ---------------------------------------------------------------------------
 

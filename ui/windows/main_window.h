@@ -61,8 +61,10 @@ public:
     // The window-side command of a scroll-bar action.
     void EvVScroll(int action);
     // Commands 482 and 483: the engine opens its search.
-    void CmFind();
-    void CmFindNext();
+    void CmFind() override;
+    void CmFindNext() override;
+    bool FindEnabled() const override;
+    bool FindNextEnabled() const override;
 
     static constexpr int kCommandKind = 11;
 
@@ -78,7 +80,6 @@ protected:
     // A code window that is not current draws its frozen copy.
     virtual bool DrawsFrozenCopy() const { return false; }
     virtual void PrepareFrozenRow(int row);
-    void AddFindCommands(QMenu* menu);
 
 private:
     void SendToEngine(int character, int key, int modifiers);

@@ -32,6 +32,8 @@ namespace {
 
 constexpr int kMaxColumns = 256;
 constexpr int kPageCopyCommand = 410;
+constexpr int kFindCommand = 482;
+constexpr int kFindNextCommand = 483;
 // Ticks after an activation or a popup in which a press is part of it.
 constexpr uint32_t kClickTicks = 4;
 // Click columns of the code area for the Ctrl+right press.
@@ -84,6 +86,19 @@ void TVQWindow::BuildObjectMenu(const QString& caption) {
     copy->setData(kPageCopyCommand);
     connect(copy, &QAction::triggered, this, [this] { CmPageCopy(); });
     connect(objectMenu_, &QMenu::aboutToShow, this, [this] { frame_.EvInitMenuPopup(objectMenu_); });
+}
+
+void TVQWindow::AddFindCommands(QMenu* menu) {
+    QAction* find = menu->addAction(QStringLiteral("文字列の検索..(&F)"));
+    find->setData(kFindCommand);
+    connect(find, &QAction::triggered, this, [this] { CmFind(); });
+    QAction* next = menu->addAction(QStringLiteral("次を検索(&N)"));
+    next->setData(kFindNextCommand);
+    connect(next, &QAction::triggered, this, [this] { CmFindNext(); });
+    connect(menu, &QMenu::aboutToShow, this, [this, find, next] {
+        find->setEnabled(FindEnabled());
+        next->setEnabled(FindNextEnabled());
+    });
 }
 
 // --- layout -----------------------------------------------------------------------
@@ -313,25 +328,11 @@ int TVQWindow::PrepareRow(int) {
 void TVQWindow::DrawRow(int row) { DrawCells(row, 0, columns_, false); }
 
 void TVQWindow::DrawCells(int row, int first, int end, bool selected) {
-    if (image_.isNull() || layout_ == nullptr) return;
-    const SharedRowBuffers& rows = SharedRows();
-    end = std::min({end, columns_, SharedRowBuffers::kSize});
-    QPainter p(&image_);
-    p.setFont(font_);
-    const int y = row * cells_.height;
+    if (layout_ == nullptr) return;
     const uint32_t bg = layout_->Background;
     const uint32_t fg = layout_->Text;
     const uint32_t alt = layout_->AltText;
-    int c = first;
-    while (c < end) {
-        const uint8_t attr = rows.attributes[c];
-        int runEnd = c + 1;
-        while (runEnd < end && rows.attributes[runEnd] == attr) ++runEnd;
-        // A two-byte character is never split between runs.
-        int boundary = c;
-        while (boundary < runEnd) boundary += IsLeadByte(rows.text[boundary]) && boundary + 1 < end ? 2 : 1;
-        runEnd = std::min(boundary, end);
-        QColor back, text;
+    PaintCells(row, first, end, [&](uint8_t attr, QColor& back, QColor& text) {
         if (selected) {
             back = RecordColour(fg);
             text = RecordColour(bg);
@@ -348,6 +349,27 @@ void TVQWindow::DrawCells(int row, int first, int end, bool selected) {
             back = RecordColour(bg);
             text = RecordColour(fg);
         }
+    });
+}
+
+void TVQWindow::PaintCells(int row, int first, int end, const RunColours& colours) {
+    if (image_.isNull() || layout_ == nullptr) return;
+    const SharedRowBuffers& rows = SharedRows();
+    end = std::min({end, columns_, SharedRowBuffers::kSize});
+    QPainter p(&image_);
+    p.setFont(font_);
+    const int y = row * cells_.height;
+    int c = first;
+    while (c < end) {
+        const uint8_t attr = rows.attributes[c];
+        int runEnd = c + 1;
+        while (runEnd < end && rows.attributes[runEnd] == attr) ++runEnd;
+        // A two-byte character is never split between runs.
+        int boundary = c;
+        while (boundary < runEnd) boundary += IsLeadByte(rows.text[boundary]) && boundary + 1 < end ? 2 : 1;
+        runEnd = std::min(boundary, end);
+        QColor back, text;
+        colours(attr, back, text);
         const QRect band(c * cells_.width, y, (runEnd - c) * cells_.width, cells_.height);
         p.fillRect(band, back);
         // Up to the last non-blank; a zero byte ends the text of the run.
@@ -381,7 +403,7 @@ void TVQWindow::DrawAllRows() {
 
 void TVQWindow::InvalidateWindow() {
     if (iconic_) return;
-    previousMatchLine_ = 0;
+    find_.PreviousMatchLine = 0;
     DrawAllRows();
 }
 
@@ -431,7 +453,7 @@ void TVQWindow::EvMdiActivate(bool activating) {
     InvalidateWindow();
     WindowSide().ActiveChildKind = kind_;
     WindowSide().StatusHintCode = static_cast<uint16_t>(kHintLineBase + std::min(kind_, int{kWindowCommand}));
-    previousMatchLine_ = 0;
+    find_.PreviousMatchLine = 0;
     selection_ = kSelectionActivated;
     activationTime_ = WindowSide().HeartbeatTicks;
     frame_.SwapObjectMenu(this);

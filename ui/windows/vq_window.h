@@ -12,9 +12,11 @@
 #include <QMdiSubWindow>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "ui/windows/window_font.h"
+#include "views/find/text_search.h"
 #include "views/frame/layout_record.h"
 
 class QMenu;
@@ -65,6 +67,7 @@ public:
     ~TVQWindow() override;
 
     int Kind() const { return kind_; }
+    VQ_Frame& Frame() const { return frame_; }
     bool Iconic() const { return iconic_; }
     LayoutRecord* Layout() const { return layout_; }
     int Columns() const { return columns_; }
@@ -132,6 +135,12 @@ public:
     virtual void Refresh(bool recount);
     // Command 410: every visible row to the clipboard, lines ended by CR LF.
     virtual void CmPageCopy();
+    // Commands 482 (find) and 483 (find next) with their enablers; the
+    // windows without a search leave them disabled.
+    virtual void CmFind() {}
+    virtual void CmFindNext() {}
+    virtual bool FindEnabled() const { return false; }
+    virtual bool FindNextEnabled() const { return false; }
 
     static constexpr int kSizeFromFont = 39030;
 
@@ -153,13 +162,27 @@ public:
     virtual QRect CaretRectangle() const { return {}; }
     QScrollBar* VerticalScrollBar() const { return vscroll_; }
 
+    // --- text search (FindInWindow) ----------------------------------------------------
+    views::FindState& Finding() { return find_; }
+    // Where a search over the window's lines starts and how many lines it
+    // covers; false when it ends at once. The base takes them as given.
+    virtual bool FindStart(int64_t& /*start*/, int64_t& /*count*/) { return true; }
+    // A match was found on a line (before the window moves to it).
+    virtual void FindMatched(int64_t /*line*/) {}
+
 protected:
     // Draws cells of the shared row buffers, first to end column, in runs of
     // equal attribute; selected draws the band colours.
     void DrawCells(int row, int first, int end, bool selected);
+    // The colours of a run of cells with one attribute.
+    using RunColours = std::function<void(uint8_t attribute, QColor& back, QColor& text)>;
+    // Draws cells of the shared row buffers with the colours a window
+    // chooses for each run.
+    void PaintCells(int row, int first, int end, const RunColours& colours);
     // Redraws every row through PrepareRow and DrawRow.
     void DrawAllRows();
-    VQ_Frame& Frame() const { return frame_; }
+    // Find and find next in a popup menu, enabled as the window says.
+    void AddFindCommands(QMenu* menu);
 
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -193,12 +216,7 @@ private:
     int rows_ = 1;
     bool headerRow_ = false;
     int modifiers_ = 0;
-    // The find state: direction bit 0 set searches downwards.
-    uint16_t findDirection_ = 1;
-    int32_t previousMatchLine_ = 0;
-    int32_t matchLine_ = 0;
-    uint16_t matchColumn_ = 0;
-    uint16_t matchLength_ = 0;
+    views::FindState find_;
 
     CellGrid* grid_ = nullptr;
     QScrollBar* vscroll_ = nullptr;
@@ -219,7 +237,7 @@ protected:
         rows_ = rows;
     }
     bool HeaderRow() const { return headerRow_; }
-    void ForgetPreviousMatch() { previousMatchLine_ = 0; }
+    void ForgetPreviousMatch() { find_.PreviousMatchLine = 0; }
 };
 
 }  // namespace orv::ui

@@ -39,6 +39,9 @@ struct WindowSideState {
     // The event loop has gone idle since the engine's busy state last
     // changed: the heartbeat may show boxes and give time slices.
     bool IdlePass = false;
+    // A text search runs: heartbeat ticks are only counted meanwhile.
+    bool Searching = false;
+    uint32_t SearchTicks = 0;
     FlashCloseHooks Flash;
 };
 

@@ -171,7 +171,13 @@ public:
     void SetWatchdogFlag() override {}
     void ReportTargetRunning() override { errorCode = 0x8000 | 26; }
     void SetPendingMessage(uint16_t id) override { pending_ = id; }
+    bool RunWindowAction(const views::ViewAction& action) override {
+        windowActions.push_back(action);
+        return true;
+    }
 
+    // The list windows' actions the engine was given.
+    std::vector<views::ViewAction> windowActions;
     int modifiers = 0, caretColumn = -1, caretRow = -1;
     int commandColumns = 0, commandRows = 0, codeColumns = 0, codeRows = 8;
     int relayouts = 0, activeTextWindow = 0, thumb = 0, pcPlaces = 0, reinitialisations = 0;

@@ -13,7 +13,7 @@
 #include "ui/bridge/cp932_text.h"
 #include "ui/frame/mdi_client.h"
 #include "ui/frame/status_bar.h"
-#include "ui/support/scripted_engine.h"
+#include "ui/support/scripted_frame.h"
 #include "ui/support/ui_test_support.h"
 #include "ui/windows/cmd_window.h"
 #include "ui/windows/code_window.h"
@@ -23,27 +23,8 @@
 namespace orv::ui::testing {
 namespace {
 
-const char kProject[] =
-    "%SYS\r\nFrame Window=[40,30,1240,930],0,0,[0,0,0],0,[0,0,0,0,0,0,0,0,0],\r\n"
-    "Tool Bar=3,406,-1,411\r\nStatus Bar=1\r\nReSize Status=[0,0]\r\n%BRK\r\n%OPT\r\n%DIR\r\n%PRJ\r\n%END\r\n\x1a";
-
-class TextWindows : public WindowTest {
+class TextWindows : public ScriptedFrameTest {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        WriteFile("ZVQV831Q.QPJ", kProject);
-        app_ = std::make_unique<TMDIApp>("VQ_WIN", services_, engine_);
-        app_->InitMainWindow();
-        frame_ = app_->Frame();
-        frame_->StartInterpreter();
-        frame_->ShowAsPlaced();
-        for (int i = 0; i < 5; ++i) QApplication::processEvents();
-        ASSERT_TRUE(frame_->GuiReady());
-    }
-    void Beat() {
-        frame_->IdlePass();
-        ticks_.Tick();
-    }
     // The first code window, made the current one.
     TCODEWindow& Code() {
         auto* code = static_cast<TCODEWindow*>(frame_->WindowOf(kWindowCode));
@@ -55,10 +36,6 @@ protected:
         QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
         QApplication::sendEvent(target, &press);
     }
-
-    ScriptedEngine engine_;
-    std::unique_ptr<TMDIApp> app_;
-    VQ_Frame* frame_ = nullptr;
 };
 
 TEST_F(TextWindows, ARequestPendingOnEntryIsServedBeforeTheEngineGoesOn) {
