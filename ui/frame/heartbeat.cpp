@@ -84,7 +84,8 @@ void VQ_Frame::Heartbeat() {
         lastWaitWord_ = wait;
         side.IdlePass = false;
     }
-    // 6. The mouse selection outside a window comes with its own part.
+    // 6. A selection goes on while the pointer is outside its window.
+    if (TVQWindow* owner = Selection().owner) owner->SelectStep();
     // 7.
     // The window with the caret hands the input over as its own input does;
     // a plain tick only gives the time slice.

@@ -145,8 +145,7 @@ int TSubWindow::PrepareRow(int row) {
 
 void TSubWindow::DrawRow(int row) {
     // A selection draws its rows with the selection's colours.
-    const uint16_t state = SelectionState() & static_cast<uint16_t>(~kSelectionActivated);
-    if (state != kSelectionIdle) {
+    if (Selecting()) {
         TVQWindow::DrawRow(row);
         return;
     }
@@ -154,8 +153,7 @@ void TSubWindow::DrawRow(int row) {
 }
 
 void TSubWindow::DrawLine(int row) {
-    const uint16_t state = SelectionState() & static_cast<uint16_t>(~kSelectionActivated);
-    if (state != kSelectionIdle || Layout() == nullptr || BackingImage().isNull()) return;
+    if (Selecting() || Layout() == nullptr || BackingImage().isNull()) return;
     PrepareRow(row);
     const SharedRowBuffers& rows = SharedRows();
     const LayoutRecord& layout = *Layout();

@@ -55,8 +55,11 @@ QVariant CellGrid::inputMethodQuery(Qt::InputMethodQuery query) const {
 void CellGrid::mousePressEvent(QMouseEvent* event) { owner_->MousePressed(event); }
 
 void CellGrid::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        owner_->EvLButtonUp(event->position().toPoint(), ModifierWord(event->modifiers()));
+    if (owner_ && event->button() == Qt::LeftButton) owner_->MouseReleased(event);
+}
+
+void CellGrid::mouseMoveEvent(QMouseEvent* event) {
+    if (owner_) owner_->MouseMoved(event);
 }
 
 void CellGrid::mouseDoubleClickEvent(QMouseEvent* event) {

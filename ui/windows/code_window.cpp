@@ -261,9 +261,16 @@ void TCODEWindow::Click(QPoint point) {
     Frame().TakeCodeTitle();
 }
 
+int TCODEWindow::SelectionPrefix() const {
+    constexpr int kMarkCells = 5;
+    constexpr int kShowsSource = 2;
+    return IsCurrent() && Engine().CodeAreaMode() == kShowsSource ? kMarkCells : 0;
+}
+
 void TCODEWindow::EvLButtonUp(QPoint point, int modifiers) {
     if ((modifiers & kModShift) != 0) return;
-    if (SelectionState() == kSelectionIdle || SelectionState() == kSelectionActivated) Click(point);
+    // A press released before its selection started is a click.
+    if (!Selecting()) Click(point);
     ShowCaret(true);
 }
 

@@ -46,6 +46,8 @@ public:
     void EvLButtonUp(QPoint point, int modifiers) override;
     void EvLButtonDblClk(QPoint point, int modifiers) override;
     bool EvRButtonDownFirst(QPoint point, int modifiers) override;
+    // The five-cell mark area of the source rows is never selected.
+    int SelectionPrefix() const override;
     void EvRButtonDblClk(QPoint point, int modifiers) override;
 
     // Menu commands 445 to 453, 422 and 423.

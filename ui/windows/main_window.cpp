@@ -331,6 +331,8 @@ void TMainWindow::DrawRow(int row) {
         p.setPen(RecordColour(layout.Text));
         p.drawLine(0, y + CellHeight() - 1, columns * CellWidth() - 1, y + CellHeight() - 1);
     }
+    p.end();
+    DrawSelectionBand(row);
 }
 
 void TMainWindow::PaintScreenRect(const CellRect& rect) {

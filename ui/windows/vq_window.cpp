@@ -74,6 +74,7 @@ TVQWindow::TVQWindow(VQ_Frame& frame, int kind, const QString& caption) : frame_
 
 TVQWindow::~TVQWindow() {
     grid_->OwnerGone();
+    if (Selection().owner == this) Selection().owner = nullptr;
     if (kind_ != kWindowInspect) WindowSide().WindowsClosing = true;
     frame_.WindowDestroyed(this);
 }
@@ -325,7 +326,10 @@ int TVQWindow::PrepareRow(int) {
     return 0;
 }
 
-void TVQWindow::DrawRow(int row) { DrawCells(row, 0, columns_, false); }
+void TVQWindow::DrawRow(int row) {
+    DrawCells(row, 0, columns_, false);
+    DrawSelectionBand(row);
+}
 
 void TVQWindow::DrawCells(int row, int first, int end, bool selected) {
     if (layout_ == nullptr) return;
@@ -427,19 +431,6 @@ int TVQWindow::CharClass(uint8_t c) const {
 
 void TVQWindow::Refresh(bool) { InvalidateWindow(); }
 
-void TVQWindow::CmPageCopy() {
-    SelectionBegin();
-    std::string text;
-    for (int row = 0; row < rows_; ++row) {
-        const int length = std::clamp(PrepareRow(row), 0, SharedRowBuffers::kSize);
-        text.append(reinterpret_cast<const char*>(SharedRows().text.data()), static_cast<size_t>(length));
-        text += "\r\n";
-    }
-    SelectionEnd();
-    if (frame_.Services().host) frame_.Services().host->SetClipboardText(text);
-    InvalidateWindow();
-}
-
 // --- activation, keys, popup --------------------------------------------------------------
 
 void TVQWindow::EvMdiActivate(bool activating) {
@@ -496,9 +487,17 @@ void TVQWindow::MousePressed(QMouseEvent* event) {
         selection_ = kSelectionIdle;
         return;
     }
-    selection_ = kSelectionIdle;
-    pressColumn_ = at.x() / cells_.width;
-    pressRow_ = at.y() / cells_.height;
+    // A press inside the grid arms a selection; it starts five ticks later.
+    const int column = at.x() / cells_.width;
+    const int row = at.y() / cells_.height;
+    if (at.x() < 0 || at.y() < 0 || column >= columns_ || row >= rows_) {
+        selection_ = kSelectionIdle;
+        return;
+    }
+    Selection().owner = this;
+    selection_ = 1;
+    pressColumn_ = column;
+    pressRow_ = row;
     activationTime_ = WindowSide().HeartbeatTicks;
 }
 

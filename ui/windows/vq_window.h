@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -21,6 +22,7 @@
 
 class QMenu;
 class QMdiArea;
+class QMouseEvent;
 class QPainter;
 class QScrollBar;
 
@@ -117,6 +119,9 @@ public:
     virtual bool ScrollLineDown();
     virtual void SelectionBegin() {}
     virtual void SelectionEnd() {}
+    // Cells at the start of every row that a selection leaves out (the code
+    // window's mark area while it shows source).
+    virtual int SelectionPrefix() const { return 0; }
     // Fills the shared row buffers for a row; gives the text length.
     virtual int PrepareRow(int row);
     // Draws the prepared row into the backing image.
@@ -135,6 +140,17 @@ public:
     virtual void Refresh(bool recount);
     // Command 410: every visible row to the clipboard, lines ended by CR LF.
     virtual void CmPageCopy();
+
+    // --- the mouse selection ---------------------------------------------------------
+    // The next step of the selection: its start five ticks after the press,
+    // the scrolling while the pointer is outside, its end. The heartbeat
+    // calls it for the selection's owner on every tick.
+    void SelectStep();
+    // Extends the selection to a cell (row -1 above the window, Rows()
+    // below it); column 0x7FFF ends it and copies it.
+    void TrackSelection(int column, int row);
+    // A selection is being tracked in this window.
+    bool Selecting() const;
     // Commands 482 (find) and 483 (find next) with their enablers; the
     // windows without a search leave them disabled.
     virtual void CmFind() {}
@@ -183,6 +199,8 @@ protected:
     void DrawAllRows();
     // Find and find next in a popup menu, enabled as the window says.
     void AddFindCommands(QMenu* menu);
+    // Draws the selected cells of a row (after the row itself).
+    void DrawSelectionBand(int row);
 
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -196,6 +214,15 @@ private:
     void GridResized(QSize size);
     void KeyPressed(QKeyEvent* event);
     void MousePressed(QMouseEvent* event);
+    void MouseMoved(QMouseEvent* event);
+    void MouseReleased(QMouseEvent* event);
+    // The selection's parts.
+    std::string RowLine(int row);
+    void WidenBand(int column);
+    void RedrawRow(int row);
+    void EndSelection();
+    void SelectionMemoryError();
+    bool SelectedBand(int row, int& first, int& end) const;
     void BuildFont();
     void BuildObjectMenu(const QString& caption);
 
@@ -211,6 +238,8 @@ private:
     uint16_t selection_ = kSelectionIdle;
     int pressColumn_ = 0;
     int pressRow_ = 0;
+    // The pointer's column while it is outside the window.
+    int trackColumn_ = 0;
     QColor background_;
     int columns_ = 1;
     int rows_ = 1;
@@ -239,5 +268,19 @@ protected:
     bool HeaderRow() const { return headerRow_; }
     void ForgetPreviousMatch() { find_.PreviousMatchLine = 0; }
 };
+
+// The selection shared by all windows: the window whose selection runs, the
+// band of a single-row selection, the moving end of a multi-row one and
+// the lines collected for it.
+struct SelectionShared {
+    QPointer<TVQWindow> owner;
+    int bandStart = 0;
+    int bandEnd = 0;
+    int currentRow = 0;   // the moving end, counted like the press row
+    int scrolled = 0;     // rows the window scrolled down (negative: up) meanwhile
+    bool multiRow = false;
+    std::string block;    // the selected rows' lines, each ended by CR LF
+};
+SelectionShared& Selection();
 
 }  // namespace orv::ui

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 
 #include "ui/frame/mdi_client.h"
@@ -18,17 +19,18 @@
 namespace orv::ui::testing {
 namespace {
 
-// Items "item N".
+// Items "item N", or the given lines first.
 class NumberedList : public views::ListModel {
 public:
     explicit NumberedList(uint64_t items) : views::ListModel(kWindowMemory), count(items) {}
     uint64_t CountItems() override { return count; }
     int LineText(uint64_t item, std::string& text) override {
         if (item >= count) return views::kLineHidden;
-        text = "item " + std::to_string(item);
+        text = item < lines.size() ? lines[item] : "item " + std::to_string(item);
         return views::kLineNormal;
     }
     uint64_t count;
+    std::vector<std::string> lines;
 };
 
 class ListWindow : public ScriptedFrameTest {
@@ -51,6 +53,23 @@ protected:
         QApplication::sendEvent(window_->Grid(), &press);
     }
     void Ctrl(char letter) { Key(Qt::Key_A + (letter - 'A'), Qt::ControlModifier); }
+    // The mouse on the grid, at a cell's middle (row -1: above the window).
+    QPoint Cell(int column, int row) const {
+        return {column * window_->CellWidth() + window_->CellWidth() / 2,
+                row * window_->CellHeight() + window_->CellHeight() / 2};
+    }
+    void Mouse(QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, window_->Grid()->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(window_->Grid(), &event);
+    }
+    void Press(QPoint at) { Mouse(QEvent::MouseButtonPress, at, Qt::LeftButton); }
+    void Drag(QPoint at) { Mouse(QEvent::MouseMove, at, Qt::LeftButton); }
+    void Release(QPoint at) { Mouse(QEvent::MouseButtonRelease, at, Qt::NoButton); }
+    void Beats(int n) {
+        for (int i = 0; i < n; ++i) Beat();
+    }
+    const std::string& Clipboard() { return host_.services().clipboard; }
     QRgb CellPixel(int row) const {
         return window_->BackingImage().pixel(window_->CellWidth() * 30, row * window_->CellHeight() + 1);
     }
@@ -155,6 +174,76 @@ TEST_F(ListWindow, AnEmptyListHighlightsNothingAndKeepsItsMinimumHeight) {
     list_->count = 1;
     w.Refresh(true);
     EXPECT_EQ(w.MinimumHeight(), 1 * w.CellHeight());
+}
+
+TEST_F(ListWindow, DraggingInOneRowSelectsWholeWordsAndCopiesThem) {
+    Open(20);
+    list_->lines = {"x", "id  abc_def = 5"};
+    window_->Refresh(true);
+    Beats(11);   // the activation is over
+    // From the third to the fifth character of "abc_def".
+    Press(Cell(6, 1));
+    Beats(5);
+    Drag(Cell(8, 1));
+    EXPECT_TRUE(window_->Selecting());
+    // The band is drawn inverted: the text colour behind it.
+    EXPECT_EQ(QColor(window_->BackingImage().pixel(Cell(5, 1))), RecordColour(window_->Layout()->Text));
+    Release(Cell(8, 1));
+    EXPECT_EQ(Clipboard(), "abc_def");
+    EXPECT_FALSE(window_->Selecting());
+}
+
+TEST_F(ListWindow, DraggingOverRowsCopiesThemAsLinesAndAShortPressNothing) {
+    Open(20);
+    Beats(11);
+    Press(Cell(3, 3));
+    Beats(5);
+    Drag(Cell(2, 4));
+    Drag(Cell(1, 5));
+    Release(Cell(1, 5));
+    EXPECT_EQ(Clipboard(), "item 3\r\nitem 4\r\nitem 5\r\n");
+    // Released before five ticks: nothing is selected.
+    host_.services().clipboard = "kept";
+    Press(Cell(3, 2));
+    Beats(3);
+    Drag(Cell(3, 6));
+    Release(Cell(3, 6));
+    EXPECT_EQ(Clipboard(), "kept");
+}
+
+TEST_F(ListWindow, AClickThatActivatesTheWindowStartsNoSelection) {
+    Open(20);
+    host_.services().clipboard = "kept";
+    window_->EvMdiActivate(true);
+    Beats(2);
+    Press(Cell(3, 3));
+    Beats(6);
+    Drag(Cell(3, 5));
+    Release(Cell(3, 5));
+    EXPECT_EQ(Clipboard(), "kept");
+}
+
+TEST_F(ListWindow, HeldAboveTheWindowTheSelectionScrollsOneLinePerTick) {
+    TSubWindow& w = Open(100);
+    w.VerticalScrollBar()->setSliderPosition(500);
+    w.EvVScroll(TSubWindow::kThumbReleased);
+    ASSERT_EQ(w.Position().TopItem, 45);
+    Beats(11);
+    Press(Cell(2, 2));
+    Beats(5);
+    Drag(QPoint(Cell(2, 0).x(), -3));   // one row scrolls at once
+    Beats(2);                             // and one more each tick
+    EXPECT_EQ(w.Position().TopItem, 42);
+    Release(QPoint(Cell(2, 0).x(), -3));
+    EXPECT_EQ(Clipboard(), "item 42\r\nitem 43\r\nitem 44\r\nitem 45\r\nitem 46\r\nitem 47\r\n");
+}
+
+TEST_F(ListWindow, PageCopyPutsEveryVisibleRowOnTheClipboard) {
+    Open(5);
+    Beats(11);
+    Key(Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(Clipboard(), "item 0\r\nitem 1\r\nitem 2\r\nitem 3\r\nitem 4\r\n\r\n\r\n\r\n\r\n");
+    EXPECT_FALSE(window_->Selecting());
 }
 
 }  // namespace
