@@ -76,7 +76,7 @@ private:
 
 // The find dialog over the window: the text ("" for Cancel) and the
 // direction.
-std::string AskFindText(VQ_Frame& frame, TVQWindow&, bool&) { return frame.TextRequests().findText(); }
+std::string AskFindText(VQ_Frame& frame, TVQWindow&, bool& backward) { return frame.TextRequests().findText(backward); }
 
 }  // namespace
 

@@ -136,7 +136,7 @@ TEST_F(ListWindow, TheCursorLineIsInvertedOnlyInTheActiveWindow) {
 TEST_F(ListWindow, FindMovesAFarMatchOneThirdDownAndFindNextGoesOn) {
     TSubWindow& w = Open(1000);
     std::vector<std::string> answers{"item 70", "zzz"};
-    frame_->TextRequests().findText = [&] {
+    frame_->TextRequests().findText = [&](bool&) {
         std::string a = answers.front();
         answers.erase(answers.begin());
         return a;
