@@ -5,6 +5,7 @@
 #include <new>
 
 #include "engine/host/api/dialog_verbs.h"
+#include "ui/lists/memory_window.h"
 #include "ui/bridge/core_verbs.h"
 #include "ui/bridge/cp932_text.h"
 #include "ui/frame/mdi_client.h"
@@ -152,6 +153,9 @@ void VQ_Frame::ServeRequest(uint16_t code) {
     case GuiReqActivateWindow: {
         const ActivateWindowRequest r = ActivateWindowRequest::From(a);
         if (WindowSide().ActiveChildKind != r.kind) ActivateWindow(r.kind);
+        // The engine shows an address in the Memory window.
+        if (r.kind == kWindowMemory)
+            if (auto* memory = dynamic_cast<TMemoryWindow*>(WindowOf(kWindowMemory))) memory->GoToAddress(r.address, 0);
         break;
     }
     case GuiReqCloseFrame:

@@ -1,5 +1,7 @@
 #include "ui/windows/window_factory.h"
 
+#include "ui/lists/history_window.h"
+#include "ui/lists/memory_window.h"
 #include "ui/windows/cmd_window.h"
 #include "ui/windows/code_window.h"
 #include "ui/windows/vq_window.h"
@@ -12,6 +14,8 @@ TVQWindow* MakeDebuggerWindow(VQ_Frame& frame, int kind, const QString& caption)
     case kWindowCommand: return new TCMDWindow(frame, caption);
     case kWindowCode:
     case kWindowCode1: return new TCODEWindow(frame, kind, caption);
+    case kWindowMemory: return new TMemoryWindow(frame, caption);
+    case kWindowHistory: return new THistoryWindow(frame, caption);
     default: return new TVQWindow(frame, kind, caption);
     }
 }
