@@ -11,6 +11,7 @@
 #include "ui/frame/mdi_client.h"
 #include "ui/frame/status_bar.h"
 #include "ui/frame/vq_frame.h"
+#include "ui/lists/data_windows.h"
 #include "ui/windows/cmd_window.h"
 #include "ui/windows/code_window.h"
 #include "ui/windows/key_codes.h"
@@ -18,6 +19,7 @@
 #include "views/frame/project_session.h"
 #include "views/frame/project_state.h"
 #include "views/frame/window_side_state.h"
+#include "views/inspect/inspect_view.h"
 #include "views/text/code_lock.h"
 #include "views/text/text_keys.h"
 
@@ -110,7 +112,9 @@ void VQ_Frame::ServeRequest(uint16_t code) {
     case GuiReqFind: ServeFind(); break;
     case GuiReqRefreshWindows: RefreshListWindows(); break;
     case GuiReqRefreshBreak:
-        if (TVQWindow* w = WindowOf(kWindowBreak)) w->Refresh(true);
+        // Bit 0: a breakpoint was added or loaded; the cursor goes to it.
+        if (auto* b = qobject_cast<TBreakWindow*>(WindowOf(kWindowBreak))) b->RefreshFromEngine(a.Word(0) & 1);
+        else if (TVQWindow* w = WindowOf(kWindowBreak)) w->Refresh(true);
         break;
     case GuiReqSwitchCodeWindow: ServeSwitchCodeWindow(); break;
     case GuiReqAskCodeWindow: ServeAskCodeWindow(); break;
@@ -168,13 +172,17 @@ void VQ_Frame::ServeRequest(uint16_t code) {
 
 void VQ_Frame::ServeInspect() {
     const InspectRequest r = InspectRequest::From(engine_.Args());
-    const QString where = r.expression != nullptr ? FromCp932(r.expression) : QString();
+    // The evaluation that printed the header left its aggregate view.
+    views::InspectSource source;
+    source.headerLine = r.valueLine != nullptr ? r.valueLine : "";
+    source.expression = r.expression != nullptr ? r.expression : "";
+    source.composite = views::CompositeCopy::FromDisplay();
     // An inspect the window side asked for (window-side command 0x8100)
     // has its place already.
     if (inspectFromWindowSide_) {
         inspectFromWindowSide_ = false;
         const QPoint at(engine_.Args().SignedWord(0), engine_.Args().SignedWord(1));
-        if (TVQWindow* w = OpenInspectWindow(where)) w->move(at);
+        OpenInspectWindow(std::move(source), at);
         return;
     }
     if (currentCode_ == nullptr || currentCode_->Iconic()) return;
@@ -183,7 +191,7 @@ void VQ_Frame::ServeInspect() {
     const QPoint at = currentCode_->Grid()->mapTo(client_->viewport(), cell);
     engine_.Args().SetWord(0, static_cast<uint32_t>(at.x()));
     engine_.Args().SetWord(1, static_cast<uint32_t>(at.y()));
-    if (TVQWindow* w = OpenInspectWindow(where)) w->move(at);
+    OpenInspectWindow(std::move(source), at);
 }
 
 void VQ_Frame::ServeModuleDialog() {

@@ -19,6 +19,7 @@
 #include "ui/dialogs/frame_dialogs.h"
 #include "ui/dialogs/progress_dialog.h"
 #include "ui/frame/mdi_client.h"
+#include "ui/lists/ins_window.h"
 #include "ui/windows/vq_window.h"
 #include "ui/windows/window_factory.h"
 #include "views/frame/help_contexts.h"
@@ -237,6 +238,13 @@ int VQ_Frame::InspectWindowCount() const {
 }
 
 TVQWindow* VQ_Frame::OpenInspectWindow(const QString& locationText) {
+    views::InspectSource source;
+    TVQWindow* w = OpenInspectWindow(std::move(source), QPoint(0, 0));
+    if (w != nullptr) w->setWindowTitle(FromCp932(TableString(str::kInspect)) + locationText);
+    return w;
+}
+
+TVQWindow* VQ_Frame::OpenInspectWindow(views::InspectSource source, QPoint at) {
     // 1.
     if (InspectWindowCount() >= kMaxInspectWindows) {
         services_.host->Beep();
@@ -244,14 +252,33 @@ TVQWindow* VQ_Frame::OpenInspectWindow(const QString& locationText) {
     }
     // 2, 3.
     WindowSide().InspectOpening = true;
-    const QString caption = FromCp932(TableString(str::kInspect)) + locationText;
-    TVQWindow* w = MakeDebuggerWindow(*this, kWindowInspect, caption);
+    TVQWindow* opener = ActiveWindow();
+    const QString caption =
+        FromCp932(TableString(str::kInspect)) + FromCp932(source.composite.LocationText());
+    auto* w = new TInsWindow(*this, caption, std::move(source));
+    w->SetOpener(opener);
     inspectWindows_.insert(inspectWindows_.begin(), w);
     windowTable_[kWindowInspect] = w;
     w->ApplyLayout(2);
+    w->PlaceAt(at);
     client_->setActiveSubWindow(w);
     WindowSide().InspectOpening = false;
     return w;
+}
+
+TVQWindow* VQ_Frame::InspectWindowOf(const views::InspectView* view) const {
+    for (const auto& p : inspectWindows_)
+        if (auto* w = qobject_cast<TInsWindow*>(p.data()); w != nullptr && &w->View() == view) return w;
+    return nullptr;
+}
+
+void VQ_Frame::RedrawInspectWindows(bool clearHeaders) {
+    for (const auto& p : inspectWindows_) {
+        auto* w = qobject_cast<TInsWindow*>(p.data());
+        if (w == nullptr) continue;
+        if (clearHeaders) w->Redraw();
+        else w->InvalidateWindow();
+    }
 }
 
 void VQ_Frame::CloseNewestInspect() {
@@ -262,6 +289,10 @@ void VQ_Frame::CloseNewestInspect() {
 
 void VQ_Frame::RefreshListWindows() {
     if (!GuiReady()) return;
+    // After a run the headers are evaluated again; after a load the windows
+    // go, their copied views naming records the load has cleared.
+    for (const auto& p : std::vector<QPointer<TVQWindow>>(inspectWindows_))
+        if (auto* w = qobject_cast<TInsWindow*>(p.data())) w->Refresh(true);
     for (int k = kWindowWatch; k <= kWindowBreak; ++k)
         if (TVQWindow* w = WindowOf(k); w != nullptr && !w->Iconic()) w->Refresh(true);
     if (TVQWindow* io = WindowOf(kWindowIO); io != nullptr && !io->Iconic()) io->Refresh(true);

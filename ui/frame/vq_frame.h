@@ -21,6 +21,11 @@
 class QMenu;
 class QAction;
 
+namespace orv::views {
+struct InspectSource;
+class InspectView;
+}  // namespace orv::views
+
 namespace orv::ui {
 
 class TMDICltNEW;
@@ -88,6 +93,14 @@ public:
     // A new Inspect window over the client; nullptr (and a beep) when 21 are
     // open already.
     TVQWindow* OpenInspectWindow(const QString& locationText);
+    // An Inspect window on what the source names, its top left corner at a
+    // point of the client (moved in when it would stick out).
+    TVQWindow* OpenInspectWindow(views::InspectSource source, QPoint at);
+    // The Inspect window that shows a model; nullptr when none does.
+    TVQWindow* InspectWindowOf(const views::InspectView* view) const;
+    // Every Inspect window evaluates its header again (with clearHeaders)
+    // and repaints.
+    void RedrawInspectWindows(bool clearHeaders = true);
     int InspectWindowCount() const;
     void CloseNewestInspect();
     // The refresh protocol: the data windows and the I/O window that are not

@@ -1,5 +1,6 @@
 #include "ui/windows/window_factory.h"
 
+#include "ui/lists/data_windows.h"
 #include "ui/lists/history_window.h"
 #include "ui/lists/memory_window.h"
 #include "ui/windows/cmd_window.h"
@@ -12,6 +13,10 @@ namespace orv::ui {
 TVQWindow* MakeDebuggerWindow(VQ_Frame& frame, int kind, const QString& caption) {
     switch (kind) {
     case kWindowCommand: return new TCMDWindow(frame, caption);
+    case kWindowRegister: return new TRegWindow(frame, caption);
+    case kWindowStack: return new TStackWindow(frame, caption);
+    case kWindowBacktrace: return new TBtraceWindow(frame, caption);
+    case kWindowBreak: return new TBreakWindow(frame, caption);
     case kWindowCode:
     case kWindowCode1: return new TCODEWindow(frame, kind, caption);
     case kWindowMemory: return new TMemoryWindow(frame, caption);
