@@ -4,7 +4,7 @@
 #include <QMenu>
 
 #include "engine/host/api/data_window_verbs.h"
-#include "ui/dialogs/dialog_requests.h"
+#include "ui/lists/data_dialogs.h"
 #include "ui/frame/mdi_client.h"
 #include "ui/frame/vq_frame.h"
 #include "views/breaks/break_view.h"
@@ -67,8 +67,10 @@ void TBreakWindow::RunActions(const views::ViewActions& actions) {
     views::ViewActions rest;
     for (const views::ViewAction& a : actions) {
         if (a.kind == views::ViewAction::kDialog && a.code == views::kBreakpointDialogId) {
-            if (AskBreakpoint(DialogHostOf(Frame()))) {
-                const views::ViewActions after = static_cast<views::BreakView&>(Model()).DialogAccepted();
+            if (AskBreakpointEntry(Frame())) {
+                views::ViewActions after;
+                Moved([&] { after = static_cast<views::BreakView&>(Model()).DialogAccepted(); });
+                InvalidateWindow();
                 rest.insert(rest.end(), after.begin(), after.end());
             }
         } else if (a.kind == views::ViewAction::kFrame && a.code == views::kFrameAccessBreakSettings) {

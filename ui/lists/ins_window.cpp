@@ -5,10 +5,9 @@
 #include <QTimer>
 
 #include "ui/bridge/cp932_text.h"
-#include "ui/dialogs/dialog_requests.h"
+#include "ui/lists/data_dialogs.h"
 #include "ui/frame/mdi_client.h"
 #include "ui/frame/vq_frame.h"
-#include "views/dialogs/dialog_state.h"
 #include "views/frame/window_kind.h"
 #include "views/inspect/inspect_state.h"
 
@@ -113,13 +112,15 @@ bool TInsWindow::AssignValue(const std::string& text) {
 }
 
 void TInsWindow::AskRange(const std::string& initial) {
-    DialogHistory(kRangeHistory).Add(initial);
-    AskInspectRange(DialogHostOf(Frame()), [this](const std::string& text) { return ApplyRange(text); });
+    Frame().Histories()[kRangeHistory].Add(initial);
+    AskDialogText(Frame(), views::kInsRangeDialogId, "範囲指定", initial,
+                  [this](const std::string& text) { return ApplyRange(text); });
 }
 
 void TInsWindow::AskValue() {
-    DialogHistory(kValueHistory).Add(std::string());
-    AskInspectValue(DialogHostOf(Frame()), [this](const std::string& text) { return AssignValue(text); });
+    Frame().Histories()[kValueHistory].Add(std::string());
+    AskDialogText(Frame(), views::kInsChangeDialogId, "値の変更", std::string(),
+                  [this](const std::string& text) { return AssignValue(text); });
 }
 
 void TInsWindow::RunActions(const views::ViewActions& actions) {

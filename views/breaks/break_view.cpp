@@ -98,7 +98,7 @@ ViewActions BreakView::LineAction(uint16_t action) {
 ViewActions BreakView::RefreshWithCursorLast() { return {ViewAction::Command(kCmdBreakAction, {}, kBreakRefresh | 1)}; }
 
 ViewActions BreakView::DialogAccepted() {
-    Recount(false);
+    Recount(true);
     return RefreshWithCursorLast();
 }
 

@@ -164,6 +164,13 @@ TEST_F(DemoDataWindows, StoppedInRecord) {
         if (brk->Iconic()) frame.ActivateWindow(kWindowBreak);
         brk->Refresh(true);
         EXPECT_EQ(RowText(*brk, 1).substr(0, 6), "  1  E");
+        // Ins: a breakpoint on scale, the cursor on the last line.
+        typed_.answers = {QStringLiteral("nowhere"), QStringLiteral("scale")};
+        QTest::keyClick(brk->Grid(), Qt::Key_Insert);
+        ASSERT_TRUE(BeatUntil(frame, [&] { return Idle(); }));
+        EXPECT_EQ(RowText(*brk, 2).substr(0, 6), "  2  E") << RowText(*brk, 2);
+        EXPECT_NE(RowText(*brk, 2).find("scale"), std::string::npos) << RowText(*brk, 2);
+        EXPECT_EQ(brk->Position().CursorItem(), brk->Position().ItemCount - 1);
         SaveArtifact(*brk, "break-window.png");
 
         // INS probe: its members; I on name opens a second window below.
