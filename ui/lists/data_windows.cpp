@@ -4,7 +4,7 @@
 #include <QMenu>
 
 #include "engine/host/api/data_window_verbs.h"
-#include "ui/lists/data_dialogs.h"
+#include "ui/dialogs/dialog_requests.h"
 #include "ui/frame/mdi_client.h"
 #include "ui/frame/vq_frame.h"
 #include "views/breaks/break_view.h"
@@ -67,7 +67,7 @@ void TBreakWindow::RunActions(const views::ViewActions& actions) {
     views::ViewActions rest;
     for (const views::ViewAction& a : actions) {
         if (a.kind == views::ViewAction::kDialog && a.code == views::kBreakpointDialogId) {
-            if (AskBreakpointEntry(Frame())) {
+            if (AskBreakpoint(DialogHostOf(Frame()))) {
                 views::ViewActions after;
                 Moved([&] { after = static_cast<views::BreakView&>(Model()).DialogAccepted(); });
                 InvalidateWindow();

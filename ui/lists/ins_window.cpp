@@ -5,9 +5,10 @@
 #include <QTimer>
 
 #include "ui/bridge/cp932_text.h"
-#include "ui/lists/data_dialogs.h"
+#include "ui/dialogs/dialog_requests.h"
 #include "ui/frame/mdi_client.h"
 #include "ui/frame/vq_frame.h"
+#include "views/dialogs/dialog_state.h"
 #include "views/frame/window_kind.h"
 #include "views/inspect/inspect_state.h"
 
@@ -112,15 +113,13 @@ bool TInsWindow::AssignValue(const std::string& text) {
 }
 
 void TInsWindow::AskRange(const std::string& initial) {
-    Frame().Histories()[kRangeHistory].Add(initial);
-    AskDialogText(Frame(), views::kInsRangeDialogId, "範囲指定", initial,
-                  [this](const std::string& text) { return ApplyRange(text); });
+    DialogHistory(kRangeHistory).Add(initial);
+    AskInspectRange(DialogHostOf(Frame()), [this](const std::string& text) { return ApplyRange(text); });
 }
 
 void TInsWindow::AskValue() {
-    Frame().Histories()[kValueHistory].Add(std::string());
-    AskDialogText(Frame(), views::kInsChangeDialogId, "値の変更", std::string(),
-                  [this](const std::string& text) { return AssignValue(text); });
+    DialogHistory(kValueHistory).Add(std::string());
+    AskInspectValue(DialogHostOf(Frame()), [this](const std::string& text) { return AssignValue(text); });
 }
 
 void TInsWindow::RunActions(const views::ViewActions& actions) {
