@@ -164,7 +164,13 @@ void LoadProgram() {
     ld.LoadMode = LoadModeOfKeyword();
     SkipBlanks();
     std::string argument;
-    for (const char* p = in.ScanPointer; p && *p && *p != ' ' && *p != '\t'; ++p) argument.push_back(*p);
+    const char* p = in.ScanPointer;
+    if (p && *p == '"') {
+        // A quoted name keeps its blanks: the Load dialog's folders may have them.
+        for (++p; *p && *p != '"'; ++p) argument.push_back(*p);
+    } else {
+        for (; p && *p && *p != ' ' && *p != '\t'; ++p) argument.push_back(*p);
+    }
     if (argument.empty()) {
         argument = opt.ProgramFileName;
         if (!opt.LoadWithoutAsking) {

@@ -34,10 +34,15 @@ public:
         return loadResult;
     }
     void Unload() override { ++unloads; }
+    int NotifyStatus(int status) override {
+        notified.push_back(status);
+        return 0;
+    }
 
     int loadResult = -1;   // no plug-in, as on most machines
     int loads = 0;
     int unloads = 0;
+    std::vector<int> notified;
 };
 
 class RecordingSetupLauncher : public SetupLauncher {

@@ -1,5 +1,6 @@
 #include "ui/app/mdi_app.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QToolBar>
 
@@ -48,6 +49,7 @@ void TMDIApp::InitMainWindow() {
     ConnectProjectHooks();
     // 2, 3.
     frame_ = std::make_unique<VQ_Frame>(services_, engine_, ProgramFolder());
+    frame_->SetApplication(this);
     // 5, 6.
     HintMode = 2;
     const ProjectState& p = Project();
@@ -66,9 +68,15 @@ void TMDIApp::InitMainWindow() {
     StatusBar->setHidden(p.StatusBarShown == 0);
     // 10.
     fileData.flags = kLoadDialogFlags;
+    for (QToolBar* bar : {ToolBar, WindowBar}) {
+        QObject::connect(bar, &QToolBar::actionTriggered, frame_.get(),
+                         [this](QAction* a) { frame_->ExecuteCommand(a->data().toInt()); });
+        ApplyHintMode(bar, HintMode, StatusBar);
+    }
     // The hint mode the project saved takes effect with the windows.
     QObject::connect(frame_.get(), &VQ_Frame::DebuggerWindowsCreated, [this] {
         HintMode = Project().HintModeSaved != 0 ? 1 : 2;
+        for (QToolBar* bar : {ToolBar, WindowBar}) ApplyHintMode(bar, HintMode, StatusBar);
     });
     // 11.
     if (services_.plugin) services_.plugin->Load();

@@ -93,6 +93,10 @@ public:
     void SetPendingMessage(uint16_t id) override;
     bool RunWindowAction(const views::ViewAction& action) override;
 
+    std::optional<std::string> LoadProgram(const std::string& file, bool reload) override;
+    std::string LoadedProgram() const override;
+    int ToolChainMode() const override;
+
 private:
     class Driver;
     std::unique_ptr<Driver> driver_;

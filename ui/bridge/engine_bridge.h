@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/host/gui_request.h"
@@ -185,6 +186,20 @@ public:
     // window-side command, a trapped request, typed text); false when the
     // engine has no part in it.
     virtual bool RunWindowAction(const views::ViewAction& /*action*/) { return false; }
+
+    // --- the Load and Reload commands ----------------------------------------------
+    // The load command for file (cp932) under the engine's error trap; the
+    // load-error box's text when it failed. An engine without programs
+    // loads nothing and fails nothing.
+    virtual std::optional<std::string> LoadProgram(const std::string& file, bool reload) {
+        (void)file;
+        (void)reload;
+        return std::nullopt;
+    }
+    // The program loaded last (cp932), "" before the first load.
+    virtual std::string LoadedProgram() const { return {}; }
+    // The start-up option -X's tool-chain mode.
+    virtual int ToolChainMode() const { return 16; }
 
 private:
     EngineClient* client_ = nullptr;

@@ -80,7 +80,11 @@ void VQ_Frame::RefuseWhileRunning() { engine_.ReportTargetRunning(); }
 
 bool VQ_Frame::HasFindText() const { return !DialogHistory(kFindHistory).Newest().empty(); }
 
-void VQ_Frame::IdlePass() { WindowSide().IdlePass = true; }
+void VQ_Frame::IdlePass() {
+    WindowSide().IdlePass = true;
+    // The bars' enablers run in the same idle pass.
+    if (GuiReady() && !closing_) UpdateBarStates();
+}
 
 // --- the screen flush ------------------------------------------------------------------------------
 

@@ -70,4 +70,15 @@ void TMDICltNEW::CmCascade() {
     SetRect(Project().Layouts[kLayoutClient], {0, 0, viewport()->width() - 2, viewport()->height() - 2});
 }
 
+void TMDICltNEW::CmArrangeIcons() {
+    int x = 0;
+    for (QMdiSubWindow* w : subWindowList(QMdiArea::CreationOrder)) {
+        if (!w->isMinimized() || w->isHidden()) continue;
+        const QSize size = w->size();
+        if (x > 0 && x + size.width() > viewport()->width()) x = 0;
+        w->move(x, viewport()->height() - size.height());
+        x += size.width();
+    }
+}
+
 }  // namespace orv::ui

@@ -18,6 +18,8 @@ public:
 
     void CmTile();
     void CmCascade();
+    // The minimised windows in a row along the bottom edge.
+    void CmArrangeIcons();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -31,6 +31,7 @@
 #include "views/frame/window_shortcuts.h"
 #include "views/frame/window_side_state.h"
 #include "views/frame/window_stacking.h"
+#include "views/menu/setup_command.h"
 
 namespace orv::ui {
 
@@ -45,8 +46,6 @@ constexpr uint16_t kCommandStateStopRequested = 252;
 constexpr int kStartResumes = 100000;
 constexpr auto kIdleWait = std::chrono::milliseconds(10000);
 constexpr int kObjectMenuPosition = 5;
-constexpr const char* kSetupProgram = "ZVQSETUP.EXE";
-constexpr const char* kSetupEdition = "/V831Q";
 // Menu items whose texts follow the code area's mode.
 constexpr int kCmSourceSwitch = 445;
 constexpr int kCmLineNumber = 446;
@@ -103,19 +102,6 @@ VQ_Frame::~VQ_Frame() {
     // The windows go before the frame's members they reach.
     for (QMdiSubWindow* w : client_->subWindowList()) delete w;
     engine_.SetClient(nullptr);
-}
-
-void VQ_Frame::BuildMenus() {
-    // The main menu's commands come with their own part; until then the bar
-    // holds the window arrangement and the active window's own menu.
-    windowMenu_ = menuBar()->addMenu(QStringLiteral("ｳｨﾝﾄﾞｳ(&W)"));
-    QAction* tile = windowMenu_->addAction(QStringLiteral("並べて表示(&T)"));
-    tile->setData(kCmTile);
-    connect(tile, &QAction::triggered, this, [this] { client_->CmTile(); });
-    QAction* cascade = windowMenu_->addAction(QStringLiteral("重ねて表示(&C)"));
-    cascade->setData(kCmCascade);
-    connect(cascade, &QAction::triggered, this, [this] { client_->CmCascade(); });
-    connect(windowMenu_, &QMenu::aboutToShow, this, [this] { EvInitMenuPopup(windowMenu_); });
 }
 
 bool VQ_Frame::GuiReady() const { return WindowSide().GuiReady; }
@@ -488,11 +474,9 @@ void VQ_Frame::closeEvent(QCloseEvent* event) {
 }
 
 void VQ_Frame::RunSetupProgram(bool withEdition) {
-    std::vector<std::string> args;
-    if (withEdition) args.emplace_back(kSetupEdition);
-    args.push_back(ToCp932(QDir::current().filePath(QStringLiteral("ZVQV831Q.QPJ"))));
-    const std::string folder = ProgramFolder();
-    const bool started = services_.setup && services_.setup->Launch(ProgramFilePath(folder, kSetupProgram), args, folder);
+    const views::SetupCommand c =
+        views::SetupProgramCommand(ProgramFolder(), ToCp932(QDir::currentPath()), withEdition);
+    const bool started = services_.setup && services_.setup->Launch(c.program, c.arguments, c.workingDirectory);
     if (!started)
         services_.host->MessageBox(TableString(str::kSetupNotRun), "ORVANTE ERROR", MbIconStop | MbOk);
 }

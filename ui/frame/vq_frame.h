@@ -16,6 +16,7 @@
 #include "views/dialogs/dialog_state.h"
 #include "views/frame/frame_placement.h"
 #include "views/frame/window_kind.h"
+#include "views/menu/menu_enablers.h"
 #include "views/text/status_line.h"
 
 class QMenu;
@@ -34,6 +35,7 @@ class TMainWindow;
 class TCODEWindow;
 class TCMDWindow;
 class TVQStatusBar;
+class TMDIApp;
 
 class VQ_Frame : public JMDIFrame, public EngineClient {
     Q_OBJECT
@@ -122,6 +124,35 @@ public:
     void EvInitMenuPopup(QMenu* menu);
     // The Run menu, once the main menu has one.
     QMenu* RunMenu() const { return runMenu_; }
+
+    // --- main-menu and bar commands (frame_commands.cpp) ---------------------------
+    // The application whose bars and Load dialog data the commands use.
+    void SetApplication(TMDIApp* app) { app_ = app; }
+    TMDIApp* Application() const { return app_; }
+    // What the enablers read, taken now.
+    views::MenuState MenuSnapshot() const;
+    bool CommandEnabled(int id) const;
+    // Carries out a menu or bar command (nothing when it is disabled now).
+    void ExecuteCommand(int id);
+    // The enablers and check marks of a popup's items (when it opens).
+    void UpdateCommandStates(QMenu* menu);
+    // The bar buttons' enablers, in the event loop's idle pass.
+    void UpdateBarStates();
+    void CmLoad();
+    void CmReload();
+    // The load command for file; a failure shows the load-error box.
+    void RunLoadCommand(const std::string& file, bool reload);
+    void CmFont();
+    void CmEnvironmentSetup();
+    void CmCustomToolBar();
+    void CmAbout();
+    // The tool bar again from the project's tool-bar table.
+    void RebuildToolBar();
+    void ToggleHintMode();
+    // Command 420 (tool bar) or 421 (window bar).
+    void FlipBarOrientation(bool toolBar);
+    void ToggleTimer();
+    bool TimerRunning() const;
     void WindowDestroyed(TVQWindow* window);
 
     TMDICltNEW* Client() const { return client_; }
@@ -195,6 +226,7 @@ private:
     TMainWindow* serving_ = nullptr;
     TMainWindow* caretOwner_ = nullptr;
     TextWindowRequests textRequests_;
+    TMDIApp* app_ = nullptr;
     std::string pastedText_;
     bool inspectFromWindowSide_ = false;
     // The heartbeat's own state.

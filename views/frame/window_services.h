@@ -45,6 +45,13 @@ public:
     virtual int Load() = 0;
     // Nothing when none is loaded.
     virtual void Unload() = 0;
+    // Tells the plug-in of a status change (80 loaded through the Load
+    // dialog, 4 run started, 104 target stopped); its answer, -1 when none
+    // is loaded.
+    virtual int NotifyStatus(int status) {
+        (void)status;
+        return -1;
+    }
 };
 
 // Starts the environment-setup program beside the debugger.

@@ -23,6 +23,7 @@
 #include "engine/host/api/core_modules.h"
 #include "engine/host/api/data_window_verbs.h"
 #include "engine/host/api/engine_verbs.h"
+#include "engine/host/api/load_verbs.h"
 #include "engine/host/api/screen_verbs.h"
 #include "engine/host/api/window_side_verbs.h"
 #include "engine/host/gui_request.h"

@@ -1,0 +1,272 @@
+// The main menu and the bars on the demo with the real engine: the Run menu
+// to a breakpoint and its greying while the target runs, Force break, Load
+// from a folder with a blank and a broken file, the tool-bar customisation
+// by its control ids, a font for the code window and About.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QSpinBox>
+#include <QToolBar>
+#include <filesystem>
+#include <fstream>
+
+#include "ui/app/mdi_app.h"
+#include "ui/app/owl_main.h"
+#include "ui/bridge/core_engine_bridge.h"
+#include "ui/bridge/core_verbs.h"
+#include "ui/bridge/cp932_text.h"
+#include "ui/dialogs/file_load_dialog.h"
+#include "ui/frame/status_bar.h"
+#include "ui/support/ui_test_support.h"
+#include "ui/windows/cmd_window.h"
+#include "ui/windows/code_window.h"
+#include "views/frame/project_state.h"
+#include "views/menu/menu_commands.h"
+#include "views/menu/tool_bar_model.h"
+
+namespace orv::ui::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+void SaveArtifact(QWidget& widget, const std::string& name) {
+    const fs::path dir = fs::path(ORV_BUILD_DIR) / "artifacts";
+    fs::create_directories(dir);
+    widget.grab().save(QString::fromStdString((dir / name).string()));
+}
+
+// Answers each dialog with the test's function for its id.
+class ScriptedDialogs : public DialogService {
+public:
+    int Exec(QDialog& dialog, int id) override {
+        asked.push_back(id);
+        const auto it = answers.find(id);
+        return it == answers.end() ? QDialog::Rejected : it->second(dialog);
+    }
+    std::map<int, std::function<int(QDialog&)>> answers;
+    std::vector<int> asked;
+};
+
+void Click(QDialog& dialog, const char* id) {
+    auto* b = dialog.findChild<QAbstractButton*>(QString::fromLatin1(id));
+    ASSERT_NE(b, nullptr) << id;
+    b->click();
+}
+
+QAction* MenuAction(QMenu* menu, int id) {
+    for (QAction* a : menu->actions())
+        if (a->data().toInt() == id) return a;
+    return nullptr;
+}
+
+class MainMenu : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        const fs::path demo = fs::path(ORV_BUILD_DIR) / "examples/demo";
+        for (const char* name : {"demo.elf", "demo.c", "crt0.s", "ZVQV831Q.CFG", "init.mcr"})
+            fs::copy_file(demo / name, name);
+        fs::copy_file(fs::path(ORV_SOURCE_DIR) / "examples/demo/ZVQV831Q.QPJ", "ZVQV831Q.QPJ");
+        host_.services().tickStep = 1;
+        services_.dialogs = &dialogs_;
+    }
+    ProgramStart Start() { return ProgramStart{"", "/opt/orv/bin/orvante", lockFolder_}; }
+
+    bool BeatUntil(VQ_Frame& frame, const std::function<bool()>& done, int limit = 3000) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            QApplication::processEvents();
+            frame.IdlePass();
+            ticks_.Tick();
+        }
+        return done();
+    }
+    bool Idle() {
+        return engine_.InterpreterWait() == 1 && !engine_.FeedingTypeAhead() && !engine_.TargetRunning();
+    }
+    bool OutputHas(const std::string& text) {
+        std::string line;
+        for (int n = 0; engine_.OutputLine(n, line, n == 0); ++n)
+            if (line.find(text) != std::string::npos) return true;
+        for (int row = 0; row < engine_.ScreenRows(); ++row)
+            if (engine_.RowText(row).find(text) != std::string::npos) return true;
+        return false;
+    }
+    void Type(VQ_Frame& frame, const QString& line) {
+        TCMDWindow& command = *frame.CommandWindow();
+        frame.Client()->setActiveSubWindow(&command);
+        command.Grid()->setFocus();
+        QTest::keyClicks(command.Grid(), line);
+        QTest::keyClick(command.Grid(), Qt::Key_Return);
+        ASSERT_TRUE(BeatUntil(frame, [&] { return Idle(); }));
+    }
+    // Opens the Run menu as the user does and gives its item.
+    QAction* RunItem(VQ_Frame& frame, int id) {
+        emit frame.RunMenu()->aboutToShow();
+        return MenuAction(frame.RunMenu(), id);
+    }
+    void WaitReady(VQ_Frame& frame) {
+        ASSERT_TRUE(BeatUntil(frame, [&] { return OutputHas("SYSC") && Idle(); }, 300));
+    }
+
+    ScriptedDialogs dialogs_;
+    CoreEngineBridge engine_;
+};
+
+TEST_F(MainMenu, RunMenuGoesToABreakpointIsGreyedWhileRunningAndForceBreakStops) {
+    bool checked = false;
+    WhenFrameReady([&](VQ_Frame& frame) {
+        WaitReady(frame);
+        Type(frame, QStringLiteral("BP .demo.c:25"));
+        frame.Client()->setActiveSubWindow(frame.CurrentCodeWindow());
+        QAction* go = RunItem(frame, views::kCmGo);
+        ASSERT_NE(go, nullptr);
+        EXPECT_TRUE(go->isEnabled());
+        EXPECT_TRUE(MenuAction(frame.RunMenu(), views::kCmCome)->isEnabled());
+        EXPECT_FALSE(MenuAction(frame.RunMenu(), views::kCmForceBreak)->isEnabled());
+        go->trigger();
+        ASSERT_TRUE(BeatUntil(frame, [&] { return Idle() && engine_.ProgramCounter() == 0x1058; }));
+
+        // Without the breakpoint the demo runs for good.
+        Type(frame, QStringLiteral("BC 1"));
+        frame.Client()->setActiveSubWindow(frame.CurrentCodeWindow());
+        RunItem(frame, views::kCmGo)->trigger();
+        ASSERT_TRUE(BeatUntil(frame, [&] { return engine_.TargetRunning(); }, 50));
+        for (int id : {views::kCmGo, views::kCmStep, views::kCmTrace, views::kCmReturn, views::kCmCome})
+            EXPECT_FALSE(RunItem(frame, id)->isEnabled()) << id;
+        // The bars follow in the idle pass.
+        frame.IdlePass();
+        for (QAction* a : frame.Application()->ToolBar->actions())
+            if (a->data().toInt() == views::kCmGo) EXPECT_FALSE(a->isEnabled());
+        SaveArtifact(frame, "menu-running.png");
+        QAction* stop = RunItem(frame, views::kCmForceBreak);
+        ASSERT_TRUE(stop->isEnabled());
+        stop->trigger();
+        ASSERT_TRUE(BeatUntil(frame, [&] { return Idle(); }, 300));
+        EXPECT_TRUE(RunItem(frame, views::kCmGo)->isEnabled());
+        checked = true;
+        frame.close();
+    });
+    EXPECT_EQ(OwlMain(Start(), services_, engine_), 0);
+    EXPECT_TRUE(checked);
+}
+
+TEST_F(MainMenu, LoadFromAFolderWithABlankAndABrokenFile) {
+    fs::create_directories("my demo");
+    fs::copy_file("demo.elf", "my demo/demo.elf");
+    {
+        std::ofstream broken("my demo/broken.elf", std::ios::binary);
+        broken << "\x7f" "ELF this is not a program";
+    }
+    const std::string folder = fs::absolute("my demo").string();
+    std::string chosen = folder + "/demo.elf";
+    dialogs_.answers[kFileLoadDialogId] = [&](QDialog& d) {
+        auto& dialog = static_cast<TFileLoadVQDialog&>(d);
+        EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
+        EXPECT_TRUE(dialog.nameFilters().join(QString()).contains(QStringLiteral("*.[oO][uU][tT]")));
+        dialog.selectFile(QString::fromStdString(chosen));
+        return int(QDialog::Accepted);
+    };
+    bool checked = false;
+    WhenFrameReady([&](VQ_Frame& frame) {
+        WaitReady(frame);
+        Type(frame, QStringLiteral("BP .demo.c:25"));
+        frame.ExecuteCommand(views::kCmLoad);
+        ASSERT_TRUE(BeatUntil(frame, [&] { return Idle(); }));
+        EXPECT_EQ(engine_.LoadedProgram(), chosen);
+        EXPECT_TRUE(Boxes().empty()) << Boxes().front().text;
+        EXPECT_EQ(plugin_.notified, std::vector<int>{80});
+        EXPECT_TRUE(frame.CommandEnabled(views::kCmReload));
+
+        // A broken file: the load-error box, and the windows still refreshed.
+        chosen = folder + "/broken.elf";
+        frame.ExecuteCommand(views::kCmLoad);
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].caption, std::string(TableString(str::kLoadError)));
+        EXPECT_EQ(Boxes()[0].style & 0xF0, MbIconExclamation);
+        EXPECT_FALSE(Boxes()[0].text.empty());
+        EXPECT_EQ(engine_.ErrorCode(), 0);
+        EXPECT_EQ(engine_.LoadedProgram(), "");
+        EXPECT_FALSE(frame.CommandEnabled(views::kCmReload));
+        ASSERT_TRUE(BeatUntil(frame, [&] { return Idle(); }));
+        SaveArtifact(frame, "menu-load-error.png");
+        checked = true;
+        frame.close();
+    });
+    EXPECT_EQ(OwlMain(Start(), services_, engine_), 0);
+    EXPECT_TRUE(checked);
+}
+
+TEST_F(MainMenu, CustomisationByControlIdsRebuildsTheBarAndSavesTheLine) {
+    dialogs_.answers[112] = [&](QDialog& dialog) {
+        Click(dialog, "103");   // Reset
+        auto* buttons = dialog.findChild<QListWidget*>(QStringLiteral("101"));
+        auto* definition = dialog.findChild<QListWidget*>(QStringLiteral("102"));
+        EXPECT_EQ(definition->count(), static_cast<int>(views::DefaultToolBar().size()));
+        buttons->setCurrentRow(28);     // exit, the last button
+        definition->setCurrentRow(definition->count() - 1);
+        Click(dialog, "104");   // Add after the selection: at the end
+        Click(dialog, "106");   // Up
+        EXPECT_EQ(definition->currentRow(), definition->count() - 2);
+        SaveArtifact(dialog, "custom-dialog.png");
+        Click(dialog, "1");
+        return dialog.result();
+    };
+    bool checked = false;
+    WhenFrameReady([&](VQ_Frame& frame) {
+        WaitReady(frame);
+        frame.ExecuteCommand(views::kCmCustomToolBar);
+        std::vector<int> ids;
+        for (QAction* a : frame.Application()->ToolBar->actions()) ids.push_back(a->isSeparator() ? -1 : a->data().toInt());
+        std::vector<int> expected(views::DefaultToolBar().begin(), views::DefaultToolBar().end());
+        expected.insert(expected.end() - 1, 24310);
+        EXPECT_EQ(ids, expected);
+        SaveArtifact(frame, "custom-toolbar.png");
+        checked = true;
+        frame.close();
+    });
+    EXPECT_EQ(OwlMain(Start(), services_, engine_), 0);
+    EXPECT_TRUE(checked);
+    const std::string saved = ReadFile("ZVQV831Q.QPJ");
+    EXPECT_NE(saved.find(",406,407,-1,411,413,414,415,416,-1,422,423,-1,419,-1,24310,420\r\n"), std::string::npos)
+        << saved;
+}
+
+TEST_F(MainMenu, AFontChangesTheCodeWindowsCellsAndAboutShowsTheVersion) {
+    int sizeBefore = 0;
+    dialogs_.answers[1543] = [&](QDialog& dialog) {
+        auto* size = dialog.findChild<QSpinBox*>(QStringLiteral("1138"));
+        sizeBefore = size->value();
+        size->setValue(size->value() * 2);
+        Click(dialog, "1");
+        return dialog.result();
+    };
+    QString product;
+    dialogs_.answers[100] = [&](QDialog& dialog) {
+        product = dialog.findChild<QLabel*>(QStringLiteral("100"))->text();
+        SaveArtifact(dialog, "about.png");
+        return int(QDialog::Accepted);
+    };
+    bool checked = false;
+    WhenFrameReady([&](VQ_Frame& frame) {
+        WaitReady(frame);
+        TCODEWindow& code = *frame.CurrentCodeWindow();
+        frame.Client()->setActiveSubWindow(&code);
+        const int height = code.CellHeight();
+        frame.ExecuteCommand(views::kCmFont);
+        EXPECT_GT(sizeBefore, 0);
+        EXPECT_GT(code.CellHeight(), height);
+        frame.ExecuteCommand(views::kCmAbout);
+        EXPECT_EQ(product, FromCp932(*version_.Texts().productName));
+        checked = true;
+        frame.close();
+    });
+    EXPECT_EQ(OwlMain(Start(), services_, engine_), 0);
+    EXPECT_TRUE(checked);
+}
+
+}  // namespace
+}  // namespace orv::ui::testing

@@ -1,0 +1,30 @@
+// The load command the Load dialog and Reload hand to the engine, and the
+// text of the load-error box that follows a failed load.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orv::views {
+
+// "L" (or "LP" for a reload), a blank and the file name in double quotes,
+// so that a name with blanks reaches the command whole.
+std::string LoadCommandText(std::string_view file, bool reload);
+
+// What the load left behind, as the box needs it.
+struct LoadErrorState {
+    uint16_t errorCode = 0;        // ErrorCode after the load
+    std::string_view messageText;  // MessageText (cp932)
+    int32_t flashResult = 0;       // FlashResult of the flash module
+    std::string_view codeText;     // the string-table text the error code names
+};
+
+// The box text (cp932, leading line feeds and blanks skipped), or nothing
+// when the load needs no box: no error code, or one with bit value 0x8000.
+std::optional<std::string> LoadErrorText(const LoadErrorState& state);
+
+inline constexpr const char* kFlashDeviceErrorText = "Flash ROM Device Error!";
+
+}  // namespace orv::views
