@@ -28,11 +28,6 @@ WatchdogTargetHooks& WatchdogHooks() {
     return hooks;
 }
 
-PluginRequestHandler& PluginHandler() {
-    static PluginRequestHandler handler = nullptr;
-    return handler;
-}
-
 // Leaves a request for the window side and yields so it is served.
 void SendRequest(uint16_t code) {
     Runtime().GuiRequest = code;
@@ -114,7 +109,6 @@ void RedrawPrompt() {
 }  // namespace
 
 void SetWatchdogTargetHooks(const WatchdogTargetHooks& hooks) { WatchdogHooks() = hooks; }
-void SetPluginRequestHandler(PluginRequestHandler handler) { PluginHandler() = handler; }
 
 int InputPoll(int kind) {
     RuntimeState& rt = Runtime();
@@ -267,7 +261,7 @@ void PluginRequestRun() {
         SendRequest(GuiReqRefreshWindows);
         break;
     default:
-        if (PluginHandler()) PluginHandler()(static_cast<int>(kind));
+        RunPluginCodeRequest(static_cast<int>(kind));
         break;
     }
     in.PluginRequestKind = 0;

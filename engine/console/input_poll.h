@@ -70,10 +70,9 @@ struct WatchdogTargetHooks {
 };
 void SetWatchdogTargetHooks(const WatchdogTargetHooks& hooks);
 
-// Plug-in request kinds other than 3 (show memory) and 9 (refresh) need the
-// code area and run control; their module sets this handler.
-using PluginRequestHandler = void (*)(int kind);
-void SetPluginRequestHandler(PluginRequestHandler handler);
+// The plug-in request kinds that need the code area and run control (show
+// a source line or code, go, step, stop, breakpoints, refresh all).
+void RunPluginCodeRequest(int kind);
 
 // The shutdown command (0xFFFF): saves the state file, closes the key record
 // file and parks the engine. Install it as Runtime().ShutdownCommand.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace orv {
@@ -16,10 +17,20 @@ struct WindowHooks {
         [](std::string_view, int) { return false; };
 };
 
-// Status notifications to the task-debug plug-in (4 target starts, 104
-// target stopped, 80 program loaded).
+// The task-debug plug-in: status notifications to it (4 target starts, 104
+// target stopped, 80 program loaded), and what its services need of the host.
 struct PluginHooks {
     std::function<void(int status)> notify = [](int) {};
+    // Runs one heartbeat (one engine time slice) for a pending request;
+    // empty: requests wait for the engine's next poll.
+    std::function<void()> pumpOnce;
+    // Set while the plug-in is inside TipInit, a notification or a service:
+    // nothing is pumped then, so the engine is never resumed from inside.
+    int depth = 0;
+    // The names services give back point into these.
+    std::string nameText, fileText, functionText;
+    // The plug-in's file, named in the command window at start; "" none.
+    std::string loadedFile;
 };
 
 }  // namespace orv

@@ -93,6 +93,8 @@ void InterpreterStartup() {
     ShowKeyHints();
     VersionBanner();
     if (!in.ProjectOptionText.empty()) ConsolePrintf("\n%s %s", "ZVQV831Q.QPJ %OPT :", in.ProjectOptionText);
+    // A plug-in runs with the debugger's rights: the user sees which file it is.
+    if (!S().plugin.loadedFile.empty()) ConsolePrintf("\n%s %s", "Task-debug plug-in:", S().plugin.loadedFile.c_str());
     CodeAreaSetModeAndDraw(1);
     in.OutputOn = 0;
 

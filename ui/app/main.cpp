@@ -7,11 +7,13 @@
 
 #include <QApplication>
 #include <climits>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/host/host_text.h"
 #include "engine/host/api/core_modules.h"
+#include "engine/host/api/plugin_services.h"
 #include "ui/app/owl_main.h"
 #include "ui/app/single_instance.h"
 #include "ui/bridge/core_engine_bridge.h"
@@ -59,7 +61,9 @@ int main(int argc, char** argv) {
     ui::QtDialogService dialogs;
     ui::HelpBrowser help(ProgramFilePath(ProgramDirectoryOf(start.programPath), "ZVQV831Q.HLP"));
     ui::BuildVersionService version;
-    ui::SharedLibraryPlugin plugin("libtipdbg.so", &ui::UnsupportedPluginServices());
+    // The plug-in is taken only from the program's own folder, by full path.
+    const std::string ownFolder = std::filesystem::path(OwnProgramPath(argv[0])).parent_path().string();
+    ui::SharedLibraryPlugin plugin(ownFolder + "/" + ui::kPluginFileName, PluginServiceTable());
     ui::ProcessSetupLauncher setup;
     ui::QtTickSource ticks;
     ui::UiServices services{&host, &dialogs, &help, &version, &plugin, &setup, &ticks};

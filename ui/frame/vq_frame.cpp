@@ -13,6 +13,7 @@
 #include <chrono>
 
 #include "engine/host/api/option_dialog_verbs.h"
+#include "engine/host/api/plugin_services.h"
 #include "ui/app/single_instance.h"
 #include "ui/bridge/core_verbs.h"
 #include "ui/bridge/cp932_text.h"
@@ -74,6 +75,13 @@ VQ_Frame::VQ_Frame(UiServices& services, EngineBridge& engine, const std::string
         if (auto* window = qobject_cast<TVQWindow*>(w)) window->EvMdiActivate(true);
     });
     BuildMenus();
+    // A plug-in's request is carried out by heartbeats run from inside its
+    // service, as timer messages sent to the code window would.
+    InstallPluginPump([this] {
+        if (!GuiReady() || closing_) return;
+        IdlePass();
+        Heartbeat();
+    });
     // The heartbeat waits for the event loop to go idle (when the loop is
     // about to wait for events) after the engine's busy state changed.
     if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance())
@@ -97,6 +105,7 @@ VQ_Frame::VQ_Frame(UiServices& services, EngineBridge& engine, const std::string
 VQ_Frame::~VQ_Frame() {
     RemoveProgressDialog();
     SetOptionDialogRunner(nullptr);
+    InstallPluginPump(nullptr);
     EvDestroy();
     closing_ = true;
     // The windows go before the frame's members they reach.

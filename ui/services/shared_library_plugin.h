@@ -1,48 +1,45 @@
-// The task-debug plug-in as a shared library found by the system's library
-// search ("libtipdbg.so"): its four entry points, its start with the
-// debugger's service table and its end.
+// The task-debug plug-in as a shared library "libtipdbg.so" loaded by its
+// full path in the debugger's own folder (never through the library search,
+// which would take a copy planted in the project folder): its four entry
+// points, its start with the debugger's service table, its notifications
+// and its end.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 
+#include "engine/host/api/tip_plugin.h"
 #include "views/frame/window_services.h"
 
 namespace orv::ui {
 
-// Every service takes up to four pointer-wide arguments and gives a status.
-using PluginServiceFunction = int32_t (*)(uintptr_t, uintptr_t, uintptr_t, uintptr_t);
-inline constexpr int kPluginServiceCount = 43;
-using PluginServiceTable = std::array<PluginServiceFunction, kPluginServiceCount>;
-// The status of a service the debugger does not offer.
-inline constexpr int32_t kPluginNotSupported = 4096;
+inline constexpr const char* kPluginFileName = "libtipdbg.so";
+// What TipGetImpLvl's accessor answers while no plug-in is loaded.
+inline constexpr int32_t kNoPluginLevel = 256;
 
 class SharedLibraryPlugin : public PluginService {
 public:
-    SharedLibraryPlugin(std::string library, const PluginServiceTable* services);
+    // path: the library's full path; services: the table TipInit gets.
+    SharedLibraryPlugin(std::string path, const TipService* services);
     ~SharedLibraryPlugin() override;
 
     int Load() override;
     void Unload() override;
+    int NotifyStatus(int status) override;
+    int32_t ImplementationLevel(int32_t a, int32_t b, int32_t c) const;
     bool Loaded() const { return initialised_; }
 
 private:
-    using InitFn = int32_t (*)(void* instance, int32_t zero, const PluginServiceFunction* services);
-    using ExitFn = int32_t (*)();
-
     void Forget();
 
-    std::string library_;
-    const PluginServiceTable* services_;
+    std::string path_;
+    const TipService* services_;
     void* handle_ = nullptr;
-    InitFn init_ = nullptr;
-    ExitFn exit_ = nullptr;
+    TipInitFn init_ = nullptr;
+    TipExitFn exit_ = nullptr;
+    TipGetImpLvlFn level_ = nullptr;
+    TipNtcStsChgFn notify_ = nullptr;
     bool initialised_ = false;
 };
-
-// The table handed to the plug-in until its services are offered: every
-// entry answers "not supported".
-const PluginServiceTable& UnsupportedPluginServices();
 
 }  // namespace orv::ui

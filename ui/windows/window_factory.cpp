@@ -3,6 +3,7 @@
 #include "ui/lists/data_windows.h"
 #include "ui/lists/history_window.h"
 #include "ui/lists/memory_window.h"
+#include "ui/memo/memo_window.h"
 #include "ui/windows/cmd_window.h"
 #include "ui/windows/code_window.h"
 #include "ui/windows/vq_window.h"
@@ -17,6 +18,7 @@ TVQWindow* MakeDebuggerWindow(VQ_Frame& frame, int kind, const QString& caption)
     case kWindowStack: return new TStackWindow(frame, caption);
     case kWindowBacktrace: return new TBtraceWindow(frame, caption);
     case kWindowBreak: return new TBreakWindow(frame, caption);
+    case kWindowMemo: return new TMemoWindow(frame, caption);
     case kWindowCode:
     case kWindowCode1: return new TCODEWindow(frame, kind, caption);
     case kWindowMemory: return new TMemoryWindow(frame, caption);

@@ -24,6 +24,8 @@
 #include "engine/host/api/data_window_verbs.h"
 #include "engine/host/api/engine_verbs.h"
 #include "engine/host/api/load_verbs.h"
+#include "engine/host/api/memo_verbs.h"
+#include "engine/host/api/plugin_services.h"
 #include "engine/host/api/screen_verbs.h"
 #include "engine/host/api/window_side_verbs.h"
 #include "engine/host/gui_request.h"

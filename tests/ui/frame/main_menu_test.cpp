@@ -7,6 +7,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QListWidget>
+#include <QTest>
 #include <QMenu>
 #include <QSpinBox>
 #include <QToolBar>
@@ -19,6 +21,7 @@
 #include "ui/bridge/core_verbs.h"
 #include "ui/bridge/cp932_text.h"
 #include "ui/dialogs/file_load_dialog.h"
+#include "ui/frame/mdi_client.h"
 #include "ui/frame/status_bar.h"
 #include "ui/support/ui_test_support.h"
 #include "ui/windows/cmd_window.h"

@@ -6,6 +6,8 @@
 #include <QTextBrowser>
 #include <filesystem>
 
+#include "engine/host/api/plugin_services.h"
+#include "engine/keys_test_dir.h"
 #include "ui/app/single_instance.h"
 #include "ui/services/help_browser.h"
 #include "ui/services/shared_library_plugin.h"
@@ -38,16 +40,20 @@ TEST(HelpBrowser, EveryContextThePartsUseHasAPage) {
     }
 }
 
-class PluginLoader : public ::testing::Test {
+class PluginLoader : public orv::testing::TempDirSession {
 protected:
     void SetUp() override {
+        TempDirSession::SetUp();
         handle_ = dlopen(ORV_TEST_PLUGIN, RTLD_NOW);
         ASSERT_NE(handle_, nullptr);
         initResult_ = static_cast<int32_t*>(dlsym(handle_, "tip_init_result"));
         exitCalls_ = static_cast<int32_t*>(dlsym(handle_, "tip_exit_calls"));
         firstAnswer_ = static_cast<int32_t*>(dlsym(handle_, "tip_first_service_answer"));
     }
-    void TearDown() override { dlclose(handle_); }
+    void TearDown() override {
+        dlclose(handle_);
+        TempDirSession::TearDown();
+    }
 
     void* handle_ = nullptr;
     int32_t* initResult_ = nullptr;
@@ -56,25 +62,35 @@ protected:
 };
 
 TEST_F(PluginLoader, LoadsStartsAndEndsThePlugin) {
-    SharedLibraryPlugin plugin(ORV_TEST_PLUGIN, &UnsupportedPluginServices());
+    SharedLibraryPlugin plugin(ORV_TEST_PLUGIN, PluginServiceTable());
+    EXPECT_EQ(plugin.ImplementationLevel(1, 2, 3), kNoPluginLevel);
     ASSERT_EQ(plugin.Load(), 0);
     EXPECT_TRUE(plugin.Loaded());
-    EXPECT_EQ(*firstAnswer_, kPluginNotSupported);
+    EXPECT_EQ(*firstAnswer_, TIP_OK);
+    EXPECT_EQ(plugin.ImplementationLevel(1, 2, 3), 6);
     plugin.Unload();
     EXPECT_EQ(*exitCalls_, 1);
     plugin.Unload();
     EXPECT_EQ(*exitCalls_, 1);
 }
 
-TEST_F(PluginLoader, ARefusingOrMissingPluginIsNotLoaded) {
+TEST_F(PluginLoader, ARefusingIncompleteMissingOrBareNamedPluginIsNotLoaded) {
     *initResult_ = 5;
-    SharedLibraryPlugin refusing(ORV_TEST_PLUGIN, &UnsupportedPluginServices());
+    SharedLibraryPlugin refusing(ORV_TEST_PLUGIN, PluginServiceTable());
     EXPECT_EQ(refusing.Load(), -1);
     EXPECT_FALSE(refusing.Loaded());
     refusing.Unload();
     EXPECT_EQ(*exitCalls_, 0);
-    SharedLibraryPlugin missing("libno-such-tipdbg.so", &UnsupportedPluginServices());
+    *initResult_ = 0;
+    SharedLibraryPlugin incomplete(ORV_TEST_PLUGIN_INCOMPLETE, PluginServiceTable());
+    EXPECT_EQ(incomplete.Load(), -1);
+    EXPECT_EQ(incomplete.NotifyStatus(80), -1);
+    SharedLibraryPlugin missing("/no/such/libtipdbg.so", PluginServiceTable());
     EXPECT_EQ(missing.Load(), -1);
+    // A bare name is never searched for, not even where a copy lies.
+    std::filesystem::copy_file(ORV_TEST_PLUGIN, "libtipdbg.so");
+    SharedLibraryPlugin bare("libtipdbg.so", PluginServiceTable());
+    EXPECT_EQ(bare.Load(), -1);
 }
 
 TEST(SingleInstance, TheSecondHolderIsRefusedUntilTheFirstIsGone) {

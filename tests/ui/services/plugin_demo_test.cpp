@@ -1,0 +1,169 @@
+// The task-debug plug-in beside the program, on the demo with the real
+// engine: it is named in the command window, hears of the load, the run and
+// the stop in order, reads memory as D shows it, runs and stops the target,
+// and a Stop asked inside the run notification is carried out afterwards.
+#include <gtest/gtest.h>
+#include <dlfcn.h>
+
+#include <QApplication>
+#include <QTest>
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/host/api/plugin_services.h"
+#include "ui/app/owl_main.h"
+#include "ui/bridge/core_engine_bridge.h"
+#include "ui/dialogs/file_load_dialog.h"
+#include "ui/frame/mdi_client.h"
+#include "ui/services/shared_library_plugin.h"
+#include "ui/support/ui_test_support.h"
+#include "ui/windows/cmd_window.h"
+#include "views/menu/menu_commands.h"
+
+namespace orv::ui::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class LoadDialogAnswer : public DialogService {
+public:
+    int Exec(QDialog& d, int id) override {
+        if (id != kFileLoadDialogId) return QDialog::Rejected;
+        static_cast<TFileLoadVQDialog&>(d).selectFile(QString::fromStdString(file));
+        return QDialog::Accepted;
+    }
+    std::string file;
+};
+
+class PluginOnTheDemo : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        const fs::path demo = fs::path(ORV_BUILD_DIR) / "examples/demo";
+        for (const char* name : {"demo.elf", "demo.c", "crt0.s", "ZVQV831Q.CFG", "init.mcr"})
+            fs::copy_file(demo / name, name);
+        fs::copy_file(fs::path(ORV_SOURCE_DIR) / "examples/demo/ZVQV831Q.QPJ", "ZVQV831Q.QPJ");
+        host_.services().tickStep = 1;
+        programFolder_ = fs::absolute("bin").string();
+        fs::create_directories(programFolder_);
+        pluginPath_ = programFolder_ + "/" + kPluginFileName;
+        fs::copy_file(ORV_TEST_PLUGIN, pluginPath_);
+        handle_ = dlopen(pluginPath_.c_str(), RTLD_NOW);
+        ASSERT_NE(handle_, nullptr);
+        notifications_ = static_cast<int32_t*>(dlsym(handle_, "tip_notifications"));
+        notificationCount_ = static_cast<int32_t*>(dlsym(handle_, "tip_notification_count"));
+        innerStatus_ = static_cast<int32_t*>(dlsym(handle_, "tip_inner_status"));
+        innerService_ = static_cast<int32_t*>(dlsym(handle_, "tip_inner_service"));
+        innerResult_ = static_cast<int32_t*>(dlsym(handle_, "tip_inner_result"));
+        call_ = reinterpret_cast<CallFn>(dlsym(handle_, "tip_call"));
+        plugin_ = std::make_unique<SharedLibraryPlugin>(pluginPath_, PluginServiceTable());
+        services_.plugin = plugin_.get();
+        loadAnswer_.file = fs::absolute("demo.elf").string();
+        services_.dialogs = &loadAnswer_;
+    }
+    void TearDown() override {
+        plugin_.reset();
+        if (handle_) dlclose(handle_);
+        WindowTest::TearDown();
+    }
+    ProgramStart Start() { return ProgramStart{"", programFolder_ + "/orvante", lockFolder_}; }
+
+    std::vector<int> Notifications() const { return {notifications_, notifications_ + *notificationCount_}; }
+    int32_t Call(int index, uintptr_t a = 0, uintptr_t b = 0, uintptr_t c = 0, uintptr_t d = 0) {
+        return call_(index, a, b, c, d);
+    }
+    bool BeatUntil(VQ_Frame& frame, const std::function<bool()>& done, int limit = 3000) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            QApplication::processEvents();
+            frame.IdlePass();
+            ticks_.Tick();
+        }
+        return done();
+    }
+    bool Idle() {
+        return engine_.InterpreterWait() == 1 && !engine_.FeedingTypeAhead() && !engine_.TargetRunning();
+    }
+    bool OutputHas(const std::string& text) {
+        std::string line;
+        for (int n = 0; engine_.OutputLine(n, line, n == 0); ++n)
+            if (line.find(text) != std::string::npos) return true;
+        for (int row = 0; row < engine_.ScreenRows(); ++row)
+            if (engine_.RowText(row).find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    using CallFn = int32_t (*)(int32_t, uintptr_t, uintptr_t, uintptr_t, uintptr_t);
+    std::string programFolder_, pluginPath_;
+    void* handle_ = nullptr;
+    int32_t* notifications_ = nullptr;
+    int32_t* notificationCount_ = nullptr;
+    int32_t* innerStatus_ = nullptr;
+    int32_t* innerService_ = nullptr;
+    int32_t* innerResult_ = nullptr;
+    CallFn call_ = nullptr;
+    std::unique_ptr<SharedLibraryPlugin> plugin_;
+    LoadDialogAnswer loadAnswer_;
+    CoreEngineBridge engine_;
+};
+
+TEST_F(PluginOnTheDemo, NotificationsMemoryRunStopAndAStopInsideTheRunNotification) {
+    bool checked = false;
+    WhenFrameReady([&](VQ_Frame& frame) {
+        ASSERT_TRUE(BeatUntil(frame, [&] { return OutputHas("SYSC") && Idle(); }, 300));
+        EXPECT_TRUE(plugin_->Loaded());
+        EXPECT_TRUE(OutputHas("Task-debug plug-in: " + pluginPath_));
+
+        // The load through the Load dialog.
+        frame.ExecuteCommand(views::kCmLoad);
+        ASSERT_TRUE(BeatUntil(frame, [&] { return Idle(); }));
+        EXPECT_EQ(Notifications(), std::vector<int>{80});
+
+        // Service 3 reads what D shows.
+        uint8_t bytes[16] = {};
+        uint16_t count = 0;
+        ASSERT_EQ(Call(TIP_READ_MEMORY, 0x1000, 16, reinterpret_cast<uintptr_t>(&count),
+                       reinterpret_cast<uintptr_t>(bytes)),
+                  TIP_OK);
+        EXPECT_EQ(count, 16);
+        TCMDWindow& command = *frame.CommandWindow();
+        frame.Client()->setActiveSubWindow(&command);
+        command.Grid()->setFocus();
+        QTest::keyClicks(command.Grid(), QStringLiteral("D 1000"));
+        QTest::keyClick(command.Grid(), Qt::Key_Return);
+        ASSERT_TRUE(BeatUntil(frame, [&] { return Idle(); }));
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%02X %02X %02X %02X", bytes[0], bytes[1], bytes[2], bytes[3]);
+        EXPECT_TRUE(OutputHas(expected)) << expected;
+
+        // Go and Stop from the plug-in.
+        EXPECT_EQ(Call(TIP_GO), TIP_OK);
+        EXPECT_TRUE(engine_.TargetRunning());
+        EXPECT_EQ(Call(TIP_STOP), TIP_OK);
+        ASSERT_TRUE(BeatUntil(frame, [&] { return Idle(); }, 300));
+        EXPECT_EQ(Notifications(), (std::vector<int>{80, 4, 104}));
+
+        // A Stop asked inside the run notification waits for the engine's poll.
+        *innerStatus_ = 4;
+        *innerService_ = TIP_STOP;
+        EXPECT_EQ(Call(TIP_GO), TIP_OK);
+        ASSERT_TRUE(BeatUntil(frame, [&] { return Idle(); }, 300));
+        EXPECT_EQ(*innerResult_, TIP_OK);
+        EXPECT_EQ(Notifications(), (std::vector<int>{80, 4, 104, 4, 104}));
+        EXPECT_EQ(PendingPluginRequest(), 0);
+        checked = true;
+        frame.close();
+    });
+    EXPECT_EQ(OwlMain(Start(), services_, engine_), 0);
+    EXPECT_TRUE(checked);
+}
+
+TEST_F(PluginOnTheDemo, ACopyOnlyInTheProjectFolderIsNotLoaded) {
+    fs::rename(pluginPath_, "libtipdbg.so");
+    SharedLibraryPlugin beside(pluginPath_, PluginServiceTable());
+    EXPECT_EQ(beside.Load(), -1);
+    EXPECT_FALSE(beside.Loaded());
+}
+
+}  // namespace
+}  // namespace orv::ui::testing
