@@ -2,10 +2,24 @@
 
 #include <QString>
 
+// The resource is in a static library: it is registered by name, outside
+// any namespace, before the first glyph is read.
+static void RegisterGlyphs() { Q_INIT_RESOURCE(glyphs); }
+
 namespace orv::ui {
 
-QPixmap CommandGlyph(int id) { return QPixmap(QStringLiteral(":/glyphs/%1.xpm").arg(id)); }
+namespace {
 
-QPixmap GlyphFrame() { return QPixmap(QStringLiteral(":/glyphs/%1.xpm").arg(kGlyphFrameBitmap)); }
+QPixmap Glyph(int id) {
+    static const bool registered = (RegisterGlyphs(), true);
+    (void)registered;
+    return QPixmap(QStringLiteral(":/glyphs/%1.xpm").arg(id));
+}
+
+}  // namespace
+
+QPixmap CommandGlyph(int id) { return Glyph(id); }
+
+QPixmap GlyphFrame() { return Glyph(kGlyphFrameBitmap); }
 
 }  // namespace orv::ui
