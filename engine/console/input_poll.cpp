@@ -264,7 +264,9 @@ void PluginRequestRun() {
         RunPluginCodeRequest(static_cast<int>(kind));
         break;
     }
-    in.PluginRequestKind = 0;
+    // A request the plug-in left meanwhile (a Stop asked when the run
+    // started) waits for the next poll.
+    if (in.PluginRequestKind == 255) in.PluginRequestKind = 0;
 }
 
 int CodeScrollPosition() {

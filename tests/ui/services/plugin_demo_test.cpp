@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "engine/host/api/plugin_services.h"
+#include "engine/session.h"
 #include "ui/app/owl_main.h"
 #include "ui/bridge/core_engine_bridge.h"
 #include "ui/dialogs/file_load_dialog.h"
@@ -112,8 +113,6 @@ TEST_F(PluginOnTheDemo, NotificationsMemoryRunStopAndAStopInsideTheRunNotificati
     WhenFrameReady([&](VQ_Frame& frame) {
         ASSERT_TRUE(BeatUntil(frame, [&] { return OutputHas("SYSC") && Idle(); }, 300));
         EXPECT_TRUE(plugin_->Loaded());
-        EXPECT_TRUE(OutputHas("Task-debug plug-in: " + pluginPath_));
-
         // The load through the Load dialog.
         frame.ExecuteCommand(views::kCmLoad);
         ASSERT_TRUE(BeatUntil(frame, [&] { return Idle(); }));
@@ -135,6 +134,8 @@ TEST_F(PluginOnTheDemo, NotificationsMemoryRunStopAndAStopInsideTheRunNotificati
         char expected[64];
         std::snprintf(expected, sizeof expected, "%02X %02X %02X %02X", bytes[0], bytes[1], bytes[2], bytes[3]);
         EXPECT_TRUE(OutputHas(expected)) << expected;
+        // The command window named the plug-in's file at start.
+        EXPECT_TRUE(OutputHas("Task-debug plug-in: " + pluginPath_));
 
         // Go and Stop from the plug-in.
         EXPECT_EQ(Call(TIP_GO), TIP_OK);
@@ -158,11 +159,22 @@ TEST_F(PluginOnTheDemo, NotificationsMemoryRunStopAndAStopInsideTheRunNotificati
     EXPECT_TRUE(checked);
 }
 
-TEST_F(PluginOnTheDemo, ACopyOnlyInTheProjectFolderIsNotLoaded) {
-    fs::rename(pluginPath_, "libtipdbg.so");
-    SharedLibraryPlugin beside(pluginPath_, PluginServiceTable());
-    EXPECT_EQ(beside.Load(), -1);
-    EXPECT_FALSE(beside.Loaded());
+TEST(PluginBesideTheProject, ACopyOnlyInTheProjectFolderIsNotLoaded) {
+    // The program's folder has no plug-in; the current (project) folder has.
+    char pattern[] = "/tmp/orv-plugin-XXXXXX";
+    const fs::path dir = mkdtemp(pattern);
+    fs::create_directories(dir / "bin");
+    fs::copy_file(ORV_TEST_PLUGIN, dir / kPluginFileName);
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir);
+    {
+        SessionScope session;
+        SharedLibraryPlugin plugin((dir / "bin" / kPluginFileName).string(), PluginServiceTable());
+        EXPECT_EQ(plugin.Load(), -1);
+        EXPECT_FALSE(plugin.Loaded());
+    }
+    fs::current_path(previous);
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QTest>
 #include <filesystem>
 
 #include "engine/host/host_env.h"
 #include "ui/app/mdi_app.h"
 #include "ui/bridge/cp932_text.h"
+#include "ui/frame/mdi_client.h"
 #include "ui/memo/memo_window.h"
 #include "ui/support/scripted_engine.h"
 #include "ui/support/ui_test_support.h"

@@ -206,6 +206,7 @@ TEST(ToolBarCustom, AddGoesAfterTheSelectionOrAtTheEnd) {
 TEST(ToolBarCustom, AddIsRefusedAtSixtyThreeEntries) {
     ToolBarCustomModel m(TableOf(std::vector<int32_t>(62, 411)));
     m.SelectButton(1);
+    m.SelectDefinition(-1);
     EXPECT_TRUE(m.Add());
     EXPECT_EQ(m.Definition().size(), 63u);
     EXPECT_FALSE(m.Add());
