@@ -1,6 +1,7 @@
 #include "ui/app/owl_main.h"
 
 #include "ui/app/mdi_app.h"
+#include "ui/app/position_report.h"
 #include "ui/app/single_instance.h"
 #include "ui/bridge/core_verbs.h"
 #include "ui/bridge/cp932_text.h"
@@ -25,6 +26,7 @@ int OwlMain(const ProgramStart& start, UiServices& services, EngineBridge& engin
     if (!TakeStartupOptions(start.commandLine, engine.OptionText())) return -1;
     // 10.
     app.InitMainWindow();
+    InstallPositionReport(app);
     return app.Run();
 }
 

@@ -1,0 +1,146 @@
+// The window program used as a user does, under a virtual X display with
+// xdotool: the Run menu by Alt and the arrow keys to a breakpoint, Step and
+// Help > About by clicks at the places the program prints
+// (ORVANTE_PRINT_POSITIONS), the tool-bar customisation's Reset and OK, typing
+// into the memo, and File > Exit answered with Return. Screenshots of every
+// step are kept under the build folder (artifacts/xvfb-user-*.png).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kBuild = ORV_BUILD_DIR;
+const fs::path kDemoBuild = kBuild / "examples/demo";
+const fs::path kDemoSource = fs::path(ORV_SOURCE_DIR) / "examples/demo";
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+const char kSession[] = R"(set -u
+log=program.log
+at() { grep "^$1 $2 " $log | tail -1 | awk '{print $3, $4}'; }
+waitfor() { for i in $(seq 1 150); do grep -q "$1" $log && return 0; sleep 0.2; done; echo "no $1"; return 1; }
+shot() { import -window root "$ART/xvfb-user-$1.png"; }
+click() { p=$(at "$1" "$2"); [ -n "$p" ] || { echo "no $1 $2"; return 1; }; xdotool mousemove $p click 1; sleep 0.7; }
+pcs() { grep -c '^pc ' $log; }
+"$BIN" > $log 2>&1 &
+pid=$!
+w=
+for i in $(seq 1 150); do
+  w=$(xdotool search --onlyvisible --name '^ORVANTE-V831/2-QX$' 2>/dev/null | head -1)
+  [ -n "$w" ] && break
+  sleep 0.2
+done
+[ -n "$w" ] || { kill $pid; exit 3; }
+waitfor '^button 414 ' || { kill $pid; exit 4; }
+# init.mcr loads the demo and sets the breakpoint.
+sleep 3
+xdotool windowfocus --sync $w 2>/dev/null
+shot 1-start
+# The Run menu by Alt and the arrow keys: Go.
+xdotool key alt; sleep 0.4
+xdotool key Right Right Right Right; sleep 0.3
+xdotool key Down; sleep 0.5
+shot 2-run-menu
+xdotool key Return
+waitfor '^pc 00001058' || { shot fail-go; kill $pid; exit 5; }
+sleep 0.5
+shot 3-breakpoint
+# Step by the tool-bar button.
+n=$(pcs)
+click button 414 || { kill $pid; exit 6; }
+for i in $(seq 1 50); do [ $(pcs) -gt $n ] && break; sleep 0.2; done
+[ $(pcs) -gt $n ] || { shot fail-step; kill $pid; exit 7; }
+shot 4-step
+# Help > About by clicks; Return closes it.
+click menu 486 || { kill $pid; exit 8; }
+shot 5-help-menu
+click item 530 || { kill $pid; exit 9; }
+waitfor '^control 102 ' ; sleep 0.5
+shot 6-about
+xdotool key Return; sleep 0.5
+# The tool-bar customisation: Reset and OK.
+click menu 400 || { kill $pid; exit 10; }
+click item 402 || { kill $pid; exit 11; }
+waitfor '^control 103 ' || { kill $pid; exit 12; }
+click control 103
+shot 7-custom
+click control 1
+shot 8-toolbar
+# Typing into the memo, brought up by its window-bar button.
+click button 538 || { kill $pid; exit 13; }
+xdotool type --delay 50 'hello memo'
+sleep 0.5
+shot 9-memo
+# File > Exit, and Return answers the question.
+xdotool key alt; sleep 0.4
+xdotool key Down; sleep 0.5
+xdotool key Up; sleep 0.3
+shot 10-file-menu
+xdotool key Return; sleep 1
+shot 11-exit-question
+xdotool key Return
+for i in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.2; done
+wait $pid
+echo $? > exit-code.txt
+exit 0
+)";
+
+TEST(XvfbUserSession, RunMenuStepAboutToolBarMemoAndExit) {
+    if (std::system("command -v xvfb-run > /dev/null 2>&1 && command -v xdotool > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed (tools/install-deps.sh installs them)";
+    ASSERT_TRUE(fs::exists(kBuild / "bin/orvante"));
+    char pattern[] = "/tmp/orv-xvfb-user-XXXXXX";
+    const fs::path dir = mkdtemp(pattern);
+    for (const char* name : {"demo.elf", "demo.c", "crt0.s", "ZVQV831Q.CFG"})
+        fs::copy_file(kDemoBuild / name, dir / name);
+    {
+        std::ofstream mcr(dir / "init.mcr");
+        mcr << "L demo.elf\nSYSC morva_syscall\nBP .demo.c:25\n";
+    }
+    // A short tool bar that Reset replaces with the default set.
+    std::string project = ReadAll(kDemoSource / "ZVQV831Q.QPJ");
+    const std::size_t at = project.find("Tool Bar=");
+    ASSERT_NE(at, std::string::npos);
+    project.replace(at, project.find("\r\n", at) - at, "Tool Bar=5,406,-1,414,416");
+    {
+        std::ofstream qpj(dir / "ZVQV831Q.QPJ", std::ios::binary);
+        qpj << project;
+    }
+    fs::create_directories(dir / "run");
+    fs::permissions(dir / "run", fs::perms::owner_all);
+    const fs::path artifacts = kBuild / "artifacts";
+    fs::create_directories(artifacts);
+    {
+        std::ofstream script(dir / "session.sh");
+        script << "cd '" << dir.string() << "'\n"
+               << "export XDG_RUNTIME_DIR='" << (dir / "run").string() << "'\n"
+               << "export QT_QPA_PLATFORM=xcb ORVANTE_PRINT_POSITIONS=1\n"
+               << "BIN='" << (kBuild / "bin/orvante").string() << "'\n"
+               << "ART='" << artifacts.string() << "'\n"
+               << kSession;
+    }
+    const std::string cmd = "timeout 150 xvfb-run -a -s '-screen 0 1280x1024x24' bash '" +
+                            (dir / "session.sh").string() + "' > '" + (dir / "xvfb.log").string() + "' 2>&1";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << status << "\n" << ReadAll(dir / "xvfb.log") << ReadAll(dir / "program.log");
+    EXPECT_EQ(ReadAll(dir / "exit-code.txt"), "0\n") << ReadAll(dir / "program.log");
+    EXPECT_EQ(ReadAll(dir / "Memo.VQ"), "hello memo");
+    const std::string saved = ReadAll(dir / "ZVQV831Q.QPJ");
+    EXPECT_NE(saved.find(",406,407,-1,411,413,414,415,416,-1,422,423,-1,419,-1,420\r\n"), std::string::npos) << saved;
+    fs::remove_all(dir);
+}
+
+}  // namespace

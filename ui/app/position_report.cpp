@@ -1,0 +1,103 @@
+#include "ui/app/position_report.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <QToolBar>
+#include <cstdio>
+#include <cstdlib>
+
+#include "ui/app/mdi_app.h"
+#include "ui/frame/status_bar.h"
+#include "ui/frame/vq_frame.h"
+
+namespace orv::ui {
+
+namespace {
+
+void Print(const char* kind, const QString& name, QPoint global) {
+    std::printf("%s %s %d %d\n", kind, name.toUtf8().constData(), global.x(), global.y());
+    std::fflush(stdout);
+}
+
+class PositionReport : public QObject {
+public:
+    explicit PositionReport(TMDIApp& app) : QObject(qApp), app_(app) {
+        qApp->installEventFilter(this);
+        auto* timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [this] { ReportProgramCounter(); });
+        timer->start(100);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show) return false;
+        if (auto* menu = qobject_cast<QMenu*>(watched)) {
+            QTimer::singleShot(50, menu, [menu] {
+                for (QAction* a : menu->actions())
+                    if (!a->isSeparator() && a->data().toInt() != 0)
+                        Print("item", QString::number(a->data().toInt()),
+                              menu->mapToGlobal(menu->actionGeometry(a).center()));
+            });
+        } else if (auto* dialog = qobject_cast<QDialog*>(watched)) {
+            QTimer::singleShot(50, dialog, [dialog] {
+                for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+                    if (!b->objectName().isEmpty() && b->isVisible())
+                        Print("control", b->objectName(), b->mapToGlobal(b->rect().center()));
+            });
+        } else if (watched == app_.Frame()) {
+            QTimer::singleShot(500, this, [this] { ReportFrame(); });
+        }
+        return false;
+    }
+
+private:
+    void ReportFrame() {
+        VQ_Frame* frame = app_.Frame();
+        if (frame == nullptr) return;
+        // A menu title is named by its first item's command.
+        for (QAction* title : frame->menuBar()->actions()) {
+            if (title->menu() == nullptr) continue;
+            int first = 0;
+            for (QAction* a : title->menu()->actions())
+                if (!a->isSeparator() && a->data().toInt() != 0) {
+                    first = a->data().toInt();
+                    break;
+                }
+            Print("menu", QString::number(first),
+                  frame->menuBar()->mapToGlobal(frame->menuBar()->actionGeometry(title).center()));
+        }
+        for (QToolBar* bar : {app_.ToolBar, app_.WindowBar}) {
+            if (bar == nullptr || bar->isHidden()) continue;
+            for (QAction* a : bar->actions()) {
+                QWidget* w = bar->widgetForAction(a);
+                if (w != nullptr && !a->isSeparator())
+                    Print("button", QString::number(a->data().toInt()), w->mapToGlobal(w->rect().center()));
+            }
+        }
+    }
+
+    void ReportProgramCounter() {
+        VQ_Frame* frame = app_.Frame();
+        TVQStatusBar* status = frame != nullptr ? frame->StatusBar() : nullptr;
+        if (status == nullptr) return;
+        const QString pc = status->ProgramCounterText();
+        if (pc == lastPc_) return;
+        lastPc_ = pc;
+        Print("pc", pc.isEmpty() ? QStringLiteral("-") : pc, QPoint());
+    }
+
+    TMDIApp& app_;
+    QString lastPc_;
+};
+
+}  // namespace
+
+void InstallPositionReport(TMDIApp& app) {
+    if (std::getenv("ORVANTE_PRINT_POSITIONS") == nullptr) return;
+    new PositionReport(app);
+}
+
+}  // namespace orv::ui
