@@ -14,7 +14,8 @@ class TAboutDlg : public QDialog {
     Q_OBJECT
 
 public:
-    TAboutDlg(QWidget* frame, const VersionTexts& texts);
+    // version may be null: the statics stay empty.
+    TAboutDlg(QWidget* frame, const VersionService* version);
 };
 
 }  // namespace orv::ui

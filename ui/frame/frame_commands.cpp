@@ -268,7 +268,7 @@ void VQ_Frame::RebuildToolBar() {
 }
 
 void VQ_Frame::CmAbout() {
-    TAboutDlg dialog(this, services_.version ? services_.version->Texts() : VersionTexts{});
+    TAboutDlg dialog(this, services_.version);
     if (services_.dialogs) services_.dialogs->Exec(dialog, kAboutDialogId);
 }
 
