@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMenu>
+#include <QMap>
 #include <QMenuBar>
 #include <QTimer>
 #include <QToolBar>
@@ -28,7 +29,10 @@ public:
     explicit PositionReport(TMDIApp& app) : QObject(qApp), app_(app) {
         qApp->installEventFilter(this);
         auto* timer = new QTimer(this);
-        connect(timer, &QTimer::timeout, this, [this] { ReportProgramCounter(); });
+        connect(timer, &QTimer::timeout, this, [this] {
+            ReportProgramCounter();
+            if (reported_) ReportButtons();
+        });
         timer->start(100);
     }
 
@@ -48,7 +52,10 @@ public:
                         Print("control", b->objectName(), b->mapToGlobal(b->rect().center()));
             });
         } else if (watched == app_.Frame()) {
-            QTimer::singleShot(500, this, [this] { ReportFrame(); });
+            QTimer::singleShot(500, this, [this] {
+                ReportFrame();
+                reported_ = true;
+            });
         }
         return false;
     }
@@ -69,12 +76,22 @@ private:
             Print("menu", QString::number(first),
                   frame->menuBar()->mapToGlobal(frame->menuBar()->actionGeometry(title).center()));
         }
+        ReportButtons();
+    }
+
+    // The buttons again whenever one has moved (a rebuilt tool bar moves
+    // the window bar beside it).
+    void ReportButtons() {
         for (QToolBar* bar : {app_.ToolBar, app_.WindowBar}) {
             if (bar == nullptr || bar->isHidden()) continue;
             for (QAction* a : bar->actions()) {
                 QWidget* w = bar->widgetForAction(a);
-                if (w != nullptr && !a->isSeparator())
-                    Print("button", QString::number(a->data().toInt()), w->mapToGlobal(w->rect().center()));
+                if (w == nullptr || a->isSeparator()) continue;
+                const QString id = QString::number(a->data().toInt());
+                const QPoint at = w->mapToGlobal(w->rect().center());
+                if (buttons_.value(id) == at) continue;
+                buttons_[id] = at;
+                Print("button", id, at);
             }
         }
     }
@@ -91,6 +108,8 @@ private:
 
     TMDIApp& app_;
     QString lastPc_;
+    QMap<QString, QPoint> buttons_;
+    bool reported_ = false;
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QTextBlock>
 
 #include "engine/host/api/memo_verbs.h"
+#include "ui/bridge/core_verbs.h"
 #include "ui/bridge/cp932_text.h"
 #include "ui/frame/vq_frame.h"
 #include "ui/windows/code_window.h"
@@ -232,6 +233,8 @@ TMemoWindow::TMemoWindow(VQ_Frame& frame, const QString& caption) : TVQWindow(fr
         editor_->Load();
     }
     if (QMenu* menu = ObjectMenu()) {
+        // The window has no caption; its menu is named all the same.
+        menu->setTitle(FromCp932(TableString(str::kCaptionMemo)));
         menu->addSeparator();
         QAction* paste = menu->addAction(QStringLiteral("貼り付け(&P)"));
         paste->setData(views::kCmPaste);

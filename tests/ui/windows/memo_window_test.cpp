@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QTest>
 #include <filesystem>
 
@@ -21,6 +22,12 @@ namespace orv::ui::testing {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Typed characters as the keyboard gives them (QTest types ASCII only).
+void Type(QWidget* w, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &press);
+}
 
 const char kProject[] = "%SYS\r\n%BRK\r\n%OPT\r\n%DIR\r\n%PRJ\r\n%END\r\n\x1a";
 
@@ -80,8 +87,8 @@ TEST_F(MemoPad, ReadsTypesStepsOverLineEndsAndSavesAtClose) {
     EXPECT_EQ(memo.textCursor().positionInBlock(), 6);
 
     // Half-width katakana goes in; a character cp932 has not is refused.
-    QTest::keyClicks(&memo, QStringLiteral(" ｱｲ"));
-    QTest::keyClicks(&memo, QString::fromUtf8("\xF0\x9F\x98\x80"));
+    for (const QString c : {QStringLiteral(" "), QStringLiteral("ｱ"), QStringLiteral("ｲ")}) Type(&memo, c);
+    Type(&memo, QString::fromUtf8("\xF0\x9F\x98\x80"));
     EXPECT_EQ(memo.toPlainText(), QStringLiteral("ﾒﾓ one ｱｲ\ntwo\n"));
     Close();
     EXPECT_EQ(ReadFile("Memo.VQ"), ToCp932(QStringLiteral("ﾒﾓ one ｱｲ\r\ntwo\r\n")));
