@@ -20,7 +20,9 @@ std::optional<std::string> RunLoadRequest(const std::string& file, bool reload) 
         return views::LoadErrorText({1, "", 0, missing});
     }
     Flash().FlashResult = FlashGood;
-    RunTrappedRequest(text, TrappedLoad);
+    // A load that went well may still leave a message for the status bar
+    // (the host service hook it set up): only a failed load has its box.
+    if (RunTrappedRequest(text, TrappedLoad) == 0) return std::nullopt;
     const std::string codeText = code != 0 ? DecodeErrorCode(code).text : std::string();
     std::optional<std::string> box = views::LoadErrorText({code, MessageText(), Flash().FlashResult, codeText});
     if (box) code = 0;

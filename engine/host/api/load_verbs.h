@@ -10,7 +10,8 @@ namespace orv {
 
 // Runs the load command for file (cp932) as a trapped request: "L" (or "LP"
 // for a reload) with the name quoted. Gives the load-error box's text when
-// the load failed, and clears the error code the box shows. A name too long
+// the load failed, and clears the error code the box shows; a load that
+// went well keeps its status message for the status bar. A name too long
 // for the command line is not run and gives the box as a missing file.
 std::optional<std::string> RunLoadRequest(const std::string& file, bool reload);
 // The program loaded last (cp932); "" before the first load.

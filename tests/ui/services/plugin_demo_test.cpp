@@ -44,7 +44,8 @@ protected:
         for (const char* name : {"demo.elf", "demo.c", "crt0.s", "ZVQV831Q.CFG", "init.mcr"})
             fs::copy_file(demo / name, name);
         fs::copy_file(fs::path(ORV_SOURCE_DIR) / "examples/demo/ZVQV831Q.QPJ", "ZVQV831Q.QPJ");
-        host_.services().tickStep = 1;
+        // The clock moves on with every reading, so timed displays end soon.
+        host_.services().tickStep = 20;
         programFolder_ = fs::absolute("bin").string();
         fs::create_directories(programFolder_);
         pluginPath_ = programFolder_ + "/" + kPluginFileName;
@@ -113,11 +114,6 @@ TEST_F(PluginOnTheDemo, NotificationsMemoryRunStopAndAStopInsideTheRunNotificati
     WhenFrameReady([&](VQ_Frame& frame) {
         ASSERT_TRUE(BeatUntil(frame, [&] { return OutputHas("SYSC") && Idle(); }, 300));
         EXPECT_TRUE(plugin_->Loaded());
-        // The load through the Load dialog.
-        frame.ExecuteCommand(views::kCmLoad);
-        ASSERT_TRUE(BeatUntil(frame, [&] { return Idle(); }));
-        EXPECT_EQ(Notifications(), std::vector<int>{80});
-
         // Service 3 reads what D shows.
         uint8_t bytes[16] = {};
         uint16_t count = 0;
@@ -136,6 +132,11 @@ TEST_F(PluginOnTheDemo, NotificationsMemoryRunStopAndAStopInsideTheRunNotificati
         EXPECT_TRUE(OutputHas(expected)) << expected;
         // The command window named the plug-in's file at start.
         EXPECT_TRUE(OutputHas("Task-debug plug-in: " + pluginPath_));
+
+        // The load through the Load dialog.
+        frame.ExecuteCommand(views::kCmLoad);
+        ASSERT_TRUE(BeatUntil(frame, [&] { return Idle(); }));
+        EXPECT_EQ(Notifications(), std::vector<int>{80});
 
         // Go and Stop from the plug-in.
         EXPECT_EQ(Call(TIP_GO), TIP_OK);
