@@ -6,6 +6,7 @@
 #include "engine/console/code_area_state.h"
 #include "engine/console/input_poll.h"
 #include "engine/console/input_state.h"
+#include "engine/console/key_commands.h"
 #include "engine/console/key_input.h"
 #include "engine/console/screen.h"
 #include "engine/console/screen_state.h"
