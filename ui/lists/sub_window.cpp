@@ -101,7 +101,11 @@ void TSubWindow::RunCommand(uint16_t id) {
     RunActions(actions);
 }
 
-TSubWindow::~TSubWindow() = default;
+TSubWindow::~TSubWindow() {
+    // The MDI area still reports activations while the window's base classes
+    // are torn down, after the model is gone.
+    disconnect(Frame().Client(), nullptr, this, nullptr);
+}
 
 // --- lines and drawing ---------------------------------------------------------------
 
