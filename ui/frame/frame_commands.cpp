@@ -14,6 +14,7 @@
 #include "ui/bridge/cp932_text.h"
 #include "ui/dialogs/about_dialog.h"
 #include "ui/dialogs/custom_dialog.h"
+#include "ui/dialogs/dialog_requests.h"
 #include "ui/dialogs/file_load_dialog.h"
 #include "ui/dialogs/font_dialog.h"
 #include "ui/frame/control_bars.h"
@@ -116,6 +117,8 @@ void VQ_Frame::ExecuteCommand(int id) {
     case views::kCmTimer: ToggleTimer(); break;
     case views::kCmCustomToolBar: CmCustomToolBar(); break;
     case views::kCmFont: CmFont(); break;
+    case views::kCmColor: AskColours(*this, WindowSide().ActiveChildKind); break;
+    case views::kCmOptions: AskOptions(DialogHostOf(*this)); break;
     case views::kCmResize: {
         ProjectState& p = Project();
         p.ResizeToggle = p.ResizeToggle != 0 ? 0 : 1;

@@ -14,6 +14,7 @@
 #include <QToolBar>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "ui/app/mdi_app.h"
 #include "ui/app/owl_main.h"
@@ -264,6 +265,26 @@ TEST_F(MainMenu, AFontChangesTheCodeWindowsCellsAndAboutShowsTheVersion) {
         EXPECT_GT(code.CellHeight(), height);
         frame.ExecuteCommand(views::kCmAbout);
         EXPECT_EQ(product, FromCp932(*version_.Texts().productName));
+        checked = true;
+        frame.close();
+    });
+    EXPECT_EQ(OwlMain(Start(), services_, engine_), 0);
+    EXPECT_TRUE(checked);
+}
+
+TEST_F(MainMenu, ColoursAndOptionsOpenTheirDialogs) {
+    std::vector<int> opened;
+    for (int id : {106, 108})
+        dialogs_.answers[id] = [&opened, id](QDialog&) {
+            opened.push_back(id);
+            return int(QDialog::Rejected);
+        };
+    bool checked = false;
+    WhenFrameReady([&](VQ_Frame& frame) {
+        WaitReady(frame);
+        frame.ExecuteCommand(views::kCmColor);
+        frame.ExecuteCommand(views::kCmOptions);
+        EXPECT_EQ(opened, (std::vector<int>{106, 108}));
         checked = true;
         frame.close();
     });
