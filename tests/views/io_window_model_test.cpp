@@ -182,7 +182,9 @@ TEST_F(IoWindowModelTest, TheSelectionFollowsTheCursorRowAndReadsOnlyANewRegiste
         EXPECT_EQ(IoView().pane.Selection, s.selection) << s.what;
         EXPECT_EQ(Row(0).substr(0, std::string(s.header).size()), s.header) << s.what;
         const std::string data = s.data;
-        if (!data.empty()) EXPECT_EQ(Row(2).substr(11, data.size()), data) << s.what;
+        if (!data.empty()) {
+            EXPECT_EQ(Row(2).substr(11, data.size()), data) << s.what;
+        }
     }
     // The node selected last goes to the project file.
     EXPECT_EQ(Project().IOWindowState & kIOWindowNodeMask, NodeNamed("PLAIN"));

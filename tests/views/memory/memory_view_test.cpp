@@ -78,7 +78,9 @@ TEST_F(MemoryViewTest, GoToAddress) {
         EXPECT_EQ(view.LineCount(), c.count);
         EXPECT_EQ(view.Position().CursorRow, c.cursorRow);
         EXPECT_EQ(view.CursorAddress(), c.address) << "the cursor is on the chosen address";
-        if (c.unit == kMemLongFloat) EXPECT_EQ(view.Line().Items, 1u);
+        if (c.unit == kMemLongFloat) {
+            EXPECT_EQ(view.Line().Items, 1u);
+        }
     }
 }
 
