@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "views/view_action.h"
@@ -53,6 +54,17 @@ struct MenuCommand {
     bool checked = false;
     std::string text;      // cp932; "" keeps the menu's own text
 };
+
+// A window's command list, built one entry at a time. A braced list of
+// commands came out with a wrong length in the sanitizer build (gcc 12,
+// -O0 with AddressSanitizer), so the models build their lists with this.
+template <class... Commands>
+std::vector<MenuCommand> MenuCommands(Commands&&... commands) {
+    std::vector<MenuCommand> list;
+    list.reserve(sizeof...(commands));
+    (list.push_back(std::forward<Commands>(commands)), ...);
+    return list;
+}
 
 // Keys a list window takes besides typed characters.
 enum class ListKey : uint8_t {

@@ -113,7 +113,7 @@ std::vector<MenuCommand> BreakView::Commands() {
     const BreakCursorEntry entry = CursorEntry();
     MenuCommand toggle = StoppedCommand(kBreakCmdToggle, "", entryLine);
     toggle.text = std::string(StringTableEntry(entry.enabled ? kMenuTextDisable : kMenuTextEnable));
-    return {
+    return MenuCommands(
         // Up to 15 breakpoints, however many access-break lines are listed.
         StoppedCommand(kBreakCmdAdd, "ﾌﾞﾚｰｸ設定(&A)..\tIns", BreakpointCount() < kUserBreakpoints),
         toggle,
@@ -121,8 +121,8 @@ std::vector<MenuCommand> BreakView::Commands() {
         StoppedCommand(kBreakCmdDeleteAll, "全て削除(&l)\tF3", Position().CursorItem() < Position().ItemCount),
         StoppedCommand(kBreakCmdSave, "設定のｾｰﾌﾞ(&S)\tF4", BreakpointCount() > 0),
         StoppedCommand(kBreakCmdLoad, "設定のﾛｰﾄﾞ(&L)\tF6", SavedBreakpointText().has_value()),
-        StoppedCommand(kBreakCmdAccess, "ｱｸｾｽﾌﾞﾚｰｸ(&B)..\tF7"),
-    };
+        StoppedCommand(kBreakCmdAccess, "ｱｸｾｽﾌﾞﾚｰｸ(&B)..\tF7")
+    );
 }
 
 ViewActions BreakView::RunCommand(uint16_t action) {

@@ -63,9 +63,9 @@ ViewActions BtraceView::ToggleOption(uint16_t bit) {
 
 std::vector<MenuCommand> BtraceView::Commands() {
     const uint16_t o = Options();
-    return {StoppedCommand(kBtraceCmdShow, "ｲﾝｽﾍﾟｸﾄ(&I)\tF6 , Ctrl+I", Position().ItemCount > 0), MenuSeparator(),
+    return MenuCommands(StoppedCommand(kBtraceCmdShow, "ｲﾝｽﾍﾟｸﾄ(&I)\tF6 , Ctrl+I", Position().ItemCount > 0), MenuSeparator(),
             StoppedCommand(kBtraceCmdSource, "ｿｰｽ(&S)\tF9", true, (o & kBacktraceShowSource) != 0),
-            StoppedCommand(kBtraceCmdAddress, "ｱﾄﾞﾚｽ(&A)\tF7", true, (o & kBacktraceShowAddress) != 0)};
+            StoppedCommand(kBtraceCmdAddress, "ｱﾄﾞﾚｽ(&A)\tF7", true, (o & kBacktraceShowAddress) != 0));
 }
 
 ViewActions BtraceView::RunCommand(uint16_t action) {

@@ -346,15 +346,15 @@ std::vector<MenuCommand> HistoryView::Commands() {
     const bool list = (Options() & kFormDump) == 0;
     const bool relative = Trace().TraceTimeRelative != 0;
     auto text = [](int n) { return std::string(StringTableEntry(n)); };
-    return {
-        {kCmdHistoryForm, true, false, text(list ? str::kMenuDump : str::kMenuDisassembly)},
-        {kCmdHistoryTimeTags, S().config.ProbeUnitType != 0, false,
+    return MenuCommands(
+        MenuCommand{kCmdHistoryForm, true, false, text(list ? str::kMenuDump : str::kMenuDisassembly)},
+        MenuCommand{kCmdHistoryTimeTags, S().config.ProbeUnitType != 0, false,
          text(relative ? str::kMenuTimeTagAbsolute : str::kMenuTimeTagRelative)},
-        {kCmdHistoryJump, count_ != 1, false, ""},
-        {kCmdHistoryToggleTrace, runs, false, text(source_->Readable() ? str::kMenuHistoryRun : str::kMenuHistoryStop)},
-        {kCmdHistoryTrigger, !runs, false, ""},
-        {kCmdHistoryTraceMode, !runs, false, ""},
-    };
+        MenuCommand{kCmdHistoryJump, count_ != 1, false, ""},
+        MenuCommand{kCmdHistoryToggleTrace, runs, false, text(source_->Readable() ? str::kMenuHistoryRun : str::kMenuHistoryStop)},
+        MenuCommand{kCmdHistoryTrigger, !runs, false, ""},
+        MenuCommand{kCmdHistoryTraceMode, !runs, false, ""}
+    );
 }
 
 ViewActions HistoryView::RunCommand(uint16_t action) {

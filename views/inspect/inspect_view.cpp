@@ -299,14 +299,14 @@ bool InspectView::AssignValue(const std::string& valueText) {
 std::vector<MenuCommand> InspectView::Commands() {
     const bool header = Position().CursorItem() == 0;
     const bool stopped = TargetStopped();
-    return {
+    return MenuCommands(
         StoppedCommand(kInsCmdInspect, "ｲﾝｽﾍﾟｸﾄ(&I)\tF6 , I , Ctrl+I", !header),
         StoppedCommand(kInsCmdWatch, "ｳｫｯﾁ(&W)\tF7 , W , Ctrl+W"),
         StoppedCommand(kInsCmdView, "ﾋﾞｭｰ(&V)\tF8 , V , Ctrl+V"),
         StoppedCommand(kInsCmdRange, "範囲(&R)..\tF9 , R", RangeView()),
         StoppedCommand(kInsCmdChange, "変更(&C)..\tF10 , C", stopped && Changeable()),
-        StoppedCommand(kInsCmdRadix, "基数変更(&D)\tF5"),
-    };
+        StoppedCommand(kInsCmdRadix, "基数変更(&D)\tF5")
+    );
 }
 
 ViewActions InspectView::RunCommand(uint16_t action) {

@@ -151,12 +151,12 @@ bool IOWindowModel::NodeHelp(IOHelpRequest& request) const {
 std::vector<MenuCommand> IOWindowModel::Commands() {
     IOHelpRequest help;
     const bool titles = ShowsTitles();
-    return {
-        {kCmIOShowNames, true, !titles, Utf8ToCp932("略称(&N)")},
-        {kCmIOShowTitles, true, titles, Utf8ToCp932("名称(&T)")},
-        {kCmIOShowHelp, NodeHelp(help), false, std::string(IoStringEntry(str::kMenuShowDescription))},
-        {kCmIOReload, true, false, std::string(IoStringEntry(str::kMenuLoadDefinitions))},
-    };
+    return MenuCommands(
+        MenuCommand{kCmIOShowNames, true, !titles, Utf8ToCp932("略称(&N)")},
+        MenuCommand{kCmIOShowTitles, true, titles, Utf8ToCp932("名称(&T)")},
+        MenuCommand{kCmIOShowHelp, NodeHelp(help), false, std::string(IoStringEntry(str::kMenuShowDescription))},
+        MenuCommand{kCmIOReload, true, false, std::string(IoStringEntry(str::kMenuLoadDefinitions))}
+    );
 }
 
 ViewActions IOWindowModel::RunCommand(uint16_t action) {

@@ -294,18 +294,18 @@ std::vector<MenuCommand> MemoryView::Commands() {
     const bool idle = !TargetRunning();
     const uint32_t u = line_.Unit;
     auto unit = [&](uint16_t id, uint32_t which) { return MenuCommand{id, idle, u == which, ""}; };
-    return {
+    return MenuCommands(
         unit(kCmdMemByte, kMemByte),
         unit(kCmdMemWord, kMemWord),
         unit(kCmdMemDouble, kMemDouble),
         unit(kCmdMemShortFloat, kMemShortFloat),
         unit(kCmdMemLongFloat, kMemLongFloat),
         unit(kCmdMemAscii, kMemAscii),
-        {kCmdMemHex, idle && HasRadix(u), line_.Radix == kMemHex, ""},
-        {kCmdMemDecimal, idle && HasRadix(u), line_.Radix == kMemDecimal, ""},
-        {kCmdMemAddress, idle, false, ""},
-        {kCmdMemEnter, idle && u != kMemAscii, false, ""},
-    };
+        MenuCommand{kCmdMemHex, idle && HasRadix(u), line_.Radix == kMemHex, ""},
+        MenuCommand{kCmdMemDecimal, idle && HasRadix(u), line_.Radix == kMemDecimal, ""},
+        MenuCommand{kCmdMemAddress, idle, false, ""},
+        MenuCommand{kCmdMemEnter, idle && u != kMemAscii, false, ""}
+    );
 }
 
 ViewActions MemoryView::RunCommand(uint16_t action) {

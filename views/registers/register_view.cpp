@@ -71,7 +71,7 @@ ViewActions RegisterView::SelectItem() { return RunCommand(kRegCmdChange); }
 
 std::vector<MenuCommand> RegisterView::Commands() {
     const uint16_t o = Options();
-    return {
+    return MenuCommands(
         StoppedCommand(kRegCmdInitialise, "初期化(&Z)\tF3"),
         StoppedCommand(kRegCmdIncrement, "ｲﾝｸﾘﾒﾝﾄ(&+)"),
         StoppedCommand(kRegCmdDecrement, "ﾃﾞｸﾘﾒﾝﾄ(&-)"),
@@ -80,8 +80,8 @@ std::vector<MenuCommand> RegisterView::Commands() {
         StoppedCommand(kRegCmdDecimal, "10進数表示(&D)\tF9", true, (o & kRegViewDecimal) != 0),
         StoppedCommand(kRegCmdSymbol, "ｼﾝﾎﾞﾙ表示(&S)\tF6", true, (o & kRegViewSymbol) != 0),
         StoppedCommand(kRegCmdMemory, "ﾒﾓﾘ表示(&M)\tF7", true, (o & kRegViewMemory) != 0),
-        StoppedCommand(kRegCmdSystem, "ｼｽﾃﾑﾚｼﾞｽﾀ表示(&0)", true, (o & kRegViewSystem) != 0),
-    };
+        StoppedCommand(kRegCmdSystem, "ｼｽﾃﾑﾚｼﾞｽﾀ表示(&0)", true, (o & kRegViewSystem) != 0)
+    );
 }
 
 ViewActions RegisterView::RunCommand(uint16_t action) {

@@ -37,8 +37,8 @@ int StackView::LineText(uint64_t item, std::string& text) {
 }
 
 std::vector<MenuCommand> StackView::Commands() {
-    return {StoppedCommand(kStackCmdSymbol, "ｼﾝﾎﾞﾙ表示(&S)\tF6", true, (Options() & 1) != 0),
-            StoppedCommand(kStackCmdAddress, "ｱﾄﾞﾚｽ表示(&A)\tF7", true, (Options() & 2) != 0)};
+    return MenuCommands(StoppedCommand(kStackCmdSymbol, "ｼﾝﾎﾞﾙ表示(&S)\tF6", true, (Options() & 1) != 0),
+            StoppedCommand(kStackCmdAddress, "ｱﾄﾞﾚｽ表示(&A)\tF7", true, (Options() & 2) != 0));
 }
 
 ViewActions StackView::RunCommand(uint16_t action) {

@@ -152,23 +152,23 @@ std::vector<MenuCommand> TreeWindowModel::Commands() {
     const bool running = TargetRunning();
     if (IsWatch()) {
         const WatchCommandStates s = WatchStates(CursorLine(), Watch().WatchCount, running);
-        return {
-            {kCmInspectIt, s.inspect, false, Text("ｲﾝｽﾍﾟｸﾄ(&I)\tF6 , Ctrl+I")},
-            {kCmWatchIt, s.watch, false, Text("ｳｫｯﾁ(&W)\tF7 , Ctrl+W")},
-            {kCmWatchElements, s.elements, false, Text("要素の表示(&+)\tEnter")},
-            {kCmWatchAdd, s.add, false, Text("ｳｫｯﾁ追加(&A)..\tIns")},
-            {kCmWatchDelete, s.remove, false, Text("取り消し(&C)\tDel")},
-            {kCmWatchDeleteAll, s.removeAll, false, Text("全て取り消し(&l)\tF3")},
-        };
+        return MenuCommands(
+            MenuCommand{kCmInspectIt, s.inspect, false, Text("ｲﾝｽﾍﾟｸﾄ(&I)\tF6 , Ctrl+I")},
+            MenuCommand{kCmWatchIt, s.watch, false, Text("ｳｫｯﾁ(&W)\tF7 , Ctrl+W")},
+            MenuCommand{kCmWatchElements, s.elements, false, Text("要素の表示(&+)\tEnter")},
+            MenuCommand{kCmWatchAdd, s.add, false, Text("ｳｫｯﾁ追加(&A)..\tIns")},
+            MenuCommand{kCmWatchDelete, s.remove, false, Text("取り消し(&C)\tDel")},
+            MenuCommand{kCmWatchDeleteAll, s.removeAll, false, Text("全て取り消し(&l)\tF3")}
+        );
     }
     const LocalCommandStates s = LocalStates(CursorLine(), LineCount(), running);
-    return {
-        {kCmInspectIt, s.watchInspect, false, Text("ｲﾝｽﾍﾟｸﾄ(&I)\tF6 , Ctrl+I")},
-        {kCmWatchIt, s.watchInspect, false, Text("ｳｫｯﾁ(&W)\tF7 , Ctrl+W")},
-        {kCmLocalElements, s.elements, false, Text("要素表示(&+)\tEnter")},
-        {0, true, false, ""},
-        {kCmLocalOffset, s.watchInspect, Watch().ShowLocation, Text("ｵﾌｾｯﾄ(&O)\tF9")},
-    };
+    return MenuCommands(
+        MenuCommand{kCmInspectIt, s.watchInspect, false, Text("ｲﾝｽﾍﾟｸﾄ(&I)\tF6 , Ctrl+I")},
+        MenuCommand{kCmWatchIt, s.watchInspect, false, Text("ｳｫｯﾁ(&W)\tF7 , Ctrl+W")},
+        MenuCommand{kCmLocalElements, s.elements, false, Text("要素表示(&+)\tEnter")},
+        MenuCommand{0, true, false, ""},
+        MenuCommand{kCmLocalOffset, s.watchInspect, Watch().ShowLocation, Text("ｵﾌｾｯﾄ(&O)\tF9")}
+    );
 }
 
 ViewActions TreeWindowModel::RunCommand(uint16_t action) {
