@@ -127,6 +127,10 @@ TEST(XvfbUserSession, RunMenuStepAboutToolBarMemoAndExit) {
         script << "cd '" << dir.string() << "'\n"
                << "export XDG_RUNTIME_DIR='" << (dir / "run").string() << "'\n"
                << "export QT_QPA_PLATFORM=xcb ORVANTE_PRINT_POSITIONS=1\n"
+               // Under the sanitizers: the system's D-Bus, X and font
+               // libraries keep allocations to the end, which are not ours.
+               << "printf 'leak:libdbus-1.so\\nleak:libxcb\\nleak:libfontconfig\\nleak:libX11\\n' > lsan.supp\n"
+               << "export LSAN_OPTIONS=suppressions=$PWD/lsan.supp\n"
                << "BIN='" << (kBuild / "bin/orvante").string() << "'\n"
                << "ART='" << artifacts.string() << "'\n"
                << kSession;
