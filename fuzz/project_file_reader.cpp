@@ -4,11 +4,15 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/session.h"
 #include "views/frame/project_file.h"
 #include "views/frame/project_keys.h"
 #include "views/frame/project_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Key lines consult the trace state (a %TRC section keeps the History
+    // window where it is), which lives in the session.
+    orv::SessionScope session;
     orv::ProjectFile file(std::string(reinterpret_cast<const char*>(data), size));
     orv::ProjectState state;
     for (int section = 0; section < orv::kProjectSectionCount; ++section) {
