@@ -65,7 +65,7 @@ struct Entry {
 };
 
 // A named variable, parameter or function of the unit, kept for the entries
-// that complete it: a definition names its declaration (DW_AT_specification)
+// that complete it: a definition names its declaration (attribute 0x47)
 // (gcc writes "extern T name;" of a header in every unit that includes it,
 // and the definition without name and external flag), an out-of-line or
 // inlined copy names its abstract function with an abstract origin.

@@ -86,7 +86,7 @@ int WatchAdd(int source, const std::string& argument) {
         InterpState& in = S().interp;
         const char* saved = in.ScanPointer;
         in.ScanPointer = trimmed.c_str();
-        // D reports its own errors and then leaves the spec unwritten (its
+        // D reports its own errors and then leaves the dump range unwritten (its
         // result cannot tell: the address message is number 0).
         DumpSpec spec;
         spec.count = 0;
