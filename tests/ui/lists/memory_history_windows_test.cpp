@@ -19,6 +19,7 @@
 #include "ui/frame/mdi_client.h"
 #include "ui/lists/history_window.h"
 #include "ui/lists/memory_window.h"
+#include "ui/support/demo_frame_test.h"
 #include "ui/support/ui_test_support.h"
 #include "ui/windows/cmd_window.h"
 #include "ui/windows/code_window.h"
@@ -27,35 +28,9 @@
 namespace orv::ui::testing {
 namespace {
 
-namespace fs = std::filesystem;
-
-void SaveArtifact(QWidget& widget, const std::string& name) {
-    const fs::path dir = fs::path(ORV_BUILD_DIR) / "artifacts";
-    fs::create_directories(dir);
-    widget.grab().save(QString::fromStdString((dir / name).string()));
-}
-
-class DemoListWindows : public WindowTest {
+// The demo in the window program, with the Memory and History windows.
+class DemoListWindows : public DemoFrameTest {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        const fs::path demo = fs::path(ORV_BUILD_DIR) / "examples/demo";
-        for (const char* name : {"demo.elf", "demo.c", "crt0.s", "ZVQV831Q.CFG", "init.mcr"})
-            fs::copy_file(demo / name, name);
-        fs::copy_file(fs::path(ORV_SOURCE_DIR) / "examples/demo/ZVQV831Q.QPJ", "ZVQV831Q.QPJ");
-        host_.services().tickStep = 1;
-    }
-    ProgramStart Start() { return ProgramStart{"", "/opt/orv/bin/orvante", lockFolder_}; }
-    bool BeatUntil(VQ_Frame& frame, const std::function<bool()>& done, int limit = 3000) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            QApplication::processEvents();
-            frame.IdlePass();
-            ticks_.Tick();
-        }
-        return done();
-    }
-    bool Idle() { return engine_.InterpreterWait() == 1 && !engine_.FeedingTypeAhead() && !engine_.TargetRunning(); }
     void Type(VQ_Frame& frame, const QString& line) {
         TCMDWindow& command = *frame.CommandWindow();
         frame.Client()->setActiveSubWindow(&command);
@@ -72,7 +47,6 @@ protected:
         ErrorFlag() = 0;
         return ExprArgument(name);
     }
-    CoreEngineBridge engine_;
 };
 
 TEST_F(DemoListWindows, MemoryAndHistoryFollowTheDemo) {
