@@ -1,5 +1,6 @@
 #include "ui/windows/window_factory.h"
 
+#include "ui/io/io_window.h"
 #include "ui/lists/data_windows.h"
 #include "ui/lists/history_window.h"
 #include "ui/lists/memory_window.h"
@@ -19,6 +20,7 @@ TVQWindow* MakeDebuggerWindow(VQ_Frame& frame, int kind, const QString& caption)
     case kWindowBacktrace: return new TBtraceWindow(frame, caption);
     case kWindowBreak: return new TBreakWindow(frame, caption);
     case kWindowMemo: return new TMemoWindow(frame, caption);
+    case kWindowIO: return new TIOWindow(frame, caption);
     case kWindowCode:
     case kWindowCode1: return new TCODEWindow(frame, kind, caption);
     case kWindowMemory: return new TMemoryWindow(frame, caption);
