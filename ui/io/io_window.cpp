@@ -46,6 +46,10 @@ TIOWindow::TIOWindow(VQ_Frame& frame, const QString& caption)
     splitter_->setStretchFactor(0, 0);
     splitter_->setStretchFactor(1, 1);
     setWidget(splitter_);
+    // Shown now, while the frame is still creating its windows: the window
+    // base would otherwise show it later from the event loop, and that late
+    // show activates this window over the one the project file put on top.
+    splitter_->show();
     setFocusProxy(Grid());
     splitter_->installEventFilter(this);
     // Only a drag of the divider chooses the width kept for the next start.
