@@ -10,19 +10,16 @@
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QTest>
-#include <filesystem>
 
 #include "engine/host/host_text.h"
 #include "ioview/pane/io_pane.h"
-#include "ui/app/owl_main.h"
-#include "ui/bridge/core_engine_bridge.h"
 #include "ui/bridge/cp932_text.h"
 #include "ui/frame/mdi_client.h"
 #include "ui/io/io_help.h"
 #include "ui/io/io_info.h"
 #include "ui/io/io_input_dialog.h"
 #include "ui/io/io_window.h"
-#include "ui/support/ui_test_support.h"
+#include "ui/support/demo_frame_test.h"
 #include "ui/windows/cmd_window.h"
 #include "views/frame/window_kind.h"
 #include "zelsim/simulator.h"
@@ -30,46 +27,13 @@
 namespace orv::ui::testing {
 namespace {
 
-namespace fs = std::filesystem;
-
-void SaveArtifact(QWidget& widget, const std::string& name) {
-    const fs::path dir = fs::path(ORV_BUILD_DIR) / "artifacts";
-    fs::create_directories(dir);
-    widget.grab().save(QString::fromStdString((dir / name).string()));
-}
-
-class DemoIOWindow : public WindowTest {
+class DemoIOWindow : public DemoFrameTest {
 protected:
     void SetUp() override {
-        WindowTest::SetUp();
-        const fs::path demo = fs::path(ORV_BUILD_DIR) / "examples/demo";
-        for (const char* name : {"demo.elf", "demo.c", "crt0.s", "ZVQV831Q.CFG", "init.mcr"})
-            fs::copy_file(demo / name, name);
-        fs::copy_file(fs::path(ORV_SOURCE_DIR) / "examples/demo/ZVQV831Q.QPJ", "ZVQV831Q.QPJ");
-        host_.services().tickStep = 1;
-        sim_ = &zelsim::Simulator::fresh();
+        DemoFrameTest::SetUp();
+        sim_ = &zelsim::Simulator::instance();
     }
-    // The program in the build's bin folder, where the definition file is.
-    ProgramStart Start() { return ProgramStart{"", ORV_BUILD_DIR "/bin/orvante", lockFolder_}; }
 
-    bool BeatUntil(VQ_Frame& frame, const std::function<bool()>& done, int limit = 3000) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            QApplication::processEvents();
-            frame.IdlePass();
-            ticks_.Tick();
-        }
-        return done();
-    }
-    bool OutputHas(const std::string& text) {
-        std::string line;
-        for (int n = 0; engine_.OutputLine(n, line, n == 0); ++n)
-            if (line.find(text) != std::string::npos) return true;
-        return false;
-    }
-    bool Idle() {
-        return engine_.InterpreterWait() == 1 && !engine_.FeedingTypeAhead() && !engine_.TargetRunning();
-    }
     void Type(VQ_Frame& frame, const QString& line) {
         TCMDWindow& command = *frame.CommandWindow();
         frame.Client()->setActiveSubWindow(&command);
@@ -154,7 +118,6 @@ protected:
     }
     unsigned PortReads() { return sim_->callCount(zelsim::ZelFn::InIo); }
 
-    CoreEngineBridge engine_;
     zelsim::Simulator* sim_ = nullptr;
 };
 
@@ -309,7 +272,7 @@ TEST_F(DemoIOWindow, EditWriteReadAndHelpOnTheDemoBoard) {
         checked = true;
         frame.close();
     });
-    EXPECT_EQ(OwlMain(Start(), services_, engine_), 0);
+    EXPECT_EQ(OwlMain(StartBesideDefinitions(), services_, engine_), 0);
     ASSERT_TRUE(checked);
 
     bool again = false;
@@ -324,7 +287,7 @@ TEST_F(DemoIOWindow, EditWriteReadAndHelpOnTheDemoBoard) {
         again = true;
         frame.close();
     });
-    EXPECT_EQ(OwlMain(Start(), services_, engine_), 0);
+    EXPECT_EQ(OwlMain(StartBesideDefinitions(), services_, engine_), 0);
     EXPECT_TRUE(again);
 }
 

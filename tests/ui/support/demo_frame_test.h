@@ -50,6 +50,9 @@ protected:
         zelsim::Simulator::fresh();
     }
     ProgramStart Start() { return ProgramStart{"", "/opt/orv/bin/orvante", lockFolder_}; }
+    // The program in the build's bin folder, beside the I/O definition files
+    // the build ships there.
+    ProgramStart StartBesideDefinitions() { return ProgramStart{"", ORV_BUILD_DIR "/bin/orvante", lockFolder_}; }
 
     // Heartbeats, each after an idle pass of the loop, until done says so.
     bool BeatUntil(VQ_Frame& frame, const std::function<bool()>& done, int limit = 3000) {
