@@ -18,13 +18,12 @@
 
 #include "ui/app/mdi_app.h"
 #include "ui/app/owl_main.h"
-#include "ui/bridge/core_engine_bridge.h"
 #include "ui/bridge/core_verbs.h"
 #include "ui/bridge/cp932_text.h"
 #include "ui/dialogs/file_load_dialog.h"
 #include "ui/frame/mdi_client.h"
 #include "ui/frame/status_bar.h"
-#include "ui/support/ui_test_support.h"
+#include "ui/support/demo_frame_test.h"
 #include "ui/windows/cmd_window.h"
 #include "ui/windows/code_window.h"
 #include "views/frame/project_state.h"
@@ -35,12 +34,6 @@ namespace orv::ui::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-void SaveArtifact(QWidget& widget, const std::string& name) {
-    const fs::path dir = fs::path(ORV_BUILD_DIR) / "artifacts";
-    fs::create_directories(dir);
-    widget.grab().save(QString::fromStdString((dir / name).string()));
-}
 
 // Answers each dialog with the test's function for its id.
 class ScriptedDialogs : public DialogService {
@@ -66,38 +59,11 @@ QAction* MenuAction(QMenu* menu, int id) {
     return nullptr;
 }
 
-class MainMenu : public WindowTest {
+class MainMenu : public DemoFrameTest {
 protected:
     void SetUp() override {
-        WindowTest::SetUp();
-        const fs::path demo = fs::path(ORV_BUILD_DIR) / "examples/demo";
-        for (const char* name : {"demo.elf", "demo.c", "crt0.s", "ZVQV831Q.CFG", "init.mcr"})
-            fs::copy_file(demo / name, name);
-        fs::copy_file(fs::path(ORV_SOURCE_DIR) / "examples/demo/ZVQV831Q.QPJ", "ZVQV831Q.QPJ");
-        host_.services().tickStep = 1;
+        DemoFrameTest::SetUp();
         services_.dialogs = &dialogs_;
-    }
-    ProgramStart Start() { return ProgramStart{"", "/opt/orv/bin/orvante", lockFolder_}; }
-
-    bool BeatUntil(VQ_Frame& frame, const std::function<bool()>& done, int limit = 3000) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            QApplication::processEvents();
-            frame.IdlePass();
-            ticks_.Tick();
-        }
-        return done();
-    }
-    bool Idle() {
-        return engine_.InterpreterWait() == 1 && !engine_.FeedingTypeAhead() && !engine_.TargetRunning();
-    }
-    bool OutputHas(const std::string& text) {
-        std::string line;
-        for (int n = 0; engine_.OutputLine(n, line, n == 0); ++n)
-            if (line.find(text) != std::string::npos) return true;
-        for (int row = 0; row < engine_.ScreenRows(); ++row)
-            if (engine_.RowText(row).find(text) != std::string::npos) return true;
-        return false;
     }
     void Type(VQ_Frame& frame, const QString& line) {
         TCMDWindow& command = *frame.CommandWindow();
@@ -117,7 +83,6 @@ protected:
     }
 
     ScriptedDialogs dialogs_;
-    CoreEngineBridge engine_;
 };
 
 TEST_F(MainMenu, RunMenuGoesToABreakpointIsGreyedWhileRunningAndForceBreakStops) {

@@ -13,11 +13,10 @@
 #include "engine/host/api/plugin_services.h"
 #include "engine/session.h"
 #include "ui/app/owl_main.h"
-#include "ui/bridge/core_engine_bridge.h"
 #include "ui/dialogs/file_load_dialog.h"
 #include "ui/frame/mdi_client.h"
 #include "ui/services/shared_library_plugin.h"
-#include "ui/support/ui_test_support.h"
+#include "ui/support/demo_frame_test.h"
 #include "ui/windows/cmd_window.h"
 #include "views/menu/menu_commands.h"
 
@@ -36,14 +35,10 @@ public:
     std::string file;
 };
 
-class PluginOnTheDemo : public WindowTest {
+class PluginOnTheDemo : public DemoFrameTest {
 protected:
     void SetUp() override {
-        WindowTest::SetUp();
-        const fs::path demo = fs::path(ORV_BUILD_DIR) / "examples/demo";
-        for (const char* name : {"demo.elf", "demo.c", "crt0.s", "ZVQV831Q.CFG", "init.mcr"})
-            fs::copy_file(demo / name, name);
-        fs::copy_file(fs::path(ORV_SOURCE_DIR) / "examples/demo/ZVQV831Q.QPJ", "ZVQV831Q.QPJ");
+        DemoFrameTest::SetUp();
         // The clock moves on with every reading, so timed displays end soon.
         host_.services().tickStep = 20;
         programFolder_ = fs::absolute("bin").string();
@@ -66,33 +61,13 @@ protected:
     void TearDown() override {
         plugin_.reset();
         if (handle_) dlclose(handle_);
-        WindowTest::TearDown();
+        DemoFrameTest::TearDown();
     }
     ProgramStart Start() { return ProgramStart{"", programFolder_ + "/orvante", lockFolder_}; }
 
     std::vector<int> Notifications() const { return {notifications_, notifications_ + *notificationCount_}; }
     int32_t Call(int index, uintptr_t a = 0, uintptr_t b = 0, uintptr_t c = 0, uintptr_t d = 0) {
         return call_(index, a, b, c, d);
-    }
-    bool BeatUntil(VQ_Frame& frame, const std::function<bool()>& done, int limit = 3000) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            QApplication::processEvents();
-            frame.IdlePass();
-            ticks_.Tick();
-        }
-        return done();
-    }
-    bool Idle() {
-        return engine_.InterpreterWait() == 1 && !engine_.FeedingTypeAhead() && !engine_.TargetRunning();
-    }
-    bool OutputHas(const std::string& text) {
-        std::string line;
-        for (int n = 0; engine_.OutputLine(n, line, n == 0); ++n)
-            if (line.find(text) != std::string::npos) return true;
-        for (int row = 0; row < engine_.ScreenRows(); ++row)
-            if (engine_.RowText(row).find(text) != std::string::npos) return true;
-        return false;
     }
 
     using CallFn = int32_t (*)(int32_t, uintptr_t, uintptr_t, uintptr_t, uintptr_t);
@@ -106,7 +81,6 @@ protected:
     CallFn call_ = nullptr;
     std::unique_ptr<SharedLibraryPlugin> plugin_;
     LoadDialogAnswer loadAnswer_;
-    CoreEngineBridge engine_;
 };
 
 TEST_F(PluginOnTheDemo, NotificationsMemoryRunStopAndAStopInsideTheRunNotification) {
