@@ -103,8 +103,9 @@ bool AskBreakpoint(const DialogHost& host);
 
 // 107, find command 482 and request 4: the search text and its direction.
 // backward comes in as the caller's find state and goes out as chosen;
-// nothing on Cancel or an empty text.
-std::optional<std::string> AskFind(const DialogHost& host, bool& backward);
+// nothing on Cancel or an empty text. A window with its own search text
+// (the memo) offers it in place of the newest history entry.
+std::optional<std::string> AskFind(const DialogHost& host, bool& backward, const std::string* initial = nullptr);
 
 // 118, History window command 479: the frame number read by the engine, or
 // nothing on Cancel.

@@ -79,8 +79,9 @@ private:
 
 class FindDialog : public TDialogBase {
 public:
-    FindDialog(const DialogHost& host, bool& backward)
+    FindDialog(const DialogHost& host, bool& backward, const std::string* initial)
         : TDialogBase(host, kDlgFind, FindModel::kHelp), backward_(backward), model_(backward) {
+        if (initial != nullptr) model_.text.edit = *initial;
         setWindowTitle(QStringLiteral("検索"));
         auto* grid = new QGridLayout;
         combo_ = new HistoryCombo(this, kFieldLimit);
@@ -167,8 +168,8 @@ std::optional<std::string> AskInspectValue(const DialogHost& host, const AcceptT
     return d.Result();
 }
 
-std::optional<std::string> AskFind(const DialogHost& host, bool& backward) {
-    FindDialog d(host, backward);
+std::optional<std::string> AskFind(const DialogHost& host, bool& backward, const std::string* initial) {
+    FindDialog d(host, backward, initial);
     if (d.Run() != QDialog::Accepted) return std::nullopt;
     return d.Result();
 }

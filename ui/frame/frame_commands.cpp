@@ -9,6 +9,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "engine/host/api/settings_dialog_verbs.h"
 #include "ui/app/mdi_app.h"
 #include "ui/bridge/core_verbs.h"
 #include "ui/bridge/cp932_text.h"
@@ -119,6 +120,10 @@ void VQ_Frame::ExecuteCommand(int id) {
     case views::kCmFont: CmFont(); break;
     case views::kCmColor: AskColours(*this, WindowSide().ActiveChildKind); break;
     case views::kCmOptions: AskOptions(DialogHostOf(*this)); break;
+    case views::kCmTraceMode: OpenProbeSettingsDialog(ProbeSettingsDialog::TraceMode); break;
+    case views::kCmTraceAddress: OpenProbeSettingsDialog(ProbeSettingsDialog::TraceAddress); break;
+    case views::kCmEmulationRom: OpenProbeSettingsDialog(ProbeSettingsDialog::EmulationRom); break;
+    case views::kCmCpuEnvironment: OpenProbeSettingsDialog(ProbeSettingsDialog::CpuEnvironment); break;
     case views::kCmResize: {
         ProjectState& p = Project();
         p.ResizeToggle = p.ResizeToggle != 0 ? 0 : 1;
@@ -160,10 +165,7 @@ void VQ_Frame::ExecuteCommand(int id) {
     case views::kCmWindowBar:
         if (app_ && app_->WindowBar) app_->WindowBar->setVisible(app_->WindowBar->isHidden());
         break;
-    default:
-        // The settings dialogs (colours, options, trace and probe settings)
-        // come with the dialogs they open.
-        break;
+    default: break;
     }
 }
 

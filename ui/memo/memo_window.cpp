@@ -16,6 +16,7 @@
 #include "engine/host/api/memo_verbs.h"
 #include "ui/bridge/core_verbs.h"
 #include "ui/bridge/cp932_text.h"
+#include "ui/dialogs/dialog_requests.h"
 #include "ui/frame/vq_frame.h"
 #include "ui/windows/code_window.h"
 #include "ui/windows/key_codes.h"
@@ -101,11 +102,27 @@ bool TEditMemo::CanClose() {
     return true;
 }
 
+void TEditMemo::Find() {
+    bool backward = !downward_;
+    const std::string initial = ToCp932(searchText_);
+    const std::optional<std::string> text = AskFind(DialogHostOf(window_.FrameWindow()), backward, &initial);
+    if (!text) return;
+    searchText_ = FromCp932(*text);
+    downward_ = !backward;
+    Search();
+}
+
 void TEditMemo::FindNext() {
     const std::string& newest = window_.FrameWindow().Histories()[kFindHistory].Newest();
     if (newest.empty()) return;
     searchText_ = FromCp932(newest);
-    if (!find(searchText_, QTextDocument::FindCaseSensitively)) QApplication::beep();
+    Search();
+}
+
+void TEditMemo::Search() {
+    QTextDocument::FindFlags flags = QTextDocument::FindCaseSensitively;
+    if (!downward_) flags |= QTextDocument::FindBackward;
+    if (!find(searchText_, flags)) QApplication::beep();
 }
 
 void TEditMemo::Line(bool down) {
@@ -140,7 +157,7 @@ bool TEditMemo::ControlKey(int key) {
     case Qt::Key_C: Page(true); return true;
     case Qt::Key_S: moveCursor(QTextCursor::Left); return true;
     case Qt::Key_D: moveCursor(QTextCursor::Right); return true;
-    case Qt::Key_F: frame.ExecuteCommand(views::kCmFind); return true;
+    case Qt::Key_F: Find(); return true;
     case Qt::Key_L: FindNext(); return true;
     case Qt::Key_Q: return true;
     default: return false;
@@ -177,7 +194,7 @@ void TEditMemo::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_F3: SaveNow(); return;
     case Qt::Key_F4:
         if (ctrl) FindNext();
-        else frame.ExecuteCommand(views::kCmFind);
+        else Find();
         return;
     case Qt::Key_F5: frame.PostCommandKey(views::kRunGo); return;
     case Qt::Key_F8: frame.PostCommandKey(views::kRunTrace); return;
@@ -239,19 +256,18 @@ TMemoWindow::TMemoWindow(VQ_Frame& frame, const QString& caption) : TVQWindow(fr
         QAction* paste = menu->addAction(QStringLiteral("貼り付け(&P)"));
         paste->setData(views::kCmPaste);
         connect(paste, &QAction::triggered, editor_, &QPlainTextEdit::paste);
-        QAction* next = menu->addAction(QStringLiteral("次を検索(&N)"));
-        next->setData(views::kCmFindNext);
-        connect(next, &QAction::triggered, editor_, [this] { editor_->FindNext(); });
-        connect(menu, &QMenu::aboutToShow, this, [this, paste, next] {
+        connect(menu, &QMenu::aboutToShow, this, [paste] {
             paste->setEnabled(QApplication::clipboard()->mimeData() && QApplication::clipboard()->mimeData()->hasText());
-            next->setEnabled(FrameWindow().HasFindText());
         });
+        AddFindCommands(menu);
     }
 }
 
 TMemoWindow::~TMemoWindow() {
     if (editor_ != nullptr) editor_->CanClose();
 }
+
+bool TMemoWindow::FindNextEnabled() const { return FrameWindow().HasFindText(); }
 
 void TMemoWindow::Refresh(bool recount) {
     ApplyColours();

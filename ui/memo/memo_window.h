@@ -33,7 +33,10 @@ public:
     void SaveNow();
     // Saves a changed memo that has a file; closing is always allowed.
     bool CanClose();
-    // The search of 483 with the newest find text.
+    // 482: the find dialog with the memo's search text; on OK the memo
+    // searches in the direction chosen.
+    void Find();
+    // 483: the newest find text becomes the search text, searched again.
     void FindNext();
     // Everything given is representable in the memo's file.
     static bool Storable(const QString& text);
@@ -47,12 +50,14 @@ protected:
 
 private:
     bool ControlKey(int key);
+    void Search();
     void Page(bool down);
     void Line(bool down);
 
     TMemoWindow& window_;
     QString fileName_;
     QString searchText_;
+    bool downward_ = true;
 };
 
 class TMemoWindow : public TVQWindow {
@@ -64,6 +69,10 @@ public:
 
     TEditMemo* Editor() const { return editor_; }
     void Refresh(bool recount) override;
+    void CmFind() override { editor_->Find(); }
+    void CmFindNext() override { editor_->FindNext(); }
+    bool FindEnabled() const override { return true; }
+    bool FindNextEnabled() const override;
     VQ_Frame& FrameWindow() const { return Frame(); }
     // The pad's colours from the memo's layout record.
     void ApplyColours();

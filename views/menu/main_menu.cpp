@@ -35,6 +35,7 @@ std::vector<MenuPopup> BuildMainMenu() {
           {kCmCustomToolBar, "ﾂｰﾙﾊﾞｰ設定(&T)..", {}},
           {kCmHint, "ﾋﾝﾄ(&F)", {}},
           kSeparator,
+          {kCmTraceMode, "ﾄﾚｰｽﾓｰﾄﾞ(&M)..", {}},
           {kCmTraceAddress, "ﾄﾚｰｽｱﾄﾞﾚｽ(&T)..", {}},
           {kCmEmulationRom, "ｴﾐｭﾚｰｼｮﾝROM設定(&R)..", {}},
           {kCmCpuEnvironment, "CPU環境設定(&V)..", {}}}},

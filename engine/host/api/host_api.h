@@ -27,6 +27,7 @@
 #include "engine/host/api/memo_verbs.h"
 #include "engine/host/api/plugin_services.h"
 #include "engine/host/api/screen_verbs.h"
+#include "engine/host/api/settings_dialog_verbs.h"
 #include "engine/host/api/window_side_verbs.h"
 #include "engine/host/gui_request.h"
 #include "engine/host/host_driver.h"

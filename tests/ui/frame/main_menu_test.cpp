@@ -257,5 +257,39 @@ TEST_F(MainMenu, ColoursAndOptionsOpenTheirDialogs) {
     EXPECT_TRUE(checked);
 }
 
+// Trace mode, trace address, emulation ROM and CPU environment open the
+// settings dialogs of TRC, TRG, ROM and ENV; OK in the environment's sends
+// it to the probe.
+TEST_F(MainMenu, ProbeSettingsOpenTheirDialogs) {
+    std::vector<int> opened;
+    for (int id : {132, 131, 137})
+        dialogs_.answers[id] = [&opened, id](QDialog&) {
+            opened.push_back(id);
+            return int(QDialog::Rejected);
+        };
+    dialogs_.answers[134] = [&opened](QDialog& dialog) {
+        opened.push_back(134);
+        Click(dialog, "10");
+        return dialog.result();
+    };
+    bool checked = false;
+    WhenFrameReady([&](VQ_Frame& frame) {
+        WaitReady(frame);
+        zelsim::Simulator& board = zelsim::Simulator::instance();
+        const unsigned sent = board.callCount(zelsim::ZelFn::SetEnv);
+        for (int id : {views::kCmTraceMode, views::kCmTraceAddress, views::kCmEmulationRom, views::kCmCpuEnvironment}) {
+            EXPECT_TRUE(frame.CommandEnabled(id)) << id;
+            frame.ExecuteCommand(id);
+        }
+        EXPECT_EQ(opened, (std::vector<int>{132, 131, 137, 134}));
+        EXPECT_GT(board.callCount(zelsim::ZelFn::SetEnv), sent);
+        EXPECT_EQ(engine_.PendingMessage(), 0);
+        checked = true;
+        frame.close();
+    });
+    EXPECT_EQ(OwlMain(Start(), services_, engine_), 0);
+    EXPECT_TRUE(checked);
+}
+
 }  // namespace
 }  // namespace orv::ui::testing

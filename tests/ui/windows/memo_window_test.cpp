@@ -3,7 +3,9 @@
 // refused, the silent save at close, and the scratch pad without a file.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QTest>
@@ -17,6 +19,7 @@
 #include "ui/support/scripted_engine.h"
 #include "ui/support/ui_test_support.h"
 #include "views/frame/window_kind.h"
+#include "views/menu/menu_commands.h"
 
 namespace orv::ui::testing {
 namespace {
@@ -33,10 +36,12 @@ const char kProject[] = "%SYS\r\n%BRK\r\n%OPT\r\n%DIR\r\n%PRJ\r\n%END\r\n\x1a";
 
 class MemoAnswers : public DialogService {
 public:
-    int Exec(QDialog&, int id) override {
+    int Exec(QDialog& dialog, int id) override {
         asked.push_back(id);
-        return QDialog::Rejected;
+        return id == kFindDialog && find ? find(dialog) : int(QDialog::Rejected);
     }
+    static constexpr int kFindDialog = 107;
+    std::function<int(QDialog&)> find;
     std::vector<int> asked;
 };
 
@@ -103,6 +108,41 @@ TEST_F(MemoPad, WithoutItsFileTheMemoIsAScratchPadAndF3AsksForAName) {
     EXPECT_EQ(answers_.asked, std::vector<int>{kMemoSaveDialogId});
     Close();
     EXPECT_FALSE(fs::exists("Memo.VQ"));
+}
+
+// Find from the main menu's Search popup with the direction the dialog
+// chooses, ^L for the next match, and the memo's own search text offered
+// when the dialog opens again.
+TEST_F(MemoPad, FindsInTheChosenDirectionAndFindsNext) {
+    WriteFile("Memo.VQ", "alpha\r\nbeta one\r\nbeta two\r\n");
+    QString offered, text = QStringLiteral("beta");
+    const char* direction = "103";
+    answers_.find = [&](QDialog& d) {
+        auto* combo = d.findChild<QComboBox*>(QStringLiteral("text"));
+        offered = combo->currentText();
+        combo->setEditText(text);
+        d.findChild<QAbstractButton*>(QString::fromLatin1(direction))->click();
+        d.findChild<QAbstractButton*>(QStringLiteral("1"))->click();
+        return d.result();
+    };
+    TEditMemo& memo = Open();
+    VQ_Frame& frame = *app_->Frame();
+    frame.ExecuteCommand(views::kCmFind);
+    EXPECT_EQ(memo.textCursor().selectedText(), text);
+    EXPECT_EQ(memo.textCursor().blockNumber(), 1);
+    QTest::keyClick(&memo, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(memo.textCursor().blockNumber(), 2);
+
+    // Upwards from the end, with "one" typed over the offered text.
+    memo.moveCursor(QTextCursor::End);
+    text = QStringLiteral("one");
+    direction = "102";
+    QTest::keyClick(&memo, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(offered, QStringLiteral("beta"));
+    EXPECT_EQ(memo.textCursor().selectedText(), text);
+    EXPECT_EQ(memo.textCursor().blockNumber(), 1);
+    EXPECT_EQ(answers_.asked, (std::vector<int>{MemoAnswers::kFindDialog, MemoAnswers::kFindDialog}));
+    Close();
 }
 
 }  // namespace

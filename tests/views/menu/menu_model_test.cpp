@@ -132,7 +132,7 @@ TEST(MainMenu, RunAtFourAndEveryCommandOnce) {
     };
     for (const MenuPopup& p : menu) walk(p.items);
     for (int id : {406, 407, 411, 412, 413, 414, 415, 416, 417, 400, 402, 403, 404, 405, 419, 424, 425, 426, 427,
-                   428, 429, 486, 487, 510, 511, 512, 513, 530, 24310})
+                   428, 429, 481, 486, 487, 510, 511, 512, 513, 530, 24310})
         EXPECT_EQ(seen.count(id), 1u) << id;
 }
 
