@@ -50,9 +50,6 @@ int OpenRegular(std::string_view name) {
     return FileOpen(name, kFileModeRead);
 }
 
-// The state file closes the reader's file around its own file work.
-const bool g_hookInstalled = (CloseSourceFilesHook() = &CloseSourceFiles, true);
-
 }  // namespace
 
 bool IsRegularSourceFile(std::string_view name) {

@@ -22,12 +22,7 @@ namespace orv {
 
 namespace {
 
-void (*g_previousReset)() = nullptr;
-
-void ResetPerCommand() {
-    if (g_previousReset) g_previousReset();
-    ClearDumpContinuation();
-}
+void ResetPerCommand() { ClearDumpContinuation(); }
 
 bool AssignRegisterHook(const std::string& text) { return AssignRegisterLine(text); }
 
@@ -85,15 +80,11 @@ bool TargetStringByte(uint32_t address, uint8_t& byte) {
 }  // namespace
 
 void InstallTargetHooks() {
-    CommandLineHooks hooks = GetCommandLineHooks();
+    CommandLineHooks& hooks = CmdLine().Hooks;
     hooks.assignRegister = &AssignRegisterHook;
     hooks.pollRunEvent = &PollRunEvent;
     hooks.probeNativeCommand = &ProbeNativeCommand;
-    if (hooks.resetPerCommand != &ResetPerCommand) {
-        g_previousReset = hooks.resetPerCommand;
-        hooks.resetPerCommand = &ResetPerCommand;
-    }
-    SetCommandLineHooks(hooks);
+    hooks.resetPerCommand = &ResetPerCommand;
 
     DisasmState& d = S().disasm;
     d.ReadCode = &ReadCodeHalf;

@@ -10,8 +10,6 @@ namespace {
 constexpr char kDigits[] = "0123456789ABCDEF";
 constexpr int kNoPrecision = 32767;
 
-TargetByteReader g_targetReader = nullptr;
-
 // The argument list as the formatter consumes it: one word per conversion;
 // a list that runs out gives 0 (a format with more conversions than
 // arguments prints zeros instead of reading past the list).
@@ -51,10 +49,11 @@ int FieldArgument(uint32_t word) {
 // characters, ending early at a failing read.
 std::string TargetString(uint32_t address) {
     std::string s;
-    if (g_targetReader == nullptr) return s;
+    const TargetByteReader read = Format().TargetReader;
+    if (read == nullptr) return s;
     for (int i = 0; i < kTargetStringLimit; ++i) {
         uint8_t b = 0;
-        if (!g_targetReader(address + static_cast<uint32_t>(i), b) || b == 0) break;
+        if (!read(address + static_cast<uint32_t>(i), b) || b == 0) break;
         s.push_back(static_cast<char>(b));
     }
     return s;
@@ -64,7 +63,7 @@ std::string TargetString(uint32_t address) {
 
 FormatState& Format() { return S().format; }
 
-void SetTargetByteReader(TargetByteReader reader) { g_targetReader = reader; }
+void SetTargetByteReader(TargetByteReader reader) { Format().TargetReader = reader; }
 
 char* NumberToDigits(int32_t value, int base, char* end) {
     uint32_t v = static_cast<uint32_t>(value);

@@ -16,6 +16,7 @@
 #include <type_traits>
 
 #include "engine/console/console_output.h"
+#include "engine/console/format_state.h"
 
 namespace orv {
 
@@ -35,9 +36,6 @@ struct FormatArg {
 
 using CharSink = std::function<void(int c)>;
 
-// Reads one byte of target memory for %s in target mode; false when the read
-// failed. Set by the target memory layer.
-using TargetByteReader = bool (*)(uint32_t address, uint8_t& byte);
 void SetTargetByteReader(TargetByteReader reader);
 
 // Longest target string %s prints in target mode.

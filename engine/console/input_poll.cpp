@@ -18,15 +18,13 @@
 #include "engine/host/host_clock.h"
 #include "engine/host/runtime_state.h"
 #include "engine/interp/interp_state.h"
+#include "program/source_files.h"
+#include "target/probe/probe_layer.h"
+#include "target/run/run_control.h"
 
 namespace orv {
 
 namespace {
-
-WatchdogTargetHooks& WatchdogHooks() {
-    static WatchdogTargetHooks hooks;
-    return hooks;
-}
 
 // Leaves a request for the window side and yields so it is served.
 void SendRequest(uint16_t code) {
@@ -108,7 +106,6 @@ void RedrawPrompt() {
 
 }  // namespace
 
-void SetWatchdogTargetHooks(const WatchdogTargetHooks& hooks) { WatchdogHooks() = hooks; }
 
 int InputPoll(int kind) {
     RuntimeState& rt = Runtime();
@@ -117,7 +114,7 @@ int InputPoll(int kind) {
     if (kind == kPollWaitKey) {
         in.WatchdogFired = 0;
         // Idle waits must not keep the source reader's file open.
-        if (CloseSourceFilesHook()) CloseSourceFilesHook()();
+        CloseSourceFiles();
     }
     YieldToGui();
     if (in.PluginRequestKind != 0 && in.PluginRequestKind != 255) PluginRequestRun();
@@ -172,16 +169,15 @@ int HangWatchdogCheck() {
         PendingMessage() = msg::kTargetHung + 1;
         AbortToMainLoop();
     }
-    const WatchdogTargetHooks& hooks = WatchdogHooks();
     bool stopped = true;
     if (!in.WatchdogFired) {
-        stopped = hooks.forceBreakAndPoll ? hooks.forceBreakAndPoll() : true;
+        stopped = WatchdogForceBreak();
         PendingMessage() = (stopped ? msg::kProgramFailed : msg::kProgramFailedCpuReset) + 1;
         in.WatchdogFired = 1;
     }
     GetKey();
     if (!stopped) {
-        if (hooks.resetProbe) hooks.resetProbe();
+        ProbeReset();
         PendingMessage() = 0;
     }
     const int fired = in.WatchdogFired;

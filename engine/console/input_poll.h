@@ -62,14 +62,6 @@ void UpdateCodeScrollBar();
 // Starts the watchdog's clock (run control, when the target starts).
 void HangWatchdogStart();
 
-// What the watchdog needs of run control: force a break and poll it (true
-// when the target stopped), and reset the probe.
-struct WatchdogTargetHooks {
-    bool (*forceBreakAndPoll)() = nullptr;
-    void (*resetProbe)() = nullptr;
-};
-void SetWatchdogTargetHooks(const WatchdogTargetHooks& hooks);
-
 // The plug-in request kinds that need the code area and run control (show
 // a source line or code, go, step, stop, breakpoints, refresh all).
 void RunPluginCodeRequest(int kind);

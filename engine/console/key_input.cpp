@@ -24,6 +24,7 @@
 #include "engine/host/host_files.h"
 #include "engine/host/runtime_state.h"
 #include "engine/interp/interp_state.h"
+#include "engine/session_state.h"
 #include "target/run/run_control.h"
 #include "target/run/run_state.h"
 
@@ -298,7 +299,8 @@ int TranslateKeyEvent() {
 
     // A character.
     if (TargetRunning() && c == 27 && in.EditLetter == 0) {
-        if (EscRequestHook()) EscRequestHook()(2);
+        // Run control takes it at its next stop check.
+        Run().EscPending = 2;
         return 0;
     }
     if (!in.LineEditing) return c;
@@ -355,17 +357,7 @@ int ReadNavigationKey(int& out) {
 }
 
 void RefreshScreen() {
-    if (RefreshScreenHook()) RefreshScreenHook()();
-}
-
-EscRequestFn& EscRequestHook() {
-    static EscRequestFn hook = nullptr;
-    return hook;
-}
-
-RefreshScreenFn& RefreshScreenHook() {
-    static RefreshScreenFn hook = nullptr;
-    return hook;
+    if (S().windowHooks.refreshScreen) S().windowHooks.refreshScreen();
 }
 
 void OpenKeyFiles() {

@@ -42,16 +42,8 @@ int PollKey();
 // Blocking read for interactive listings (see the header of key_input.cpp).
 int ReadNavigationKey(int& out);
 
+// The window side's redraw after a status message (WindowHooks::refreshScreen).
 void RefreshScreen();
-// The side-panel redraw and busy-message reset of RefreshScreen belong to the
-// console screen and run control; they set this.
-using RefreshScreenFn = void (*)();
-RefreshScreenFn& RefreshScreenHook();
-
-// Esc while the target runs sets run control's Esc request (value 2); run
-// control installs the setter.
-using EscRequestFn = void (*)(int value);
-EscRequestFn& EscRequestHook();
 
 // Typed-ahead text: drop it, or make text the pending input.
 void DropTypeAhead();

@@ -28,11 +28,6 @@ namespace orv {
 
 namespace {
 
-CompleteSymbolHook& SymbolHook() {
-    static CompleteSymbolHook hook = nullptr;
-    return hook;
-}
-
 // Width of the character that starts at position (1 or 2).
 int CharWidthAt(const std::string& text, int position) {
     if (position >= static_cast<int>(text.size())) return 1;
@@ -244,12 +239,9 @@ bool ExpandBang() {
 
 }  // namespace
 
-void SetCompleteSymbolHook(CompleteSymbolHook hook) { SymbolHook() = hook; }
-
 // The global symbols in name order are built when a completion starts
 // (position 0) and walked from the completion position on.
 int CompleteSymbolName(const std::string& pattern, std::string& out, int /*step*/) {
-    if (SymbolHook()) return SymbolHook()(pattern, out, false);
     InputState& in = Input();
     const SymbolState& sym = Symbols();
     if (sym.GlobalCount == 0) return 0;

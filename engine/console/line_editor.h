@@ -29,10 +29,7 @@ void HideCaret();
 void HighlightCaretCell(int column, int row);
 void UnhighlightCaretCell();
 
-// Symbol-name completion. Until the symbol store exists this goes through a
-// hook that gives 0 (no global symbols).
-using CompleteSymbolHook = int (*)(const std::string& pattern, std::string& out, bool countOnly);
-void SetCompleteSymbolHook(CompleteSymbolHook hook);
+// Symbol-name completion over the symbol store's global names.
 int CompleteSymbolName(const std::string& pattern, std::string& out, int step);
 
 }  // namespace orv

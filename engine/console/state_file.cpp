@@ -11,6 +11,7 @@
 #include "engine/errors.h"
 #include "engine/host/host_env.h"
 #include "engine/host/host_files.h"
+#include "program/source_files.h"
 
 namespace orv {
 
@@ -21,25 +22,11 @@ constexpr int kFixedHead = 6;
 constexpr int kVariableMax = 4096;
 constexpr int kDefineEntries = 32;
 
-struct DefineAccess {
-    DefineTextsGetter get = nullptr;
-    DefineTextsSetter set = nullptr;
-};
+// The #define table is the expression evaluator's (program/expr/expr_defines);
+// its entries are "name value" texts, front to first free.
+std::vector<std::string> GetDefineTexts() { return Input().StoredDefineTexts; }
 
-DefineAccess& Defines() {
-    static DefineAccess access;
-    return access;
-}
-
-std::vector<std::string> GetDefineTexts() {
-    if (Defines().get) return Defines().get();
-    return Input().StoredDefineTexts;
-}
-
-void SetDefineTexts(const std::vector<std::string>& texts) {
-    if (Defines().set) Defines().set(texts);
-    else Input().StoredDefineTexts = texts;
-}
+void SetDefineTexts(const std::vector<std::string>& texts) { Input().StoredDefineTexts = texts; }
 
 void FailurePath(int handle) {
     if (handle >= 0) FileClose(handle);
@@ -55,8 +42,6 @@ void Put16(uint8_t* p, uint16_t v) {
 }
 
 }  // namespace
-
-void SetDefineTableAccess(DefineTextsGetter get, DefineTextsSetter set) { Defines() = {get, set}; }
 
 void StateFileLoad() {
     InputState& in = Input();
@@ -74,7 +59,7 @@ void StateFileLoad() {
         return;
     }
     FileSeek(h, 0, kSeekStart);
-    if (CloseSourceFilesHook()) CloseSourceFilesHook()();
+    CloseSourceFiles();
 
     uint8_t fixed[kFixedHead + kHalfRing];
     if (FileRead(h, fixed, sizeof fixed) != static_cast<int>(sizeof fixed)) return FailurePath(h);
@@ -121,7 +106,7 @@ void StateFileLoad() {
 
 void StateFileSave() {
     const InputState& in = Input();
-    if (CloseSourceFilesHook()) CloseSourceFilesHook()();
+    CloseSourceFiles();
     // The new state is written beside the old file and takes its name only
     // once it is complete on the disk: a full disk or a save cut short
     // leaves the previous state to the next start instead of a damaged
@@ -158,11 +143,6 @@ void StateFileSave() {
         FileDelete(kStateTempName);
         ReportError(msg::kDiskFull);
     }
-}
-
-CloseSourceFilesFn& CloseSourceFilesHook() {
-    static CloseSourceFilesFn hook = nullptr;
-    return hook;
 }
 
 }  // namespace orv

@@ -18,17 +18,4 @@ void StateFileLoad();
 // the previous file; one whose file cannot be created is lost silently.
 void StateFileSave();
 
-// The #define table lives with the expression evaluator; until it exists the
-// state file keeps the texts here. The evaluator installs accessors that give
-// its entries ("name value" texts, front to first free) and take them back.
-using DefineTextsGetter = std::vector<std::string> (*)();
-using DefineTextsSetter = void (*)(const std::vector<std::string>& texts);
-void SetDefineTableAccess(DefineTextsGetter get, DefineTextsSetter set);
-
-// The source reader's files and buffered text are closed before the state
-// file is read or written (they share a scratch buffer in the design); the
-// source-file module installs its close routine here.
-using CloseSourceFilesFn = void (*)();
-CloseSourceFilesFn& CloseSourceFilesHook();
-
 }  // namespace orv

@@ -55,9 +55,8 @@ std::string HostServices::ClipboardText() { return S().host.Clipboard; }
 void HostServices::SetClipboardText(std::string_view text) { S().host.Clipboard = std::string(text); }
 
 HostServices& Host() {
-    static HostServices system;
-    HostServices* s = S().host.Services;
-    return s ? *s : system;
+    HostState& h = S().host;
+    return h.Services ? *h.Services : h.SystemServices;
 }
 
 void SetHostServices(HostServices* services) { S().host.Services = services; }

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace orv {
+#include "engine/host/host_services.h"
 
-class HostServices;
+namespace orv {
 
 struct HostState {
     HostState() = default;
@@ -21,6 +21,7 @@ struct HostState {
     bool LapStarted = false;         // a TIME lap has been started
     uint16_t MemoFileUnavailable = 0;
     HostServices* Services = nullptr;  // null: the plain system services
+    HostServices SystemServices;       // the plain ones, used when no host gave its own
     std::string Clipboard;           // the plain services' clipboard
     std::string ProgramDirectory;    // set by the host or a test; empty: the running program's folder
     bool ProbeOpenedByHost = false;  // OpenProbe succeeded and CloseProbe has not run

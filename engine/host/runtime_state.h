@@ -2,12 +2,14 @@
 // engine and its host talk: the key mailbox and the request block.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/host/gui_request.h"
+#include "engine/host/trapped_request.h"
 
 namespace orv {
 
@@ -45,6 +47,7 @@ struct RuntimeState {
     uint16_t GuiRequest = 0;
     GuiRequestArgs Args;
     std::string MessageText;        // at most kMessageTextSize - 1 bytes
+    std::array<TrappedAction, kTrappedActionKinds> TrappedActions{};
 
     // --- the coroutine itself (owned here so a session frees its stack) ------
     std::shared_ptr<EngineCoroutine> Coroutine;

@@ -29,10 +29,7 @@ namespace orv {
 
 namespace {
 
-std::array<TrappedAction, 15>& Actions() {
-    static std::array<TrappedAction, 15> actions{};
-    return actions;
-}
+std::array<TrappedAction, kTrappedActionKinds>& Actions() { return Runtime().TrappedActions; }
 
 void ParseAddress() {
     InterpState& ip = Interp();

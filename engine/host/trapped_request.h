@@ -28,9 +28,11 @@ int RunTrappedRequest(const std::string& text, int kind);
 // becomes typed-ahead input read at the engine's next key poll.
 void SubmitCommandText(const std::string& text, int flag);
 
-// Actions of the kinds whose commands live in other modules register here;
-// a kind without an action reports the command error.
+// Actions of the kinds whose commands live in other modules register here
+// (RuntimeState::TrappedActions); a kind without an action reports the
+// command error.
 using TrappedAction = void (*)();
+inline constexpr int kTrappedActionKinds = 15;
 void SetTrappedAction(int kind, TrappedAction action);
 
 }  // namespace orv

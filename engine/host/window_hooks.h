@@ -15,6 +15,9 @@ struct WindowHooks {
     // working value).
     std::function<bool(std::string_view caption, int index)> registerDialog =
         [](std::string_view, int) { return false; };
+    // Redraws the screen after a busy message of run control or the probe;
+    // empty: the next refresh request does it.
+    std::function<void()> refreshScreen;
 };
 
 // The task-debug plug-in: status notifications to it (4 target starts, 104

@@ -27,10 +27,7 @@ CommandLineState& CmdLine() { return S().cmdline; }
 
 namespace {
 
-CommandLineHooks& Hooks() {
-    static CommandLineHooks hooks;
-    return hooks;
-}
+CommandLineHooks& Hooks() { return CmdLine().Hooks; }
 
 bool IsIdentifierChar(uint8_t c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
@@ -56,9 +53,6 @@ bool IsAssignment(const std::string& arg) {
 }
 
 }  // namespace
-
-void SetCommandLineHooks(const CommandLineHooks& hooks) { Hooks() = hooks; }
-const CommandLineHooks& GetCommandLineHooks() { return Hooks(); }
 
 bool LineIsAssignment(const std::string& firstArgument) { return IsAssignment(firstArgument); }
 

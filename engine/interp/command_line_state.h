@@ -12,6 +12,39 @@ inline constexpr int kMaxLineArguments = 40;
 inline constexpr int kInputLineSize = 1024;  // lines hold at most 1023 characters
 inline constexpr int kInputFileChainLimit = 15;  // as deep as macros nest
 
+// Work of other modules that command-line execution calls. Each is optional:
+// without it the step does nothing (or, for the probe-native command and the
+// user symbols, reports the command error).
+struct CommandLineHooks {
+    // Per-command resets: expression mode 0, dump continuation 0, source
+    // output mode 1.
+    void (*resetPerCommand)() = nullptr;
+    // Target layer: poll for a run event (may set the error flag).
+    void (*pollRunEvent)() = nullptr;
+    // Probe-native command of a line beginning with '&'.
+    void (*probeNativeCommand)(const std::string& line) = nullptr;
+    // Register assignment name=value (target paused for access); false when
+    // the name is not a register.
+    bool (*assignRegister)(const std::string& text) = nullptr;
+    // Symbol store: delete a user symbol (false when it failed), define one
+    // in place of any symbol of that name (false when the store is full).
+    bool (*deleteUserSymbol)(const std::string& name) = nullptr;
+    bool (*defineUserSymbol)(const std::string& name, uint32_t value) = nullptr;
+    // After a built-in command: symbol index update, print depth reset.
+    void (*afterBuiltin)() = nullptr;
+    // The path directory of source files: makes a log-file name absolute.
+    std::string (*absolutePath)(const std::string& name) = nullptr;
+    // Expression evaluator for PRINTF values (typed C expressions); without
+    // it the values go through the command scanner.
+    bool (*evaluate)(const std::string& text, uint32_t& value) = nullptr;
+    // Block keywords WHILE{ DO{ REPEAT{ IF{ }ELSE{ }ELSEIF{ FOR{ (codes 0x82
+    // to 0x88, rest = the first argument behind the keyword) and the "}" line
+    // that ends the innermost IF block: the macro machinery's.
+    void (*runBlockKeyword)(int code, const std::string& rest) = nullptr;
+    void (*endIfBlock)() = nullptr;
+    // Loop break of the macro machinery (BREAK sets 1, Esc in WAIT sets 2).
+    void (*setLoopBreak)(int value) = nullptr;
+};
 struct CommandLineState {
     // The line being executed (at most 1023 characters).
     std::string InputLine;
@@ -42,6 +75,10 @@ struct CommandLineState {
     // True while the built-in definitions are being read: a missing input
     // file is then not reported.
     bool ReadingBuiltins = false;
+
+    // The other modules' steps, filled by their installers in the
+    // composition root.
+    CommandLineHooks Hooks;
 };
 
 CommandLineState& CmdLine();

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/interp/interp_state.h"
 #include "engine/interp/interpreter.h"
 #include "engine/interp/option_command.h"
 #include "program/expr/expr_defines.h"
@@ -29,7 +30,7 @@ namespace {
 
 // One line per command code. Handlers of modules that are built separately
 // name the command error until their module replaces it on this line.
-std::array<CommandHandler, kCommandTableSize> g_table = {
+constexpr std::array<CommandHandler, kCommandTableSize> kTable = {
     /* 0xA0 A      line assembler          */ AssembleCommand,
     /* 0xA1 BP     breakpoints             */ BreakpointCommand,
     /* 0xA2 PRMPT                          */ PrmptCommand,
@@ -132,13 +133,15 @@ std::array<CommandHandler, kCommandTableSize> g_table = {
 
 CommandHandler CommandHandlerFor(int code) {
     if (code < 0xA0 || code > 0xFF) return CommandError;
-    return g_table[code - 0xA0];
+    const size_t i = static_cast<size_t>(code - 0xA0);
+    const CommandHandler replaced = Interp().CommandHandlers[i];
+    return replaced ? replaced : kTable[i];
 }
 
 CommandHandler SetCommandHandler(int code, CommandHandler handler) {
     if (code < 0xA0 || code > 0xFF || !handler) return nullptr;
-    CommandHandler old = g_table[code - 0xA0];
-    g_table[code - 0xA0] = handler;
+    const CommandHandler old = CommandHandlerFor(code);
+    Interp().CommandHandlers[static_cast<size_t>(code - 0xA0)] = handler;
     return old;
 }
 

@@ -66,7 +66,7 @@ void PointScannerAt(const std::string& text) {
 }
 
 void SetLoopBreak(int v) {
-    if (GetCommandLineHooks().setLoopBreak) GetCommandLineHooks().setLoopBreak(v);
+    if (CmdLine().Hooks.setLoopBreak) CmdLine().Hooks.setLoopBreak(v);
 }
 
 void Wait(const std::string& rest) {
@@ -135,7 +135,7 @@ std::string ConvertEscapes(const std::string& in) {
 }
 
 uint32_t EvaluateValue(const std::string& text) {
-    const CommandLineHooks& h = GetCommandLineHooks();
+    const CommandLineHooks& h = CmdLine().Hooks;
     uint32_t v = 0;
     if (h.evaluate) {
         if (!h.evaluate(text, v)) ErrorFlag() = 1;
@@ -203,7 +203,7 @@ void ClearConsole() {
 }  // namespace
 
 void UserSymbolCommand(const std::string& text) {
-    const CommandLineHooks& h = GetCommandLineHooks();
+    const CommandLineHooks& h = CmdLine().Hooks;
     std::string t = Trim(text);
     if (t.empty()) AbortWithError(msg::kBadData);
     const size_t eq = t.find('=');
@@ -276,8 +276,8 @@ void RunControlKeyword(int code, const std::string& rest) {
     case 0x9E: OpenLogFile(Trim(rest), false); return;
     case 0x9F: OpenInputFile(Trim(rest)); return;
     default:
-        if (code >= 0x82 && code <= 0x88 && GetCommandLineHooks().runBlockKeyword) {
-            GetCommandLineHooks().runBlockKeyword(code, rest);
+        if (code >= 0x82 && code <= 0x88 && CmdLine().Hooks.runBlockKeyword) {
+            CmdLine().Hooks.runBlockKeyword(code, rest);
             return;
         }
         ErrorFlag() = 1;

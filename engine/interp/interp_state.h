@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/interp/command_table.h"
+
 namespace orv {
 
 // The keyword and macro table. Entries are NAME NUL body NUL in one text
@@ -49,6 +51,9 @@ struct MacroState {
 };
 
 struct InterpState {
+    // Handlers put in place of the command table's own with SetCommandHandler
+    // (null: the table's line).
+    std::array<CommandHandler, kCommandTableSize> CommandHandlers{};
     // Banner texts from the program's version resource (set by the host).
     std::string BannerProduct = "ORVANTE V831/V832";
     std::string BannerVersion = "Version 0.1";

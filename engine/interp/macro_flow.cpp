@@ -201,7 +201,7 @@ bool Condition(const std::string& text) {
         ErrorFlag() = 1;
         return false;
     }
-    const auto& hooks = GetCommandLineHooks();
+    const auto& hooks = CmdLine().Hooks;
     uint32_t value = 0;
     if (hooks.evaluate) {
         if (!hooks.evaluate(t, value)) {
@@ -482,11 +482,10 @@ void MacroEchoChar(int c) {
 }
 
 void InstallMacroFlow() {
-    CommandLineHooks hooks = GetCommandLineHooks();
+    CommandLineHooks& hooks = CmdLine().Hooks;
     hooks.runBlockKeyword = RunBlockKeyword;
     hooks.endIfBlock = EndIfBlock;
     hooks.setLoopBreak = SetLoopBreak;
-    SetCommandLineHooks(hooks);
 }
 
 }  // namespace orv

@@ -15,7 +15,7 @@ namespace {
 constexpr uint8_t kCtrlZ = 0x1A;
 
 std::string Absolute(const std::string& name) {
-    const CommandLineHooks& h = GetCommandLineHooks();
+    const CommandLineHooks& h = CmdLine().Hooks;
     return h.absolutePath ? h.absolutePath(name) : name;
 }
 

@@ -5,9 +5,9 @@
 #include <functional>
 #include <string>
 
-namespace orv {
+#include "program/expr/expr_target.h"
 
-class ExprTargetAccess;
+namespace orv {
 
 // The value descriptor; its layout equals the scope record of the symbol
 // store, so a variable's record is copied into a value whole.
@@ -52,6 +52,7 @@ struct ExprState {
     int ExprDepth = 0;
     // Memory and registers as the evaluator sees them; null: the target.
     ExprTargetAccess* TargetAccess = nullptr;
+    ExprTargetAccess DefaultTarget;   // the target's memory and registers, used when none is installed
     // The selected frame (set by the stack walk): a register as that frame
     // sees it and the address where a called function saved it (0: live).
     // Unset: the innermost frame, whose registers are the host copy.

@@ -36,9 +36,8 @@ uint32_t ExprTargetAccess::FrameRegisterSlot(int reg) {
 }
 
 ExprTargetAccess& ExprTarget() {
-    static ExprTargetAccess target;
-    ExprTargetAccess* installed = S().expr.TargetAccess;
-    return installed ? *installed : target;
+    ExprState& e = S().expr;
+    return e.TargetAccess ? *e.TargetAccess : e.DefaultTarget;
 }
 
 }  // namespace orv

@@ -41,26 +41,24 @@ struct SectionHeader {
     uint32_t Name, Type, Flags, Address, Offset, Size;
 };
 
-ElfHeader g_header;
-
 uint16_t Mode() { return S().options.ToolChainMode; }
 
 int Download(uint32_t offset, uint32_t size, uint32_t address) {
     return DownloadToTarget(kHandleData, offset, size, address, kDownloadPiece);
 }
 
-bool ReadProgramHeaders(std::vector<uint8_t>& out) {
-    const uint64_t size = uint64_t{g_header.PhCount} * kProgramHeaderSize;
-    if (g_header.PhOffset == 0 || g_header.PhCount == 0) {
+bool ReadProgramHeaders(const ElfHeader& header, std::vector<uint8_t>& out) {
+    const uint64_t size = uint64_t{header.PhCount} * kProgramHeaderSize;
+    if (header.PhOffset == 0 || header.PhCount == 0) {
         out.clear();
         return true;
     }
-    return size <= 0xFFFFFFFF && ObjectReadRange(kHandleHeaders, g_header.PhOffset, static_cast<uint32_t>(size), out);
+    return size <= 0xFFFFFFFF && ObjectReadRange(kHandleHeaders, header.PhOffset, static_cast<uint32_t>(size), out);
 }
 
-int DownloadSegments() {
+int DownloadSegments(const ElfHeader& header) {
     std::vector<uint8_t> ph;
-    if (!ReadProgramHeaders(ph)) return kLoadBadFormat;
+    if (!ReadProgramHeaders(header, ph)) return kLoadBadFormat;
     for (size_t p = 0; p + kProgramHeaderSize <= ph.size(); p += kProgramHeaderSize) {
         const uint8_t* h = ph.data() + p;
         if (int r = Download(Get32(h + 4), Get32(h + 16), Get32(h + 8))) return r;
@@ -68,11 +66,11 @@ int DownloadSegments() {
     return kLoadOk;
 }
 
-int BuildLoadAddressMap() {
+int BuildLoadAddressMap(const ElfHeader& header) {
     LoaderState& ld = Loader();
     ld.LoadAddressMap.clear();
     std::vector<uint8_t> ph;
-    if (!ReadProgramHeaders(ph)) return kLoadBadFormat;
+    if (!ReadProgramHeaders(header, ph)) return kLoadBadFormat;
     for (size_t p = 0; p + kProgramHeaderSize <= ph.size(); p += kProgramHeaderSize) {
         const uint8_t* h = ph.data() + p;
         const uint32_t virt = Get32(h + 8), phys = Get32(h + 12);
@@ -134,22 +132,22 @@ uint32_t DownloadAddress(uint32_t address) {
     return address;
 }
 
-int WalkSections(bool download) {
+int WalkSections(const ElfHeader& file, bool download) {
     LoaderState& ld = Loader();
-    if (g_header.ShOffset == 0 || g_header.ShCount == 0) return kLoadOk;
-    if (g_header.ShStrIndex >= g_header.ShCount) return kLoadBadFormat;
+    if (file.ShOffset == 0 || file.ShCount == 0) return kLoadOk;
+    if (file.ShStrIndex >= file.ShCount) return kLoadBadFormat;
     std::vector<uint8_t> table;
-    if (!ObjectReadRange(kHandleHeaders, g_header.ShOffset, uint32_t{g_header.ShCount} * kSectionHeaderSize, table))
+    if (!ObjectReadRange(kHandleHeaders, file.ShOffset, uint32_t{file.ShCount} * kSectionHeaderSize, table))
         return kLoadBadFormat;
     auto header = [&](uint32_t i) {
         const uint8_t* h = table.data() + i * kSectionHeaderSize;
         return SectionHeader{Get32(h), Get32(h + 4), Get32(h + 8), Get32(h + 12), Get32(h + 16), Get32(h + 20)};
     };
-    const SectionHeader names = header(g_header.ShStrIndex);
+    const SectionHeader names = header(file.ShStrIndex);
     if (!StringTableLoad(names.Offset, names.Size)) return kLoadBadFormat;
     const bool symbolsOnly = ld.LoadMode == kLoadSymbolsOnly;
     bool debugSeen = false;
-    for (uint32_t i = 0; i < g_header.ShCount; ++i) {
+    for (uint32_t i = 0; i < file.ShCount; ++i) {
         const SectionHeader s = header(i);
         const auto nameOpt = StringTableName(s.Name);
         if (!nameOpt) return kLoadBadFormat;
@@ -236,7 +234,7 @@ int ReadElfSymbols() {
     return kLoadOk;
 }
 
-int ReadSymbolsAndDebug(std::string_view path) {
+int ReadSymbolsAndDebug(const ElfHeader& header, std::string_view path) {
     LoaderState& ld = Loader();
     SymbolState& st = Symbols();
     const uint16_t mode = Mode();
@@ -256,7 +254,7 @@ int ReadSymbolsAndDebug(std::string_view path) {
         if (SymbolValueStripped("__erdata", v)) ld.Erdata = v;
         if (SymbolValueStripped("__data", v)) ld.Data = v;
         if (SymbolValueStripped("__edata", v)) ld.Edata = v;
-        if (int r = WalkSections(true)) return r;
+        if (int r = WalkSections(header, true)) return r;
         if (ld.TransferCancelled) return kLoadOk;
     }
     if (mode == 3) {
@@ -309,25 +307,26 @@ int LoadElfBody(std::string_view path, uint32_t flags) {
     // A relocatable object has every section at 0 and its references not
     // yet resolved: downloaded as it stands it would show nothing true.
     if (Get16(h + 16) == kElfTypeRelocatable) return kLoadBadFormat;
-    g_header.PhOffset = Get32(h + 28);
-    g_header.ShOffset = Get32(h + 32);
-    g_header.PhCount = Get16(h + 44);
-    g_header.ShCount = Get16(h + 48);
-    g_header.ShStrIndex = Get16(h + 50);
+    ElfHeader header;
+    header.PhOffset = Get32(h + 28);
+    header.ShOffset = Get32(h + 32);
+    header.PhCount = Get16(h + 44);
+    header.ShCount = Get16(h + 48);
+    header.ShStrIndex = Get16(h + 50);
     const uint16_t mode = Mode();
     if (mode == 5) {
-        if (int r = DownloadSegments()) return r;
+        if (int r = DownloadSegments(header)) return r;
         ld.Dwarf1ModuleOpen = false;
     }
     Symbols().ObjectDrive = path.size() >= 2 && path[1] == ':' ? static_cast<uint8_t>(path[0]) : 0;
     if (mode == 4) {
-        if (int r = BuildLoadAddressMap()) return r;
+        if (int r = BuildLoadAddressMap(header)) return r;
     }
     const bool readSymbols = flags & kElfReadSymbols;
-    if (int r = WalkSections(!(mode == 4 && readSymbols))) return r;
+    if (int r = WalkSections(header, !(mode == 4 && readSymbols))) return r;
     if (ld.TransferCancelled) return kLoadOk;
     if (readSymbols) {
-        if (int r = ReadSymbolsAndDebug(path)) return r;
+        if (int r = ReadSymbolsAndDebug(header, path)) return r;
     }
     return kLoadOk;
 }

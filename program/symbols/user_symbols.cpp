@@ -27,12 +27,11 @@ std::string LogFileName(const std::string& name) {
 }  // namespace
 
 void InstallUserSymbolHooks() {
-    CommandLineHooks hooks = GetCommandLineHooks();
+    CommandLineHooks& hooks = CmdLine().Hooks;
     hooks.deleteUserSymbol = &UserSymbolDelete;
     hooks.defineUserSymbol = &UserSymbolDefine;
     hooks.afterBuiltin = &AfterBuiltinCommand;
     hooks.absolutePath = &LogFileName;
-    SetCommandLineHooks(hooks);
 }
 
 }  // namespace orv

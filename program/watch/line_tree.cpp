@@ -65,14 +65,6 @@ struct SavedRecords {
     std::vector<std::pair<uint8_t, uint8_t>> Records;
 };
 
-// Lines being built and the positions they take.
-struct Builder {
-    LineTree& tree;
-    std::array<std::string, kTreeLines> text;
-};
-
-Builder* g_builder = nullptr;
-
 void ClearRecord(LineRecord& r) { r = LineRecord{}; }
 
 // Moves the records from position from on to position to (to < from); the
@@ -156,15 +148,15 @@ void PutBack(LineTree& tree, const std::optional<SavedRecords>& saved, int at) {
 int AddLine(const std::string& text, uint8_t depth, const std::string& expression) {
     WatchState& w = Watch();
     const int p = w.Built++;
-    g_builder->text[static_cast<size_t>(p)] = Cut(text, kTreeTextSize + 1);
-    LineRecord& r = g_builder->tree.Records[static_cast<size_t>(p)];
+    (*w.BuildingText)[static_cast<size_t>(p)] = Cut(text, kTreeTextSize + 1);
+    LineRecord& r = w.Building->Records[static_cast<size_t>(p)];
     r.Depth = depth;
     r.Expression = Cut(expression, kTreeExpressionSize);
     return p;
 }
 
 void SetMarker(int p, size_t column, char marker) {
-    std::string& t = g_builder->text[static_cast<size_t>(p)];
+    std::string& t = (*Watch().BuildingText)[static_cast<size_t>(p)];
     if (t.size() <= column) t.resize(column + 1, ' ');
     t[column] = marker;
 }
@@ -220,7 +212,7 @@ int ExpandChildLines(const std::string& expression, uint8_t depth) {
         const std::string childExpression = member ? MemberExprLine(flags, unused, line, expression, buffer.data())
                                                    : ElementExprLine(flags, unused, line, expression, buffer.data());
         const uint8_t childDepth = static_cast<uint8_t>(depth + 1);
-        LineTree& tree = g_builder->tree;
+        LineTree& tree = *w.Building;
         const int p = w.Built;
         const uint8_t oldDepth = tree.Records[static_cast<size_t>(p)].Depth;
         AddLine(ChildText(member, line, level), childDepth, childExpression);
@@ -250,9 +242,9 @@ int ExpandChildLines(const std::string& expression, uint8_t depth) {
 template <class F>
 int RunBuild(LineTree& tree, F&& build) {
     WatchState& w = Watch();
-    Builder builder{tree, {}};
-    g_builder = &builder;
+    std::array<std::string, kTreeLines> text;
     w.Building = &tree;
+    w.BuildingText = &text;
     w.Built = 0;
     w.DepthStep = 0;
     const int16_t savedMode = Display().PrintMode;
@@ -263,8 +255,8 @@ int RunBuild(LineTree& tree, F&& build) {
     ErrorFlag() = 0;
     Display().PrintMode = savedMode;
     w.Building = nullptr;
-    g_builder = nullptr;
-    tree.Text = std::move(builder.text);
+    w.BuildingText = nullptr;
+    tree.Text = std::move(text);
     tree.LineCount = w.Built;
     return tree.LineCount;
 }
@@ -308,7 +300,7 @@ void WatchMarkStale(LineTree& tree, std::array<std::string, kTreeLines>& oldText
         const size_t eq = text.find(" = ");
         if (eq != std::string::npos) text = text.substr(0, eq + 3) + "???";
         r.Flags |= kLineStale;
-        g_builder->text[static_cast<size_t>(q)] = text;
+        (*w.BuildingText)[static_cast<size_t>(q)] = text;
         w.Built = static_cast<int16_t>(++q);
     }
 }

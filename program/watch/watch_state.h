@@ -78,9 +78,11 @@ struct WatchState {
     LineTree LocalTree;
     bool WatchTreeStarted = false;
 
-    // Tree being built: the tree, lines built so far, depth nibble in steps
-    // of 4096.
+    // Tree being built: the tree, the texts being made (the tree keeps its
+    // old ones until the build ends), lines built so far, depth nibble in
+    // steps of 4096.
     LineTree* Building = nullptr;
+    std::array<std::string, kTreeLines>* BuildingText = nullptr;
     int16_t Built = 0;
     int32_t DepthStep = 0;
 

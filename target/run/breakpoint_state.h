@@ -38,6 +38,11 @@ struct ProbeBreakOwners {
     bool Any() const { return User != 0 || Temporary != 0 || Hook; }
 };
 
+// The access-break lines behind the breakpoints in the Break window (index
+// 0 upwards) and their number; the access-break settings give them.
+using AccessBreakLineFn = std::string (*)(int index);
+using AccessBreakCountFn = int (*)();
+
 struct BreakpointState {
     std::array<BreakpointEntry, kBreakpointSlots> BreakpointTable{};
     int16_t BreakpointCount = 0;
@@ -47,6 +52,8 @@ struct BreakpointState {
     bool ResetParticipantAdded = false;
     std::string SavedTextCopy;      // the BS text while the name pool is reset
     std::map<uint32_t, ProbeBreakOwners> ProbeBreaks;
+    AccessBreakLineFn AccessLine = nullptr;
+    AccessBreakCountFn AccessCount = nullptr;
 };
 
 BreakpointState& Breaks();

@@ -32,15 +32,6 @@ namespace {
 
 constexpr int kBreakColumnWidth = 15;
 
-struct AccessBreakLines {
-    AccessBreakLineFn line = nullptr;
-    AccessBreakCountFn count = nullptr;
-};
-AccessBreakLines& AccessLines() {
-    static AccessBreakLines lines;
-    return lines;
-}
-
 BreakpointEntry& Entry(int index) { return Breaks().BreakpointTable[static_cast<size_t>(index)]; }
 
 bool SourceLevel() { return Loader().SourceLevel == 2; }
@@ -553,20 +544,23 @@ std::string BreakWindowLine(int line) {
                AddressText(e.Address, 0) + " " + FormatToString("%5u :", e.PassCount) + CommandText(e);
     }
     const int index = line - b.BreakpointCount - 1;
-    const AccessBreakLines& access = AccessLines();
-    if (!access.line) return "";
+    const AccessBreakLineFn accessLine = b.AccessLine;
+    if (!accessLine) return "";
     std::string text;
-    RunUnderErrorTrap([&] { text = access.line(index); });
+    RunUnderErrorTrap([&] { text = accessLine(index); });
     return text;
 }
 
 int BreakWindowLineCount() {
-    const AccessBreakLines& access = AccessLines();
-    const int events = access.count ? access.count() : 0;
+    const AccessBreakCountFn accessCount = Breaks().AccessCount;
+    const int events = accessCount ? accessCount() : 0;
     return Breaks().BreakpointCount + events + 2;
 }
 
-void SetAccessBreakLines(AccessBreakLineFn line, AccessBreakCountFn count) { AccessLines() = {line, count}; }
+void SetAccessBreakLines(AccessBreakLineFn line, AccessBreakCountFn count) {
+    Breaks().AccessLine = line;
+    Breaks().AccessCount = count;
+}
 
 // --- matching after a stop --------------------------------------------------------------
 

@@ -53,8 +53,6 @@ std::string BreakWindowLine(int line);
 int BreakWindowLineCount();
 // The access-break lines behind the breakpoints (index 0 upwards) and their
 // number; the access-break settings install these.
-using AccessBreakLineFn = std::string (*)(int index);
-using AccessBreakCountFn = int (*)();
 void SetAccessBreakLines(AccessBreakLineFn line, AccessBreakCountFn count);
 
 // Matching after a stop: 1 when the run is to go on (only pass counts were

@@ -50,17 +50,6 @@ int RunFinished(int kind, bool userStopped) {
     return userStopped ? (kind | 1) : kind;
 }
 
-bool WatchdogForceBreak() {
-    ProbeBreak();
-    for (int i = 0; i < 10; ++i)
-        if (ProbeStopCheck()) return true;
-    return false;
-}
-
-void WatchdogReset() { ProbeReset(); }
-
-void EscRequest(int value) { R().EscPending = static_cast<uint16_t>(value); }
-
 // The empty call point at the start of every RunOnce.
 void BeforeRunHook() {}
 
@@ -68,12 +57,11 @@ void BeforeRunHook() {}
 
 RunControlState& Run() { return S().run; }
 
-void InstallRunControl() {
-    EscRequestHook() = &EscRequest;
-    WatchdogTargetHooks hooks;
-    hooks.forceBreakAndPoll = &WatchdogForceBreak;
-    hooks.resetProbe = &WatchdogReset;
-    SetWatchdogTargetHooks(hooks);
+bool WatchdogForceBreak() {
+    ProbeBreak();
+    for (int i = 0; i < 10; ++i)
+        if (ProbeStopCheck()) return true;
+    return false;
 }
 
 int EscPressed() {
@@ -129,7 +117,6 @@ void RunTarget(int kind) {
 
 int GoAndWait(int kind) {
     RunControlState& r = R();
-    InstallRunControl();
     if (ErrorCode() & 0x2000) ErrorCode() = 0;
     uint32_t& mainSymbol = Loader().MainSymbol;
     if (mainSymbol == 0xFFFFFFFFu || kind != 0) ArmWatchdog();

@@ -65,8 +65,9 @@ int BreakKeyPressed();
 // the status text that says so.
 int RefuseIfRunning();
 
-// Hooks into the engine (Esc while running, watchdog, memory pause).
-void InstallRunControl();
+// The watchdog's break: stop the target and poll for the stop (true when it
+// stopped).
+bool WatchdogForceBreak();
 // The run keys' entry: kind 0 go, 1 go until the function returns, 2 run
 // to the code cursor's line, 3 trace, 4 step over. Refused (status text
 // 726) while the target runs; errors go to a box meanwhile. Gives 0.

@@ -1,6 +1,7 @@
 // TRG: the trace trigger address and the two data-trace conditions. The
 // items edit a working copy; applying it sends it and makes it the
 // committed trigger, which every go sends again.
+#include <array>
 #include <string>
 
 #include "engine/console/console_output.h"
@@ -42,11 +43,14 @@ constexpr DataTraceKind kDataTraceKinds[] = {
     {ZEL_DT_MR, "MR", "ﾒﾓﾘ空間ﾘｰﾄﾞ"}, {ZEL_DT_MW, "MW", "ﾒﾓﾘ空間ﾗｲﾄﾞ"}, {ZEL_DT_MA, "MA", "ﾒﾓﾘ空間ｱｸｾｽ"},
 };
 
-// The list texts in cp932, made the first time they are needed.
+// The list texts in cp932, converted once.
 const std::string& KindListText(int i) {
-    static std::string texts[6];
-    if (texts[i].empty()) texts[i] = Utf8ToCp932(kDataTraceKinds[i].text);
-    return texts[i];
+    static const std::array<std::string, std::size(kDataTraceKinds)> kTexts = [] {
+        std::array<std::string, std::size(kDataTraceKinds)> texts;
+        for (size_t k = 0; k < texts.size(); ++k) texts[k] = Utf8ToCp932(kDataTraceKinds[k].text);
+        return texts;
+    }();
+    return kTexts[static_cast<size_t>(i)];
 }
 
 const char* KindName(uint16_t code) {
