@@ -260,11 +260,14 @@ TEST_F(IoWindowModelTest, HelpCommandIsEnabledForANodeWithHelp) {
         return false;
     };
     const std::vector<MenuCommand> menu = model->Commands();
-    ASSERT_EQ(menu.size(), 4u);
+    // Menu 4106: names and titles, then help, then the reload, apart.
+    ASSERT_EQ(menu.size(), 6u);
     EXPECT_EQ(Cp932ToUtf8(menu[0].text), "略称(&N)");
     EXPECT_EQ(Cp932ToUtf8(menu[1].text), "名称(&T)");
-    EXPECT_EQ(Cp932ToUtf8(menu[2].text), "説明文の表示(&H)");
-    EXPECT_EQ(Cp932ToUtf8(menu[3].text), "定義ﾌｧｲﾙの読込み(&L)");
+    EXPECT_EQ(menu[2].action, 0) << "a separator";
+    EXPECT_EQ(Cp932ToUtf8(menu[3].text), "説明文の表示(&H)");
+    EXPECT_EQ(menu[4].action, 0) << "a separator";
+    EXPECT_EQ(Cp932ToUtf8(menu[5].text), "定義ﾌｧｲﾙの読込み(&L)");
     EXPECT_FALSE(helpEnabled()) << "nothing selected yet";
     CursorTo(0);  // TOP: no help
     EXPECT_FALSE(helpEnabled());

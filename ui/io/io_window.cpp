@@ -30,6 +30,8 @@ constexpr int kDividerWidth = 4;
 
 TIOWindow::TIOWindow(VQ_Frame& frame, const QString& caption)
     : TSubWindow(frame, kWindowIO, caption, std::make_unique<views::IOWindowModel>()) {
+    // Taken before the panes exist: they are laid out as soon as they show.
+    treeWidth_ = IOModel().StoredTreeWidth();
     // The tree with its scroll bar on the left, the pane on the right.
     QWidget* tree = widget();
     setWidget(nullptr);
@@ -53,7 +55,10 @@ TIOWindow::TIOWindow(VQ_Frame& frame, const QString& caption)
     setFocusProxy(Grid());
     splitter_->installEventFilter(this);
     // Only a drag of the divider chooses the width kept for the next start.
-    connect(splitter_, &QSplitter::splitterMoved, this, [this] { IOModel().StoreTreeWidth(TreeWidth()); });
+    connect(splitter_, &QSplitter::splitterMoved, this, [this] {
+        treeWidth_ = TreeWidth();
+        IOModel().StoreTreeWidth(treeWidth_);
+    });
 
     help_ = new TIOHelp(this);
 
@@ -102,20 +107,25 @@ QSize TIOWindow::PaneCell() const { return pane_->CellSize(); }
 // --- menu 4106 -----------------------------------------------------------------------
 
 void TIOWindow::BuildMenu() {
-    QMenu* menu = ObjectMenu();
-    menu->addSeparator();
-    const auto add = [&](uint16_t id, void (TIOWindow::*slot)()) {
-        QAction* a = menu->addAction(QString());
-        a->setData(id);
-        connect(a, &QAction::triggered, this, slot);
-        return a;
+    // The list base made the model's items (with their separators); the
+    // window runs them itself, as they need the popup, the pane and the tree.
+    const auto route = [this](uint16_t id) -> void (TIOWindow::*)() {
+        switch (id) {
+        case views::kCmIOShowNames: return &TIOWindow::CmShowNames;
+        case views::kCmIOShowTitles: return &TIOWindow::CmShowTitles;
+        case views::kCmIOShowHelp: return &TIOWindow::CmShowHelp;
+        case views::kCmIOReload: return &TIOWindow::CmReload;
+        default: return nullptr;
+        }
     };
-    add(views::kCmIOShowNames, &TIOWindow::CmShowNames);
-    add(views::kCmIOShowTitles, &TIOWindow::CmShowTitles);
-    menu->addSeparator();
-    add(views::kCmIOShowHelp, &TIOWindow::CmShowHelp);
-    menu->addSeparator();
-    add(views::kCmIOReload, &TIOWindow::CmReload);
+    QMenu* menu = ObjectMenu();
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator()) continue;
+        auto slot = route(static_cast<uint16_t>(a->data().toInt()));
+        if (slot == nullptr) continue;
+        disconnect(a, &QAction::triggered, nullptr, nullptr);
+        connect(a, &QAction::triggered, this, slot);
+    }
     connect(menu, &QMenu::aboutToShow, this, [this] { EnableMenu(); });
     EnableMenu();
 }
@@ -178,13 +188,13 @@ void TIOWindow::LayoutPanes() {
     if (client <= 0) return;
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const int average = std::max(1, CellWidth());
-    const int current = laidOut_ ? TreeWidth() : IOModel().StoredTreeWidth();
-    const int width = views::IOTreeWidthFor(current, client, average, scrollBar);
+    // Laid out from the width the user chose, not from the one a narrower
+    // window clamped it to: the tree grows back when the window does.
+    const int width = views::IOTreeWidthFor(treeWidth_, client, average, scrollBar);
     const views::IOSplitLimits limits = views::IOTreeWidthLimits(client, average, scrollBar);
     splitter_->widget(0)->setMinimumWidth(std::max(0, limits.Minimum));
     pane_->setMinimumWidth(scrollBar + 5 * average);
     splitter_->setSizes({width, std::max(0, client - width - kDividerWidth)});
-    laidOut_ = true;
 }
 
 bool TIOWindow::eventFilter(QObject* watched, QEvent* event) {

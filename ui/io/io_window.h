@@ -76,7 +76,9 @@ private:
     QSplitter* splitter_ = nullptr;
     TIOInfo* pane_ = nullptr;
     TIOHelp* help_ = nullptr;
-    bool laidOut_ = false;
+    // The tree width the user chose by dragging the divider (the stored
+    // width at start, 0 for none yet); the layout clamps it to the window.
+    int treeWidth_ = 0;
 };
 
 }  // namespace orv::ui

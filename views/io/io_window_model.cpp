@@ -154,7 +154,9 @@ std::vector<MenuCommand> IOWindowModel::Commands() {
     return MenuCommands(
         MenuCommand{kCmIOShowNames, true, !titles, Utf8ToCp932("略称(&N)")},
         MenuCommand{kCmIOShowTitles, true, titles, Utf8ToCp932("名称(&T)")},
+        MenuCommand{},
         MenuCommand{kCmIOShowHelp, NodeHelp(help), false, std::string(IoStringEntry(str::kMenuShowDescription))},
+        MenuCommand{},
         MenuCommand{kCmIOReload, true, false, std::string(IoStringEntry(str::kMenuLoadDefinitions))}
     );
 }

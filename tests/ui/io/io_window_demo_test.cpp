@@ -133,6 +133,15 @@ TEST_F(DemoIOWindow, EditWriteReadAndHelpOnTheDemoBoard) {
         w->showNormal();
         w->resize(900, 420);
         QApplication::processEvents();
+        // A fresh project file keeps no width: about 30 characters, also
+        // when the window was laid out narrower while the frame made it.
+        EXPECT_EQ(w->TreeWidth(), 30 * w->CellWidth());
+        // Menu 4106 once, in its order, ahead of the window's own items.
+        QStringList items;
+        for (QAction* a : w->ObjectMenu()->actions()) items << (a->isSeparator() ? "-" : a->text());
+        EXPECT_EQ(items.mid(0, 7).join("|"),
+                  QString::fromUtf8("略称(&N)|名称(&T)|-|説明文の表示(&H)|-|定義ﾌｧｲﾙの読込み(&L)|-"));
+        EXPECT_EQ(items.count(QString::fromUtf8("略称(&N)")), 1) << items.join("|").toStdString();
         TIOInfo& pane = w->Pane();
         TIOPaneHost& host = pane.Host();
         int beeps = 0;
@@ -259,7 +268,10 @@ TEST_F(DemoIOWindow, EditWriteReadAndHelpOnTheDemoBoard) {
         EXPECT_EQ(help.HelpOffset(), 0u);
 
         // Titles and the divider are kept for the next start.
-        w->CmShowTitles();
+        // Titles from the window's menu.
+        for (QAction* a : w->ObjectMenu()->actions())
+            if (a->data().toInt() == views::kCmIOShowTitles) a->trigger();
+        ASSERT_TRUE(w->IOModel().ShowsTitles());
         QSplitterHandle* handle = w->Divider().handle(1);
         ASSERT_NE(handle, nullptr);
         const QPoint grip(handle->width() / 2, handle->height() / 2);
