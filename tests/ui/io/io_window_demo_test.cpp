@@ -267,6 +267,15 @@ TEST_F(DemoIOWindow, EditWriteReadAndHelpOnTheDemoBoard) {
         EXPECT_FALSE(help.isVisible());
         EXPECT_EQ(help.HelpOffset(), 0u);
 
+        // Tab moves the keyboard from the tree to the pane and back; Ctrl+Tab
+        // is the frame's next window.
+        QTest::mouseClick(w->Grid(), Qt::LeftButton, Qt::NoModifier, RowPoint(*w, 0));
+        ASSERT_FALSE(IOPaneHasFocus());
+        QTest::keyClick(w->Grid(), Qt::Key_Tab);
+        EXPECT_TRUE(IOPaneHasFocus());
+        QTest::keyClick(&pane, Qt::Key_Tab);
+        EXPECT_FALSE(IOPaneHasFocus());
+
         // Titles and the divider are kept for the next start.
         // Titles from the window's menu.
         for (QAction* a : w->ObjectMenu()->actions())
