@@ -4,6 +4,7 @@
 #include "ui/lists/data_windows.h"
 #include "ui/lists/history_window.h"
 #include "ui/lists/memory_window.h"
+#include "ui/lists/watch_window.h"
 #include "ui/memo/memo_window.h"
 #include "ui/windows/cmd_window.h"
 #include "ui/windows/code_window.h"
@@ -15,6 +16,8 @@ namespace orv::ui {
 TVQWindow* MakeDebuggerWindow(VQ_Frame& frame, int kind, const QString& caption) {
     switch (kind) {
     case kWindowCommand: return new TCMDWindow(frame, caption);
+    case kWindowWatch: return new TWatchWindow(frame, caption);
+    case kWindowLocal: return new TLocalWindow(frame, caption);
     case kWindowRegister: return new TRegWindow(frame, caption);
     case kWindowStack: return new TStackWindow(frame, caption);
     case kWindowBacktrace: return new TBtraceWindow(frame, caption);

@@ -4,13 +4,16 @@
 #pragma once
 
 #include <QApplication>
+#include <QTest>
 #include <filesystem>
 #include <functional>
 #include <string>
 
 #include "ui/app/owl_main.h"
 #include "ui/bridge/core_engine_bridge.h"
+#include "ui/frame/mdi_client.h"
 #include "ui/support/ui_test_support.h"
+#include "ui/windows/cmd_window.h"
 #include "zelsim/simulator.h"
 
 namespace orv::ui::testing {
@@ -63,6 +66,18 @@ protected:
             ticks_.Tick();
         }
         return done();
+    }
+    void Beats(VQ_Frame& frame, int n) {
+        BeatUntil(frame, [] { return false; }, n);
+    }
+    // A command line typed into the command window, run to its end.
+    void TypeCommand(VQ_Frame& frame, const QString& line) {
+        TCMDWindow& command = *frame.CommandWindow();
+        frame.Client()->setActiveSubWindow(&command);
+        command.Grid()->setFocus();
+        QTest::keyClicks(command.Grid(), line);
+        QTest::keyClick(command.Grid(), Qt::Key_Return);
+        ASSERT_TRUE(BeatUntil(frame, [&] { return Idle(); }));
     }
     bool Idle() {
         return engine_.InterpreterWait() == 1 && !engine_.FeedingTypeAhead() && !engine_.TargetRunning();

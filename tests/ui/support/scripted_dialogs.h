@@ -46,6 +46,29 @@ private:
     std::map<int, std::deque<Script>> scripts_;
 };
 
+// Types each answer into the dialog's field "text" (or "address") and
+// presses OK; a text the dialog refuses leaves it open for the next answer.
+// With no answer left the dialog is cancelled.
+class TypedAnswers : public DialogService {
+public:
+    int Exec(QDialog& d, int dialogId) override {
+        asked.push_back(dialogId);
+        while (!answers.empty()) {
+            const QString text = answers.front();
+            answers.pop_front();
+            for (const char* name : {"text", "address"}) {
+                if (auto* combo = d.findChild<QComboBox*>(name)) combo->setEditText(text);
+                if (auto* edit = d.findChild<QLineEdit*>(name)) edit->setText(text);
+            }
+            if (auto* ok = d.findChild<QAbstractButton*>("1")) ok->click();
+            if (d.result() == QDialog::Accepted) return QDialog::Accepted;
+        }
+        return QDialog::Rejected;
+    }
+    std::vector<int> asked;
+    std::deque<QString> answers;
+};
+
 template <class W>
 W* Control(QDialog& d, const char* name) {
     W* w = d.findChild<W*>(QString::fromLatin1(name));
