@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QWindowStateChangeEvent>
 
 #include "ui/bridge/core_verbs.h"
 #include "ui/bridge/cp932_text.h"
@@ -205,6 +206,13 @@ void TSubWindow::Repaint() {
         const int minimum = MinimumHeight() + std::max(0, frameHeight);
         if (minimumHeight() != minimum && !isMinimized() && !isMaximized()) setMinimumHeight(minimum);
     }
+}
+
+void TSubWindow::changeEvent(QEvent* event) {
+    TVQWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange) return;
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    if ((change->oldState() & Qt::WindowMinimized) && !isMinimized()) Refresh(true);
 }
 
 void TSubWindow::Refresh(bool recount) {

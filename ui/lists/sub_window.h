@@ -75,6 +75,9 @@ public:
     static constexpr int kThumbReleased = -1;
 
 protected:
+    // A window brought back from its icon missed the refreshes after the
+    // stops while it lay there: it is read again.
+    void changeEvent(QEvent* event) override;
     // Whether a search may start now; the base refuses while the target
     // runs (with the status text).
     virtual bool FindBegins();
