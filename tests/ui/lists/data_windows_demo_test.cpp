@@ -355,6 +355,12 @@ TEST_F(DemoDataWindows, RestoredWindowIsReadAgain) {
         EXPECT_NE(RowText(btrace, 0).find("scale"), std::string::npos) << RowText(btrace, 0);
         EXPECT_NE(RowText(btrace, 1).find("main"), std::string::npos) << RowText(btrace, 1);
         SaveArtifact(btrace, "backtrace-restored.png");
+
+        // Shown, it follows the next stop by itself, with the same lines.
+        engine_.TypeAhead("G\r");
+        ASSERT_TRUE(BeatUntil(frame, [&] { return Idle() && engine_.ProgramCounter() == 0x1058; }));
+        const std::string full = static_cast<views::BtraceView&>(btrace.Model()).FullLine(0);
+        EXPECT_EQ(full.rfind(" DEMO.C      :  25 : 00001058 record+C(level=", 0), 0u) << full;
     });
 }
 
