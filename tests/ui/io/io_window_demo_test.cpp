@@ -276,6 +276,21 @@ TEST_F(DemoIOWindow, EditWriteReadAndHelpOnTheDemoBoard) {
         QTest::keyClick(&pane, Qt::Key_Tab);
         EXPECT_FALSE(IOPaneHasFocus());
 
+        // Find (upwards from the SIM group's registers) opens the two closed
+        // groups around a register and selects it: the one register is read,
+        // none of the nodes passed on the way.
+        frame.TextRequests().findText = [](bool& backward) {
+            backward = true;
+            return std::string("TM1CNT");
+        };
+        reads = PortReads();
+        w->CmFind();
+        const int found = RowOf(*w, "TM1CNT");
+        ASSERT_GE(found, 0) << Dump(*w);
+        EXPECT_EQ(w->Position().CursorRow, found);
+        EXPECT_NE(PaneRow(0).find("(TM1CNT)"), std::string::npos) << PaneRow(0);
+        EXPECT_EQ(PortReads(), reads + 1);
+
         // Titles and the divider are kept for the next start.
         // Titles from the window's menu.
         for (QAction* a : w->ObjectMenu()->actions())
