@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QSplitter>
 #include <QSplitterHandle>
+#include <QStyle>
 #include <QTest>
 
 #include "engine/host/host_text.h"
@@ -298,12 +299,26 @@ TEST_F(DemoIOWindow, EditWriteReadAndHelpOnTheDemoBoard) {
         ASSERT_TRUE(w->IOModel().ShowsTitles());
         QSplitterHandle* handle = w->Divider().handle(1);
         ASSERT_NE(handle, nullptr);
-        const QPoint grip(handle->width() / 2, handle->height() / 2);
-        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, grip);
-        QTest::mouseMove(handle, grip + QPoint(60, 0));
-        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, grip + QPoint(60, 0));
+        const auto drag = [&](int dx) {
+            const QPoint grip(handle->width() / 2, handle->height() / 2);
+            QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, grip);
+            QTest::mouseMove(handle, grip + QPoint(dx, 0));
+            QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, grip + QPoint(dx, 0));
+        };
+        // Far left and far right stop at the limits: 5 characters from the
+        // left edge, a scroll bar and 5 characters from the right one.
+        const int client = w->Divider().width();
+        const int average = w->CellWidth();
+        const int scrollBar = w->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        drag(-2000);
+        EXPECT_EQ(w->TreeWidth(), 5 * average);
+        EXPECT_EQ(w->IOModel().StoredTreeWidth(), 5 * average);
+        drag(2000);
+        EXPECT_EQ(w->TreeWidth(), client - 4 - scrollBar - 5 * average);
+        drag(-(client - 270));
         treeWidth = w->TreeWidth();
-        EXPECT_GT(treeWidth, 0);
+        EXPECT_EQ(w->IOModel().StoredTreeWidth(), treeWidth);
+        EXPECT_GT(treeWidth, 5 * average);
         SaveArtifact(frame, "io-window-titles.png");
         checked = true;
         frame.close();
