@@ -46,7 +46,11 @@ QString CharactersOf(const QKeyEvent& event) {
     // Esc reaches the engine through its key-down already.
     if (key == Qt::Key_Escape) return {};
     const Qt::KeyboardModifiers m = event.modifiers();
-    if ((m & Qt::ControlModifier) && !(m & Qt::AltModifier) && key >= Qt::Key_At && key <= Qt::Key_Underscore)
+    // Ctrl+Alt with a key is a window shortcut: X11 still gives it the
+    // control character (Ctrl+Alt+I a Tab, Ctrl+Alt+M a CR), which must not
+    // be typed into the window the shortcut leaves.
+    if ((m & Qt::ControlModifier) && (m & Qt::AltModifier)) return {};
+    if ((m & Qt::ControlModifier) && key >= Qt::Key_At && key <= Qt::Key_Underscore)
         return QString(QChar(key & 0x1F));
     return event.text();
 }

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSplitter>
@@ -16,6 +17,7 @@
 #include "ioview/pane/io_pane.h"
 #include "ui/bridge/cp932_text.h"
 #include "ui/frame/mdi_client.h"
+#include "ui/frame/status_bar.h"
 #include "ui/io/io_help.h"
 #include "ui/io/io_info.h"
 #include "ui/io/io_input_dialog.h"
@@ -130,7 +132,17 @@ TEST_F(DemoIOWindow, EditWriteReadAndHelpOnTheDemoBoard) {
         ASSERT_TRUE(BeatUntil(frame, [&] { return OutputHas("SYSC") && Idle(); }, 300));
         auto* w = dynamic_cast<TIOWindow*>(frame.WindowOf(kWindowIO));
         ASSERT_NE(w, nullptr);
-        frame.Client()->setActiveSubWindow(w);
+        // Ctrl+Alt+I in the code window brings the I/O window up; the Tab
+        // that X11 gives the key as its character is not typed there.
+        TVQWindow* code = frame.WindowOf(kWindowCode);
+        frame.Client()->setActiveSubWindow(code);
+        const QString status = frame.StatusBar()->StatusText();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_I, Qt::ControlModifier | Qt::AltModifier, "\t");
+        QApplication::sendEvent(code->Grid(), &press);
+        EXPECT_EQ(frame.ActiveWindow(), w);
+        ASSERT_TRUE(BeatUntil(frame, [&] { return Idle(); }, 20));
+        for (int i = 0; i < 5; ++i) ticks_.Tick();
+        EXPECT_EQ(frame.StatusBar()->StatusText().toStdString(), status.toStdString()) << "no status from a Tab";
         w->showNormal();
         w->resize(900, 420);
         QApplication::processEvents();
