@@ -396,12 +396,7 @@ void ConsoleHost::ServeRequest(uint16_t code) {
 
 void ConsoleHost::ServeListDialog() {
     GuiRequestArgs& a = EngineRequestArgs();
-    const ListDialogRequest r = ListDialogRequest::From(a);
-    std::vector<std::string> entries;
-    for (int i = 0; i < r.count; ++i) {
-        ResumeEngine();
-        entries.emplace_back(r.buffer);
-    }
+    const std::vector<std::string> entries = ListDialogEntries(a);
     if (!interactive_) {
         for (size_t i = 0; i < entries.size(); ++i) ShowLine(std::to_string(i + 1) + ": " + ToUtf8(entries[i]));
         ListDialogRequest::Cancel(a);
@@ -415,8 +410,7 @@ void ConsoleHost::ServeListDialog() {
         ListDialogRequest::Cancel(a);
         return;
     }
-    const std::string& chosen = entries[static_cast<size_t>(n - 1)];
-    std::snprintf(r.buffer, 256, "%s", chosen.c_str());
+    ChooseListDialogEntry(a, entries[static_cast<size_t>(n - 1)]);
 }
 
 // The source files, numbered in their list order, to choose one from; the
@@ -424,50 +418,32 @@ void ConsoleHost::ServeListDialog() {
 void ConsoleHost::ServeModuleDialog() {
     GuiRequestArgs& a = EngineRequestArgs();
     const ModuleDialogRequest r = ModuleDialogRequest::From(a);
-    if (!interactive_ || r.count == 0 || !r.sortedIndex || !r.moduleNumbers) {
+    const std::vector<std::string> names = interactive_ ? ModuleDialogNames(a) : std::vector<std::string>();
+    if (names.empty()) {
         ModuleDialogRequest::Answer(a, -1);
         return;
     }
     std::string list;
-    for (int p = 0; p < r.count; ++p) {
-        const std::string name = ToUtf8(ModuleDisplayName(r.moduleNumbers[r.sortedIndex[p]]));
-        list += " " + std::to_string(p + 1) + (p == r.current ? "*" : ":") + name;
-    }
+    for (size_t p = 0; p < names.size(); ++p)
+        list += " " + std::to_string(p + 1) + (static_cast<int>(p) == r.current ? "*" : ":") + ToUtf8(names[p]);
     const std::string answer = Ask("Source file" + list + " > ");
     const int n = std::atoi(answer.c_str());
-    ModuleDialogRequest::Answer(a, n >= 1 && n <= r.count ? n - 1 : -1);
+    ModuleDialogRequest::Answer(a, n >= 1 && n <= static_cast<int>(names.size()) ? n - 1 : -1);
 }
 
 // Find (and find next, which searches for the last text again) in the
-// command output, the source file shown or the disassembly: the lines are
-// read through the engine from the start line on, the first from the
-// column behind the last match. A pipe has nobody to ask: cancelled.
+// command output, the source file shown or the disassembly. A pipe has
+// nobody to ask: cancelled.
 void ConsoleHost::ServeFind() {
     GuiRequestArgs& a = EngineRequestArgs();
-    a.SetWord(12, 0);
-    if (!interactive_) return;
-    const int kind = a.SignedWord(0);
-    const bool next = (a.Word(1) & 1) != 0 && !findText_.empty();
-    const std::string pattern = next ? findText_ : Utf8ToCp932(Ask("Find: "));
-    if (pattern.empty()) return;
-    findText_ = pattern;
-    const int first = std::max(0, a.SignedWord(2));
-    int from = next ? a.SignedWord(3) + 1 : (kind == 2 ? a.SignedWord(3) : 0);
-    // The disassembly goes on as long as there is memory: a bound keeps a
-    // search for something absent short.
-    const int limit = kind == 4 ? 4000 : 1 << 30;
-    std::string text;
-    for (int n = first; n - first < limit && OutputLine(n, text, n == first); ++n, from = 0) {
-        const size_t at = text.find(pattern, static_cast<size_t>(std::max(0, from)));
-        if (at == std::string::npos) continue;
-        a.SetWord(12, 1);
-        a.SetWord(13, static_cast<uint32_t>(n));
-        a.SetWord(14, static_cast<uint32_t>(at));
-        a.SetWord(15, static_cast<uint32_t>(at + pattern.size()));
-        SetFoundLineText(text);
+    if (!interactive_) {
+        AnswerFindRequest(a, "", false);
         return;
     }
-    status_ = ToUtf8(TableText(722));
+    const bool next = FindRequestIsNext(a) && !findText_.empty();
+    const std::string pattern = next ? findText_ : Utf8ToCp932(Ask("Find: "));
+    if (!pattern.empty()) findText_ = pattern;
+    if (!AnswerFindRequest(a, pattern, next) && !pattern.empty()) status_ = ToUtf8(TableText(722));
 }
 
 void ConsoleHost::ServeLineDialog() {

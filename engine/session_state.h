@@ -2,7 +2,7 @@
 // where they touch another module's state; their own headers declare accessors.
 #pragma once
 
-#include "engine/console/code_area_state.h"
+#include "views/code/code_area_state.h"
 #include "engine/console/progress_state.h"
 #include "engine/host/api/progress_verbs.h"
 #include "engine/console/format_state.h"

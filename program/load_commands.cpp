@@ -23,7 +23,7 @@
 #include "program/symbols/symbol_store.h"
 #include "target/memory/target_memory.h"
 #include "target/registers/register_table.h"
-#include "engine/console/code_area.h"
+#include "views/code/code_area.h"
 #include "engine/console/progress.h"
 #include "target/run/run_control.h"
 #include "target/memory/flash_routing.h"

@@ -17,7 +17,7 @@
 #include "target/probe/probe_layer.h"
 #include "target/probe/probe_state.h"
 #include "target/registers/register_table.h"
-#include "engine/console/code_area.h"
+#include "views/code/code_area.h"
 #include "target/run/syscalls.h"
 #include "target/memory/flash_routing.h"
 

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "engine/console/code_area.h"
+#include "views/code/code_area.h"
 #include "engine/console/console_output.h"
 #include "engine/console/window_commands.h"
 #include "engine/console/input_state.h"

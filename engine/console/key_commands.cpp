@@ -7,8 +7,8 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/console/code_area.h"
-#include "engine/console/cursor_commands.h"
+#include "views/code/code_area.h"
+#include "views/code/cursor_commands.h"
 #include "engine/console/input_state.h"
 #include "engine/console/key_input.h"
 #include "engine/console/line_editor.h"

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/console/code_area.h"
+#include "views/code/code_area.h"
 #include "engine/console/input_poll.h"
 #include "engine/console/input_state.h"
 #include "engine/console/key_commands.h"

@@ -2,8 +2,8 @@
 // out at the engine's input poll so that they run as the engine's own work.
 #include <algorithm>
 
-#include "engine/console/code_area.h"
-#include "engine/console/code_area_state.h"
+#include "views/code/code_area.h"
+#include "views/code/code_area_state.h"
 #include "engine/console/input_poll.h"
 #include "engine/console/input_state.h"
 #include "engine/console/key_commands.h"

@@ -12,7 +12,7 @@
 #include "engine/host/runtime_state.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/startup_options.h"
-#include "engine/console/code_area.h"
+#include "views/code/code_area.h"
 #include "target/memory/memory_commands.h"
 #include "target/trace/trace_display.h"
 

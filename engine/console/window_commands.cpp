@@ -8,8 +8,8 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "engine/console/code_area.h"
-#include "engine/console/cursor_commands.h"
+#include "views/code/code_area.h"
+#include "views/code/cursor_commands.h"
 #include "engine/console/input_poll.h"
 #include "engine/console/input_state.h"
 #include "engine/console/key_commands.h"

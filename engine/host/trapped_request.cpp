@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/console/code_area.h"
+#include "views/code/code_area.h"
 #include "engine/console/input_state.h"
 #include "engine/console/key_input.h"
 #include "engine/console/screen.h"

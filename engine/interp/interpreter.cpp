@@ -22,7 +22,7 @@
 #include "engine/interp/startup_options.h"
 #include "program/symbols/symbol_store.h"
 #include "program/symbols/user_symbols.h"
-#include "engine/console/code_area.h"
+#include "views/code/code_area.h"
 #include "engine/session_state.h"
 #include "target/memory/target_memory.h"
 #include "target/probe/probe_layer.h"

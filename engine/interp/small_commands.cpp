@@ -12,7 +12,7 @@
 #include "engine/interp/interpreter.h"
 #include "engine/interp/keyword_table.h"
 #include "engine/interp/scanner.h"
-#include "engine/console/code_area.h"
+#include "views/code/code_area.h"
 #include "engine/session_state.h"
 #include "target/probe/probe_state.h"
 #include "target/memory/flash_routing.h"

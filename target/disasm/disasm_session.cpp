@@ -19,7 +19,7 @@
 #include "program/symbols/symbol_lookup.h"
 #include "target/disasm/v830_asm_command.h"
 #include "target/v830/v830_asm.h"
-#include "engine/console/code_area.h"
+#include "views/code/code_area.h"
 #include "target/registers/register_table.h"
 
 namespace orv {

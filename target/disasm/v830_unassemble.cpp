@@ -10,7 +10,7 @@
 #include "engine/interp/interpreter.h"
 #include "engine/interp/scanner.h"
 #include "engine/session_state.h"
-#include "engine/console/code_area.h"
+#include "views/code/code_area.h"
 #include "target/registers/register_table.h"
 
 namespace orv {

@@ -20,7 +20,7 @@
 #include "target/probe/probe_layer.h"
 #include "target/probe/probe_state.h"
 #include "target/registers/register_table.h"
-#include "engine/console/code_area.h"
+#include "views/code/code_area.h"
 #include "target/run/run_control.h"
 
 namespace orv {

@@ -24,7 +24,7 @@
 #include "target/probe/probe_break_set.h"
 #include "target/registers/register_table.h"
 #include "target/run/run_control.h"
-#include "engine/console/code_area.h"
+#include "views/code/code_area.h"
 
 namespace orv {
 

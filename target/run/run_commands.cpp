@@ -21,8 +21,8 @@
 #include "target/run/run_control.h"
 #include "target/stack/stack_walk.h"
 #include "target/v830/v830_predicates.h"
-#include "engine/console/code_area.h"
-#include "engine/console/cursor_commands.h"
+#include "views/code/code_area.h"
+#include "views/code/cursor_commands.h"
 #include "program/source_files.h"
 
 namespace orv {

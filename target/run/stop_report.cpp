@@ -13,7 +13,7 @@
 #include "target/registers/register_table.h"
 #include "target/run/breakpoints.h"
 #include "target/run/run_control.h"
-#include "engine/console/code_area.h"
+#include "views/code/code_area.h"
 #include "target/stack/stack_walk.h"
 
 namespace orv {

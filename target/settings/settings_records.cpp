@@ -7,29 +7,67 @@
 
 namespace orv {
 
-void UnpackTraceMode(TraceModeFields& t) {
-    const uint8_t* r = t.raw.data();
-    t.delayCount = zel_get32(r, ZEL_TMODE_DELAY_COUNT);
-    t.startAddress = zel_get32(r, ZEL_TMODE_START_ADDR);
-    t.mode = zel_get16(r, ZEL_TMODE_MODE);
-    t.pcMask = zel_get16(r, ZEL_TMODE_PC_MASK);
-    t.startKind = zel_get16(r, ZEL_TMODE_START_KIND);
-    t.extTrigger = zel_get16(r, ZEL_TMODE_EXT_TRIGGER);
-    t.delay = zel_get16(r, ZEL_TMODE_DELAY);
-    t.dataTrigger = zel_get16(r, ZEL_TMODE_DT_TRIGGER);
+namespace {
+
+// Moves fields between a probe record and their members, one way: unpacking
+// reads each member from its offset, packing writes it there. Each record
+// lists its fields once, so the two directions cannot drift apart.
+struct RecordFields {
+    uint8_t* raw;
+    bool pack;
+
+    void Half(unsigned offset, uint16_t& value) const {
+        if (pack) zel_put16(raw, offset, value);
+        else value = zel_get16(raw, offset);
+    }
+    void Word(unsigned offset, uint32_t& value) const {
+        if (pack) zel_put32(raw, offset, value);
+        else value = zel_get32(raw, offset);
+    }
+};
+
+void TraceModeRecord(TraceModeFields& t, bool pack) {
+    const RecordFields f{t.raw.data(), pack};
+    f.Word(ZEL_TMODE_DELAY_COUNT, t.delayCount);
+    f.Word(ZEL_TMODE_START_ADDR, t.startAddress);
+    f.Half(ZEL_TMODE_MODE, t.mode);
+    f.Half(ZEL_TMODE_PC_MASK, t.pcMask);
+    f.Half(ZEL_TMODE_START_KIND, t.startKind);
+    f.Half(ZEL_TMODE_EXT_TRIGGER, t.extTrigger);
+    f.Half(ZEL_TMODE_DELAY, t.delay);
+    f.Half(ZEL_TMODE_DT_TRIGGER, t.dataTrigger);
 }
 
-void PackTraceMode(TraceModeFields& t) {
-    uint8_t* r = t.raw.data();
-    zel_put32(r, ZEL_TMODE_DELAY_COUNT, t.delayCount);
-    zel_put32(r, ZEL_TMODE_START_ADDR, t.startAddress);
-    zel_put16(r, ZEL_TMODE_MODE, t.mode);
-    zel_put16(r, ZEL_TMODE_PC_MASK, t.pcMask);
-    zel_put16(r, ZEL_TMODE_START_KIND, t.startKind);
-    zel_put16(r, ZEL_TMODE_EXT_TRIGGER, t.extTrigger);
-    zel_put16(r, ZEL_TMODE_DELAY, t.delay);
-    zel_put16(r, ZEL_TMODE_DT_TRIGGER, t.dataTrigger);
+void EnvironmentRecord(EnvironmentFields& e, bool pack) {
+    const RecordFields f{e.raw.data(), pack};
+    f.Half(ZEL_ENV_AUTO_RUN, e.autoRun);
+    f.Half(ZEL_ENV_JTAG, e.jtag);
+    f.Half(ZEL_ENV_INT1_MASK, e.int1Mask);
+    f.Half(ZEL_ENV_NMI_MASK, e.nmiMask);
+    f.Half(ZEL_ENV_RESET_MASK, e.resetMask);
+    f.Half(ZEL_ENV_HLDRQ_MASK, e.hldrqMask);
+    f.Half(ZEL_ENV_INT0_MASK, e.int0Mask);
+    f.Half(ZEL_ENV_RAM_MODE, e.ramMode);
+    f.Half(ZEL_ENV_VERIFY, e.verify);
+    f.Word(ZEL_ENV_RAM_ADDRESS, e.ramAddress);
 }
+
+// The width word carries the write-enable bit beside the width; both are
+// handled by the callers.
+void RomAreaRecord(RomAreaFields& a, bool pack) {
+    const RecordFields f{a.raw.data(), pack};
+    f.Half(ZEL_ROM_AREA, a.area);
+    f.Word(ZEL_ROM_START, a.start);
+    f.Word(ZEL_ROM_LENGTH, a.length);
+    f.Half(ZEL_ROM_SIZE_INDEX, a.sizeIndex);
+    f.Half(ZEL_ROM_BUS, a.bus);
+}
+
+}  // namespace
+
+void UnpackTraceMode(TraceModeFields& t) { TraceModeRecord(t, false); }
+
+void PackTraceMode(TraceModeFields& t) { TraceModeRecord(t, true); }
 
 int32_t ReadTraceMode(TraceModeFields& t) {
     const int32_t rc = ProbeCheck(WZelGetTraceModeEx(SettingsProbeHandle(), t.raw.data()));
@@ -55,57 +93,24 @@ void TriggerRecord(const EventBlock& b, uint8_t record[ZEL_TRIG_SIZE]) {
     zel_put16(record, ZEL_TRIG_END_ENABLE, static_cast<uint16_t>(b.endEnable));
 }
 
-void UnpackEnvironment(EnvironmentFields& e) {
-    const uint8_t* r = e.raw.data();
-    e.autoRun = zel_get16(r, ZEL_ENV_AUTO_RUN);
-    e.jtag = zel_get16(r, ZEL_ENV_JTAG);
-    e.int1Mask = zel_get16(r, ZEL_ENV_INT1_MASK);
-    e.nmiMask = zel_get16(r, ZEL_ENV_NMI_MASK);
-    e.resetMask = zel_get16(r, ZEL_ENV_RESET_MASK);
-    e.hldrqMask = zel_get16(r, ZEL_ENV_HLDRQ_MASK);
-    e.int0Mask = zel_get16(r, ZEL_ENV_INT0_MASK);
-    e.ramMode = zel_get16(r, ZEL_ENV_RAM_MODE);
-    e.verify = zel_get16(r, ZEL_ENV_VERIFY);
-    e.ramAddress = zel_get32(r, ZEL_ENV_RAM_ADDRESS);
-}
+void UnpackEnvironment(EnvironmentFields& e) { EnvironmentRecord(e, false); }
 
-void PackEnvironment(EnvironmentFields& e) {
-    uint8_t* r = e.raw.data();
-    zel_put16(r, ZEL_ENV_AUTO_RUN, e.autoRun);
-    zel_put16(r, ZEL_ENV_JTAG, e.jtag);
-    zel_put16(r, ZEL_ENV_INT1_MASK, e.int1Mask);
-    zel_put16(r, ZEL_ENV_NMI_MASK, e.nmiMask);
-    zel_put16(r, ZEL_ENV_RESET_MASK, e.resetMask);
-    zel_put16(r, ZEL_ENV_HLDRQ_MASK, e.hldrqMask);
-    zel_put16(r, ZEL_ENV_INT0_MASK, e.int0Mask);
-    zel_put16(r, ZEL_ENV_RAM_MODE, e.ramMode);
-    zel_put16(r, ZEL_ENV_VERIFY, e.verify);
-    zel_put32(r, ZEL_ENV_RAM_ADDRESS, e.ramAddress);
-}
+void PackEnvironment(EnvironmentFields& e) { EnvironmentRecord(e, true); }
 
 void UnpackRomArea(RomAreaFields& a) {
-    const uint8_t* r = a.raw.data();
-    a.area = zel_get16(r, ZEL_ROM_AREA);
-    a.start = zel_get32(r, ZEL_ROM_START);
-    a.length = zel_get32(r, ZEL_ROM_LENGTH);
-    a.sizeIndex = zel_get16(r, ZEL_ROM_SIZE_INDEX);
-    const uint16_t width = zel_get16(r, ZEL_ROM_WIDTH);
+    RomAreaRecord(a, false);
+    const uint16_t width = zel_get16(a.raw.data(), ZEL_ROM_WIDTH);
     a.width = width & 0x3F;
     a.writeEnable = (width & ZEL_ROM_WRITE_ENABLE) ? 1 : 0;
-    a.bus = zel_get16(r, ZEL_ROM_BUS);
 }
 
 void PackRomArea(RomAreaFields& a) {
     uint8_t* r = a.raw.data();
-    zel_put16(r, ZEL_ROM_AREA, a.area);
+    RomAreaRecord(a, true);
     r[ZEL_ROM_CLEARED] = 0;
-    zel_put32(r, ZEL_ROM_START, a.start);
-    zel_put32(r, ZEL_ROM_LENGTH, a.length);
-    zel_put16(r, ZEL_ROM_SIZE_INDEX, a.sizeIndex);
     const uint16_t old = zel_get16(r, ZEL_ROM_WIDTH);
     const uint16_t width = static_cast<uint16_t>((old & ~0x7Fu) | (a.width & 0x3F) | (a.writeEnable ? ZEL_ROM_WRITE_ENABLE : 0));
     zel_put16(r, ZEL_ROM_WIDTH, width);
-    zel_put16(r, ZEL_ROM_BUS, a.bus);
 }
 
 }  // namespace orv

@@ -15,8 +15,14 @@ set(allowed_headers
   "ioview/pane/io_pane.h"
   "ioview/io_access.h"
   "resources/string_names.h")
+# The code window's engine side lives in views/code/ beside its model; a
+# host reaches it through code_window_view.h and the verbs only.
+set(denied_headers
+  "views/code/code_area.h"
+  "views/code/code_area_state.h"
+  "views/code/cursor_commands.h")
 # Core folders whose headers a host must not reach.
-set(core_prefixes "engine/" "program/" "target/" "ioview/" "resources/" "zelsim/")
+set(core_prefixes "engine/" "program/" "target/" "ioview/" "resources/" "zelsim/" "views/code/code_area" "views/code/cursor_commands")
 
 set(violations "")
 foreach(host console ui)
@@ -35,6 +41,10 @@ foreach(host console ui)
       list(FIND allowed_headers "${header}" listed)
       if(NOT listed EQUAL -1)
         set(ok TRUE)
+      endif()
+      list(FIND denied_headers "${header}" denied)
+      if(NOT denied EQUAL -1)
+        set(ok FALSE)
       endif()
       set(core FALSE)
       foreach(prefix ${core_prefixes})

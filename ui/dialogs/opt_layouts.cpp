@@ -31,7 +31,7 @@ constexpr OptControl kTraceTrigger[] = {
 };
 
 // Dialog 222 is dialog 132 with the end address active; 132 has the same
-// controls, which its table keeps disabled.
+// controls, which its item table keeps disabled.
 constexpr OptControl kTraceMode[] = {
     {103, W::Radio, "強制開始(FORCE)", 0, 0, 1},
     {104, W::Radio, "PCｱﾄﾞﾚｽ(PCADDR)", 0, 1, 1},
@@ -102,32 +102,40 @@ constexpr OptControl kEmulationRom[] = {
     {118, W::Radio, "BUS64", 5, 3, 3},
 };
 
+// Each settings dialog once: its id, caption and controls. Dialog 222 is
+// dialog 132 with the end address active.
+struct OptDialog {
+    int id;
+    const char* caption;   // UTF-8
+    std::span<const OptControl> controls;
+};
+
+constexpr OptDialog kDialogs[] = {
+    {110, "ﾚｼﾞｽﾀ変更", kRegister},
+    {130, "ｱｸｾｽﾌﾞﾚｰｸ設定", kAccessBreak},
+    {131, "ﾄﾚｰｽﾄﾘｶﾞ設定", kTraceTrigger},
+    {132, "ﾄﾚｰｽﾓｰﾄﾞ設定", kTraceMode},
+    {222, "ﾄﾚｰｽﾓｰﾄﾞ設定", kTraceMode},
+    {134, "CPU環境設定", kEnvironment},
+    {137, "ｴﾐｭﾚｰｼｮﾝROM設定", kEmulationRom},
+};
+
+const OptDialog* FindDialog(int dialogId) {
+    for (const OptDialog& d : kDialogs)
+        if (d.id == dialogId) return &d;
+    return nullptr;
+}
+
 }  // namespace
 
 std::span<const OptControl> OptLayout(int dialogId) {
-    switch (dialogId) {
-    case 110: return kRegister;
-    case 130: return kAccessBreak;
-    case 131: return kTraceTrigger;
-    case 132:
-    case 222: return kTraceMode;
-    case 134: return kEnvironment;
-    case 137: return kEmulationRom;
-    default: return {};
-    }
+    const OptDialog* d = FindDialog(dialogId);
+    return d ? d->controls : std::span<const OptControl>();
 }
 
 const char* OptCaption(int dialogId) {
-    switch (dialogId) {
-    case 110: return "ﾚｼﾞｽﾀ変更";
-    case 130: return "ｱｸｾｽﾌﾞﾚｰｸ設定";
-    case 131: return "ﾄﾚｰｽﾄﾘｶﾞ設定";
-    case 132:
-    case 222: return "ﾄﾚｰｽﾓｰﾄﾞ設定";
-    case 134: return "CPU環境設定";
-    case 137: return "ｴﾐｭﾚｰｼｮﾝROM設定";
-    default: return "";
-    }
+    const OptDialog* d = FindDialog(dialogId);
+    return d ? d->caption : "";
 }
 
 }  // namespace orv::ui

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/console/code_area.h"
+#include "views/code/code_area.h"
 #include "engine/console/screen.h"
 #include "engine/interp/startup_options.h"
 #include "engine/session_state.h"

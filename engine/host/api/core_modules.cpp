@@ -1,6 +1,6 @@
 #include "engine/host/api/core_modules.h"
 
-#include "engine/console/code_area.h"
+#include "views/code/code_area.h"
 #include "engine/console/input_poll.h"
 #include "engine/console/progress.h"
 #include "engine/host/trapped_request.h"

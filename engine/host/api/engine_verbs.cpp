@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "engine/console/code_area_state.h"
-#include "engine/console/cursor_commands.h"
+#include "views/code/code_area_state.h"
+#include "views/code/cursor_commands.h"
 #include "engine/console/input_poll.h"
 #include "engine/console/input_state.h"
 #include "engine/console/key_input.h"

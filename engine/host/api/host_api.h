@@ -1,7 +1,7 @@
 // The host API: all that a host (console/, ui/) may include of the core.
 //
 //   engine/host/api/       the verbs (engine_verbs.h, screen_verbs.h,
-//                          window_side_verbs.h) and the
+//                          request_verbs.h, window_side_verbs.h) and the
 //                          composition root (core_modules.h)
 //   engine/host/host_driver.h, host_services.h, gui_request.h
 //                          the resume/serve loop a host derives from, the
@@ -26,6 +26,7 @@
 #include "engine/host/api/load_verbs.h"
 #include "engine/host/api/memo_verbs.h"
 #include "engine/host/api/plugin_services.h"
+#include "engine/host/api/request_verbs.h"
 #include "engine/host/api/screen_verbs.h"
 #include "engine/host/api/settings_dialog_verbs.h"
 #include "engine/host/api/window_side_verbs.h"

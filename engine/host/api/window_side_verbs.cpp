@@ -1,7 +1,7 @@
 #include "engine/host/api/window_side_verbs.h"
 
-#include "engine/console/code_area.h"
-#include "engine/console/code_area_state.h"
+#include "views/code/code_area.h"
+#include "views/code/code_area_state.h"
 #include "engine/console/input_poll.h"
 #include "engine/console/input_state.h"
 #include "engine/console/key_input.h"

@@ -2,7 +2,7 @@
 // window.
 #include <algorithm>
 
-#include "engine/console/code_area.h"
+#include "views/code/code_area.h"
 #include "engine/console/input_state.h"
 #include "engine/console/screen.h"
 #include "engine/errors.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/console/code_area.h"
+#include "views/code/code_area.h"
 #include "engine/console/screen.h"
 #include "engine/host/gui_request.h"
 #include "program/source_files.h"

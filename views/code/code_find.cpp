@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/console/code_area.h"
-#include "engine/console/cursor_commands.h"
+#include "views/code/code_area.h"
+#include "views/code/cursor_commands.h"
 #include "engine/console/input_state.h"
 #include "engine/console/screen.h"
 #include "engine/errors.h"

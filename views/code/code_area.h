@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/console/code_area_state.h"
+#include "views/code/code_area_state.h"
 
 namespace orv {
 

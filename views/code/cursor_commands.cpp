@@ -1,13 +1,13 @@
 // The code cursor's line as the target of commands: its address, the C
 // expression under the cursor, inspecting and watching it, its breakpoint
 // and running to it.
-#include "engine/console/cursor_commands.h"
+#include "views/code/cursor_commands.h"
 
 #include <algorithm>
 #include <cctype>
 #include <vector>
 
-#include "engine/console/code_area.h"
+#include "views/code/code_area.h"
 #include "engine/console/console_output.h"
 #include "engine/console/input_state.h"
 #include "engine/console/key_input.h"

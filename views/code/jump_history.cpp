@@ -2,7 +2,7 @@
 // program counter, newest first.
 #include <algorithm>
 
-#include "engine/console/code_area.h"
+#include "views/code/code_area.h"
 #include "engine/console/screen.h"
 #include "engine/session_state.h"
 #include "program/symbols/modules.h"

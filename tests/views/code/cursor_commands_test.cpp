@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/console/code_area.h"
-#include "engine/console/cursor_commands.h"
+#include "views/code/code_area.h"
+#include "views/code/cursor_commands.h"
 #include "engine/console/screen.h"
 #include "engine/host/gui_request.h"
 #include "engine/host/host_text.h"

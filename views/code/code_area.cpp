@@ -1,6 +1,6 @@
 // The code area's drawing: disassembly and source rows, the program
 // counter's place, mode changes, titles and the per-file views.
-#include "engine/console/code_area.h"
+#include "views/code/code_area.h"
 
 #include <algorithm>
 #include <cctype>

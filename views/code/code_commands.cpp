@@ -3,7 +3,7 @@
 // side reads while the input is in the code window.
 #include <cstring>
 
-#include "engine/console/code_area.h"
+#include "views/code/code_area.h"
 #include "engine/console/console_output.h"
 #include "engine/console/screen.h"
 #include "engine/errors.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "engine/console/code_area.h"
+#include "views/code/code_area.h"
 #include "engine/console/line_editor.h"
 #include "engine/console/screen.h"
 #include "engine/session_state.h"

@@ -2,8 +2,8 @@
 // key that shows the next one.
 #include <algorithm>
 
-#include "engine/console/code_area.h"
-#include "engine/console/cursor_commands.h"
+#include "views/code/code_area.h"
+#include "views/code/cursor_commands.h"
 #include "engine/console/screen.h"
 #include "engine/cp932.h"
 #include "engine/errors.h"
