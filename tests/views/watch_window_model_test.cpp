@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/session.h"
+#include "program/watch/watch_state.h"
+#include "target/run/run_state.h"
+
 namespace orv::views {
 namespace {
 
@@ -45,6 +49,35 @@ TEST(WatchWindowModel, LocalCommandsNeedLinesAndAStoppedTarget) {
     EXPECT_FALSE(LocalStates("  level = 4", 3, false).elements);
     EXPECT_FALSE(LocalStates("", 0, false).watchInspect);
     EXPECT_FALSE(LocalStates("  +p = {...}", 3, true).elements);
+}
+
+// Sixteen watches: Ins and its menu command beep without the dialog. While
+// the target runs every command of both windows is refused with the status
+// text and does nothing else.
+TEST(WatchWindowModel, SixteenWatchesBeepAndARunningTargetRefusesEveryCommand) {
+    SessionScope session;
+    TreeWindowModel watch(LineTreeKind::Watch);
+    TreeWindowModel local(LineTreeKind::Local);
+    const ViewActions dialog{ViewAction::Dialog(kDialogWatchAdd, -1)};
+    const ViewActions beep{ViewAction::BeepAction()};
+    Watch().WatchCount = 3;
+    EXPECT_EQ(watch.RunCommand(kCmWatchAdd), dialog);
+    EXPECT_EQ(watch.Key(ListKey::Insert, 0), dialog);
+    Watch().WatchCount = kWatchMax;
+    EXPECT_EQ(watch.RunCommand(kCmWatchAdd), beep);
+    EXPECT_EQ(watch.Key(ListKey::Insert, 0), beep);
+
+    orv::Run().RunState |= kRunRunning;
+    const ViewActions refused{ViewAction::Status(kStatusRefusedWhileRunning)};
+    for (uint16_t id : {kCmInspectIt, kCmWatchIt, kCmWatchDelete, kCmWatchDeleteAll, kCmWatchAdd, kCmWatchElements})
+        EXPECT_EQ(watch.RunCommand(id), refused) << id;
+    for (uint16_t id : {kCmInspectIt, kCmWatchIt, kCmLocalOffset, kCmLocalElements})
+        EXPECT_EQ(local.RunCommand(id), refused) << id;
+    EXPECT_EQ(watch.Char(9), refused);
+    EXPECT_EQ(local.Char(23), refused);
+    const bool located = Watch().ShowLocation;
+    EXPECT_EQ(local.Key(ListKey::F9, 0), refused);
+    EXPECT_EQ(Watch().ShowLocation, located);
 }
 
 }  // namespace

@@ -84,6 +84,7 @@ public:
     void SuppressNextBeep() override;
     void SetSharedText(const std::string& text) override;
     void SetCommandText(const std::string& text) override;
+    void SetFoundLineText(const std::string& text) override;
     bool TargetRunning() const override;
     uint32_t ProgramCounter() const override;
     int ProbeAlive() override;

@@ -1,4 +1,5 @@
 // The real engine's side of the command and code windows.
+#include "engine/host/api/engine_verbs.h"
 #include "engine/host/api/window_side_verbs.h"
 #include "ui/bridge/core_engine_bridge.h"
 
@@ -63,6 +64,7 @@ std::string CoreEngineBridge::PreparedText() const { return EnginePreparedText()
 void CoreEngineBridge::SuppressNextBeep() { orv::SuppressNextBeep(); }
 void CoreEngineBridge::SetSharedText(const std::string& text) { orv::SetSharedText(text); }
 void CoreEngineBridge::SetCommandText(const std::string& text) { orv::SetCommandText(text); }
+void CoreEngineBridge::SetFoundLineText(const std::string& text) { orv::SetFoundLineText(text); }
 bool CoreEngineBridge::TargetRunning() const { return TargetRunsNow(); }
 uint32_t CoreEngineBridge::ProgramCounter() const { return TargetProgramCounter(); }
 int CoreEngineBridge::ProbeAlive() { return ProbeLivenessCheck(); }

@@ -172,6 +172,8 @@ public:
     virtual void SuppressNextBeep() = 0;
     virtual void SetSharedText(const std::string& text) = 0;
     virtual void SetCommandText(const std::string& text) = 0;
+    // The line a search of request 4 found, where the engine reads it.
+    virtual void SetFoundLineText(const std::string& /*text*/) {}
     virtual bool TargetRunning() const = 0;
     virtual uint32_t ProgramCounter() const = 0;
     // 0 while the probe answers.

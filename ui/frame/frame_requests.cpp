@@ -2,6 +2,7 @@
 // each of them, for the command and code windows.
 #include <QScrollBar>
 #include <QTimer>
+#include <limits>
 #include <new>
 
 #include "engine/host/api/dialog_verbs.h"
@@ -14,6 +15,7 @@
 #include "ui/lists/data_windows.h"
 #include "ui/windows/cmd_window.h"
 #include "ui/windows/code_window.h"
+#include "ui/windows/find_in_window.h"
 #include "ui/windows/key_codes.h"
 #include "views/frame/project_file.h"
 #include "views/frame/project_session.h"
@@ -209,24 +211,31 @@ void VQ_Frame::ServeModuleDialog() {
 void VQ_Frame::ServeFind() {
     GuiRequestArgs& a = engine_.Args();
     a.SetWord(12, 0);
-    // The search text; the search itself runs over the window's lines.
-    bool upwards = (a.Word(1) & 2) != 0;
-    const std::string text = textRequests_.findText(upwards);
-    if (text.empty()) return;
     TMainWindow* w = WindowSide().ActiveChildKind == kWindowCommand ? static_cast<TMainWindow*>(CommandWindow())
                                                                      : currentCode_;
     if (w == nullptr) return;
-    a.SetWord(1, upwards ? 2 : 0);
-    std::string line;
-    for (int n = std::max(0, a.SignedWord(2)); w->GetLineText(0, n, line) >= 0; ++n) {
-        const size_t at = line.find(text);
-        if (at == std::string::npos) continue;
-        a.SetWord(12, 1);
-        a.SetWord(13, static_cast<uint32_t>(n));
-        a.SetWord(14, static_cast<uint32_t>(at));
-        a.SetWord(15, static_cast<uint32_t>(at + text.size()));
-        return;
-    }
+    // The engine's search state becomes the window's for this search.
+    constexpr uint32_t kRepeat = 1;
+    constexpr uint32_t kUpwards = 2;
+    constexpr uint32_t kKeptBit = 0x8000;
+    constexpr uint32_t kRepeatInKind = 0x1000;
+    const uint32_t flags = a.Word(1);
+    views::FindState& f = w->Finding();
+    f.Direction = static_cast<uint16_t>(((flags & kUpwards) != 0 ? 0 : 1) | (flags & kKeptBit));
+    f.MatchColumn = static_cast<uint16_t>(a.Word(3));
+    f.PreviousMatchLine = a.SignedWord(4);
+    const bool repeat = (flags & kRepeat) != 0 || (a.Word(0) & kRepeatInKind) != 0;
+    const int found = FindInWindow(*w, repeat, a.SignedWord(2), std::numeric_limits<int64_t>::max());
+    a.SetWord(12, static_cast<uint32_t>(found));
+    // The direction is bit 0 alone: the disassembly's kept bit 15 must not
+    // turn an upward search into a downward one.
+    a.SetWord(1, f.Downwards() ? 0 : kUpwards);
+    if (found == 0) return;
+    // The engine places its highlight by the found line's text.
+    engine_.SetFoundLineText(w->LastLineText());
+    a.SetWord(13, static_cast<uint32_t>(f.MatchLine - 1));
+    a.SetWord(14, f.MatchColumn);
+    a.SetWord(15, static_cast<uint32_t>(f.MatchColumn + f.MatchLength));
 }
 
 void VQ_Frame::ServeSwitchCodeWindow() {

@@ -307,7 +307,7 @@ void TSubWindow::EvKeyDown(int vk, int modifiers) {
     views::ListKey key;
     if (!ListKeyOf(vk, key)) return;
     views::ViewActions actions;
-    Moved([&] { actions = model_->Key(key, modifiers); });
+    ColumnMoved([&] { Moved([&] { actions = model_->Key(key, modifiers); }); });
     RunActions(actions);
 }
 
@@ -322,7 +322,7 @@ void TSubWindow::EvChar(const QString& text) {
             SelectItem();
             continue;
         }
-        Moved([&] { actions = model_->Char(ch); });
+        ColumnMoved([&] { Moved([&] { actions = model_->Char(ch); }); });
         RunActions(actions);
     }
 }

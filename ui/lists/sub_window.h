@@ -95,6 +95,19 @@ protected:
         MoveCursor(row, top);
     }
 
+    // Runs a key that may move the column cursor; a window that does not
+    // redraw itself on the move gets its cursor line drawn again.
+    template <typename Move>
+    void ColumnMoved(Move move) {
+        const uint16_t column = model_->Position().Column;
+        move();
+        if (model_->Position().Column == column || ColumnChanged(0)) return;
+        if (model_->Position().CursorRow < Rows()) {
+            DrawLine(model_->Position().CursorRow);
+            Grid()->update();
+        }
+    }
+
 private:
     void Find(bool next);
     // The model's commands head the window's menu.

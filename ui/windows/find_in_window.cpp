@@ -97,7 +97,12 @@ int FindInWindow(TVQWindow& window, bool repeat, int64_t start, int64_t count) {
         if (window.Kind() < kWindowCommand) state.PreviousMatchLine = 0;
     }
     if (pattern.empty()) return 0;
-    // 2. The window's own start.
+    // 2. An Inspect window's line 0 is its header; the I/O window counts
+    // in register nodes (its own FindStart).
+    if (window.Kind() == kWindowInspect && start == 0) {
+        if (count == 1) return 0;
+        start = 1;
+    }
     if (!window.FindStart(start, count)) return 0;
     // 3 to 5.
     SearchScope scope;

@@ -379,7 +379,16 @@ void TMainWindow::CopyScreenRows(std::vector<uint8_t>& text, std::vector<uint8_t
 // --- lines for selection and search ------------------------------------------------------------------
 
 int TMainWindow::GetLineText(int, int line, std::string& text) {
-    return Engine().OutputLine(line, text, line == 0) ? 0 : -1;
+    const bool restart = restartLines_ || line == 0;
+    restartLines_ = false;
+    if (!Engine().OutputLine(line, text, restart)) return -1;
+    lastLineText_ = text;
+    return 0;
+}
+
+bool TMainWindow::FindStart(int64_t&, int64_t&) {
+    restartLines_ = true;
+    return true;
 }
 
 bool TMainWindow::ScrollLineUp() {

@@ -42,6 +42,9 @@ public:
     virtual int FirstScreenRow() const;
 
     int GetLineText(int row, int line, std::string& text) override;
+    bool FindStart(int64_t& start, int64_t& count) override;
+    // The text GetLineText gave last (the found line after a search).
+    const std::string& LastLineText() const { return lastLineText_; }
     bool ScrollLineUp() override;
     bool ScrollLineDown() override;
     void SelectionBegin() override;
@@ -89,6 +92,10 @@ private:
     bool caretShown_ = false;
     bool noPaint_ = false;
     bool painted_ = false;
+    // The engine reads the output lines one after another from where the
+    // last call left; a search starts that reading again.
+    bool restartLines_ = false;
+    std::string lastLineText_;
 };
 
 }  // namespace orv::ui

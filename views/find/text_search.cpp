@@ -24,7 +24,7 @@ SearchResult SearchLines(FindState& state, std::string_view pattern, int64_t sta
         if (search.poll && ++searched % kPollLines == 0 && search.poll()) return SearchResult::Aborted;
         if (!search.lineText(line, text)) return SearchResult::NotFound;
         size_t from = 0;
-        if (line + 1 == state.PreviousMatchLine && state.MatchLength != 0 && state.MatchColumn < text.size())
+        if (line + 1 == state.PreviousMatchLine && state.MatchColumn < text.size())
             from = state.MatchColumn + Cp932CharLength(text, state.MatchColumn);
         if (const int at = FindInLine(text, pattern, from); at >= 0) {
             state.MatchLine = line + 1;

@@ -11,6 +11,7 @@
 
 #include "ui/frame/mdi_client.h"
 #include "ui/lists/sub_window.h"
+#include "ui/windows/find_in_window.h"
 #include "ui/support/scripted_frame.h"
 #include "views/frame/layout_record.h"
 #include "views/frame/project_state.h"
@@ -163,6 +164,27 @@ TEST_F(ListWindow, FindMovesAFarMatchOneThirdDownAndFindNextGoesOn) {
     EXPECT_FALSE(w.FindEnabled());
     w.CmFindNext();
     EXPECT_EQ(engine_.errorCode, 0x8000 | 26);
+}
+
+// An Inspect window's line 0 is its header: a search from there starts on
+// line 1, and a window of the header alone has nothing to search.
+TEST_F(ListWindow, AnInspectSearchStartsBelowItsHeader) {
+    auto model = std::make_unique<NumberedList>(3);
+    model->lines = {"probe = {...}", "id = 7", "name = \"probe\""};
+    NumberedList& lines = *model;
+    auto* w = new TSubWindow(*frame_, kWindowInspect, QStringLiteral("Inspect"), std::move(model));
+    w->showNormal();
+    frame_->TextRequests().findText = [](bool& backward) {
+        backward = false;
+        return std::string("probe");
+    };
+    ASSERT_EQ(FindInWindow(*w, false, 0, 3), 1);
+    EXPECT_EQ(w->Finding().MatchLine, 3);   // line 2, as line + 1
+    engine_.windowActions.clear();
+    lines.count = 1;
+    EXPECT_EQ(FindInWindow(*w, true, 0, 1), 0);
+    EXPECT_TRUE(engine_.windowActions.empty());
+    w->close();
 }
 
 TEST_F(ListWindow, AnEmptyListHighlightsNothingAndKeepsItsMinimumHeight) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 
 #include "engine/session_state.h"
@@ -55,13 +56,17 @@ protected:
         for (int row = 0; row < engine_.ScreenRows(); ++row) all += engine_.RowText(row) + "\n";
         return all;
     }
+    static void Mouse(QWidget* grid, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, grid->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(grid, &event);
+    }
     int Beeps() { return host_.services().beeps; }
     TypedAnswers answers_;
 };
 
 TEST_F(WatchLocalDemo, WatchesAndLocalsFollowTheDemo) {
-    bool checked = false;
-    WhenFrameReady([&](VQ_Frame& frame) {
+    RunProgram([&](VQ_Frame& frame) {
         // init.mcr has loaded the demo.
         ASSERT_TRUE(BeatUntil(frame, [&] { return Idle() && S().syscalls.SystemCallEntry != 0; }, 300));
         auto* watch = dynamic_cast<TWatchWindow*>(frame.WindowOf(kWindowWatch));
@@ -158,6 +163,22 @@ TEST_F(WatchLocalDemo, WatchesAndLocalsFollowTheDemo) {
         EXPECT_GE(LineWith(*local, "level = 4"), 0) << Lines(*local);
         SaveArtifact(frame, "watch-local-next-stop.png");
 
+        // A drag over two source rows of the code window copies them as
+        // they stand in the file, without the mark area and line numbers'
+        // five cells, each ended by CR LF.
+        frame.Client()->setActiveSubWindow(&code);
+        Beats(frame, 12);
+        const int row = CodeRowOf("0025") - code.FirstScreenRow();
+        ASSERT_GE(row, 0);
+        const auto cell = [&](int column, int r) {
+            return QPoint(column * code.CellWidth() + 2, r * code.CellHeight() + code.CellHeight() / 2);
+        };
+        Mouse(code.Grid(), QEvent::MouseButtonPress, cell(10, row), Qt::LeftButton);
+        Beats(frame, 6);
+        Mouse(code.Grid(), QEvent::MouseMove, cell(12, row + 1), Qt::LeftButton);
+        Mouse(code.Grid(), QEvent::MouseButtonRelease, cell(12, row + 1), Qt::NoButton);
+        EXPECT_EQ(host_.services().clipboard, "    history[ticks & 3] = level;\r\n    probe.level = level;\r\n");
+
         // Delete on watch 2's line deletes watch 2 only; the others move up.
         CursorTo(frame, *watch, LineWith(*watch, " 2| (int )ticks"));
         Key(frame, *watch, Qt::Key_Delete);
@@ -201,11 +222,7 @@ TEST_F(WatchLocalDemo, WatchesAndLocalsFollowTheDemo) {
         Key(frame, *watch, Qt::Key_F3);
         ASSERT_TRUE(BeatUntil(frame, [&] { return Idle(); }));
         EXPECT_EQ(watch->Tree().LineCount(), 0) << Lines(*watch);
-        checked = true;
-        frame.close();
     });
-    EXPECT_EQ(OwlMain(Start(), services_, engine_), 0);
-    EXPECT_TRUE(checked);
 }
 
 }  // namespace

@@ -53,6 +53,18 @@ protected:
         zelsim::Simulator::fresh();
     }
     ProgramStart Start() { return ProgramStart{"", "/opt/orv/bin/orvante", lockFolder_}; }
+    // Runs the program with check inside its event loop once the frame is
+    // ready; the frame closes after it, a failed assertion included.
+    void RunProgram(const std::function<void(VQ_Frame&)>& check) {
+        bool checked = false;
+        WhenFrameReady([&](VQ_Frame& frame) {
+            check(frame);
+            checked = true;
+            frame.close();
+        });
+        EXPECT_EQ(OwlMain(Start(), services_, engine_), 0);
+        EXPECT_TRUE(checked);
+    }
     // The program in the build's bin folder, beside the I/O definition files
     // the build ships there.
     ProgramStart StartBesideDefinitions() { return ProgramStart{"", ORV_BUILD_DIR "/bin/orvante", lockFolder_}; }

@@ -163,6 +163,8 @@ public:
     std::string PreparedText() const override { return preparedText; }
     void SuppressNextBeep() override {}
     void SetSharedText(const std::string& text) override { sharedText = text; }
+    void SetFoundLineText(const std::string& text) override { foundLine = text; }
+    std::string foundLine;
     void SetCommandText(const std::string& text) override { commandText = text; }
     bool TargetRunning() const override { return running; }
     uint32_t ProgramCounter() const override { return pc; }

@@ -17,6 +17,7 @@
 #include "ui/support/ui_test_support.h"
 #include "ui/windows/cmd_window.h"
 #include "ui/windows/code_window.h"
+#include "views/view_action.h"
 #include "views/frame/project_state.h"
 #include "views/frame/window_side_state.h"
 
@@ -300,6 +301,77 @@ TEST_F(TextWindows, PasteIsTypedInputAndGoesOnceTheEngineHasReadIt) {
     EXPECT_EQ(engine_.mailbox[0].key, 99);
     EXPECT_EQ(engine_.mailbox[1].key, 103);
     EXPECT_EQ(engine_.mailbox[1].modifiers, 1);
+}
+
+// Request 4 on the command window: the engine's flags, start line and
+// previous match become the window's search; the answer is the match's
+// line, its columns and the direction.
+TEST_F(TextWindows, RequestFourSearchesTheCommandOutputThroughTheWindow) {
+    engine_.output = {"alpha", "probe one", "beta", "probe two probe", "gamma"};
+    frame_->Client()->setActiveSubWindow(&Command());
+    QApplication::processEvents();
+    ASSERT_EQ(WindowSide().ActiveChildKind, kWindowCommand);
+    std::vector<std::string> typed{"probe"};
+    int asked = 0;
+    frame_->TextRequests().findText = [&](bool& backward) {
+        ++asked;
+        EXPECT_TRUE(backward);   // the command window searches upwards
+        return typed.empty() ? std::string() : typed.front();
+    };
+    struct Answer {
+        uint32_t found, line, start, end, direction;
+    };
+    const auto request = [&](uint32_t flags, uint32_t start, uint32_t column, uint32_t previousLine) {
+        ScriptedEngine::Step s{GuiReqFind, "", 0, 1};
+        s.args.SetWord(0, 1);
+        s.args.SetWord(1, flags);
+        s.args.SetWord(2, start);
+        s.args.SetWord(3, column);
+        s.args.SetWord(4, previousLine);
+        engine_.script.push_back(s);
+        Command().ProcessInput();
+        const GuiRequestArgs& a = engine_.Args();
+        return Answer{a.Word(12), a.Word(13), a.Word(14), a.Word(15), a.Word(1)};
+    };
+    // From the dialog, upwards from the last line: line 3, its first probe.
+    Answer r = request(2, 4, 0xFFFFFFFF, 0);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(r.found, 1u);
+    EXPECT_EQ(r.line, 3u);
+    EXPECT_EQ(r.start, 0u);
+    EXPECT_EQ(r.end, 5u);
+    EXPECT_EQ(r.direction, 2u);
+    EXPECT_EQ(engine_.foundLine, "probe two probe");
+    // Repeated from that match: the same line after its first character,
+    // then the lines above it.
+    r = request(3, 3, 0, 4);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(r.line, 3u);
+    EXPECT_EQ(r.start, 10u);
+    r = request(3, 3, 10, 4);
+    EXPECT_EQ(r.line, 1u);
+    EXPECT_EQ(r.start, 0u);
+    // Nothing above line 1 is searched: a miss, reported in the status bar.
+    engine_.windowActions.clear();
+    r = request(3, 1, 0, 2);
+    EXPECT_EQ(r.found, 0u);
+    ASSERT_EQ(engine_.windowActions.size(), 1u);
+    EXPECT_EQ(engine_.windowActions[0], views::ViewAction::Status(1));
+    // Downwards with bit 15 kept, as the disassembly asks: the direction
+    // answered follows bit 0 of the window's direction, not the kept bit.
+    r = request(0x8001, 0, 0xFFFFFFFF, 0);
+    EXPECT_EQ(r.found, 1u);
+    EXPECT_EQ(r.line, 1u);
+    EXPECT_EQ(r.direction, 0u);
+    r = request(0x8003, 3, 0xFFFFFFFF, 0);
+    EXPECT_EQ(r.line, 3u);
+    EXPECT_EQ(r.direction, 2u);
+    // A cancelled dialog answers not found and reports nothing.
+    typed.clear();
+    engine_.windowActions.clear();
+    r = request(2, 4, 0xFFFFFFFF, 0);
+    EXPECT_EQ(r.found, 0u);
+    EXPECT_TRUE(engine_.windowActions.empty());
 }
 
 }  // namespace

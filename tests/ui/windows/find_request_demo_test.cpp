@@ -1,0 +1,88 @@
+// Find and find next in the code and command windows on the demo: the
+// engine asks the window side to search (request 4), the window searches its
+// lines with the find dialog's text, and the engine moves to the match and
+// marks it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include "engine/session_state.h"
+#include "ui/dialogs/dialog_requests.h"
+#include "ui/frame/mdi_client.h"
+#include "ui/frame/status_bar.h"
+#include "ui/support/demo_frame_test.h"
+#include "ui/support/scripted_dialogs.h"
+#include "ui/windows/cmd_window.h"
+#include "ui/windows/code_window.h"
+
+namespace orv::ui::testing {
+namespace {
+
+constexpr uint8_t kMarked = 32;
+
+class FindRequestDemo : public DemoFrameTest {
+protected:
+    void SetUp() override {
+        DemoFrameTest::SetUp();
+        services_.dialogs = &answers_;
+    }
+    // The last screen row of the command region whose text holds text, -1.
+    int LastCommandRowWith(TCMDWindow& command, const std::string& text) {
+        for (int row = engine_.ScreenRows() - 1; row >= command.FirstScreenRow(); --row)
+            if (engine_.RowText(row).find(text) != std::string::npos) return row;
+        return -1;
+    }
+    TypedAnswers answers_;
+};
+
+TEST_F(FindRequestDemo, CodeAndCommandWindowsFindThroughTheirLines) {
+    RunProgram([&](VQ_Frame& frame) {
+        ASSERT_TRUE(BeatUntil(frame, [&] { return Idle() && S().syscalls.SystemCallEntry != 0; }, 300));
+        TypeCommand(frame, QStringLiteral("BP .demo.c:26"));
+        TCODEWindow& code = *frame.CurrentCodeWindow();
+        frame.Client()->setActiveSubWindow(&code);
+        QTest::keyClick(code.Grid(), Qt::Key_F5);
+        ASSERT_TRUE(BeatUntil(frame, [&] { return Idle() && CodeRowOf("0026") >= 0; }));
+
+        // Downwards from the cursor line: "scale" in main's loop, marked.
+        answers_.answers = {QStringLiteral("scale")};
+        code.CmFind();
+        ASSERT_TRUE(BeatUntil(frame, [&] { return Idle(); }));
+        EXPECT_EQ(answers_.asked, std::vector<int>{kDlgFind});
+        const int row = CodeRowOf("0035");
+        ASSERT_GE(row, 0);
+        const int column = static_cast<int>(engine_.RowText(row).find("scale"));
+        ASSERT_GT(column, 5);
+        EXPECT_EQ(engine_.CellAttribute(row, column), kMarked);
+        EXPECT_EQ(engine_.CellAttribute(row, column + 4), kMarked);
+        EXPECT_NE(engine_.CellAttribute(row, column + 5), kMarked);
+        SaveArtifact(frame, "find-request-code.png");
+
+        // Find next: nothing further down; the status bar says so.
+        code.CmFindNext();
+        ASSERT_TRUE(BeatUntil(frame, [&] {
+            return Idle() && frame.StatusBar()->StatusText() == QStringLiteral("検索文字列が見つかりませんでした");
+        }, 20)) << frame.StatusBar()->StatusText().toStdString();
+        EXPECT_EQ(answers_.asked.size(), 1u);
+
+        // The command window searches the output above its view, upwards;
+        // the line found is brought into the view and marked.
+        TypeCommand(frame, QStringLiteral("? ticks"));
+        TCMDWindow& command = *frame.CommandWindow();
+        for (int i = 0; i < 60 && LastCommandRowWith(command, "? ticks") >= 0; ++i)
+            TypeCommand(frame, QStringLiteral("? mode"));
+        ASSERT_EQ(LastCommandRowWith(command, "? ticks"), -1);
+        answers_.answers = {QStringLiteral("ticks")};
+        command.CmFind();
+        ASSERT_TRUE(BeatUntil(frame, [&] { return Idle(); }));
+        const int line = LastCommandRowWith(command, "? ticks");
+        ASSERT_GE(line, 0);
+        const int at = static_cast<int>(engine_.RowText(line).find("ticks"));
+        EXPECT_EQ(engine_.CellAttribute(line, at), kMarked) << engine_.RowText(line);
+        SaveArtifact(frame, "find-request-command.png");
+    });
+}
+
+}  // namespace
+}  // namespace orv::ui::testing
