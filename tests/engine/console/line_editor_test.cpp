@@ -6,6 +6,7 @@
 
 #include "engine/console/history.h"
 #include "engine/console/key_input.h"
+#include "engine/host/api/request_verbs.h"
 #include "engine/host/coroutine.h"
 #include "engine/host/gui_request.h"
 #include "engine/host/host_text.h"
@@ -159,6 +160,20 @@ TEST_F(LineEditor, HistoryListDialogIsFilledOneEntryPerResume) {
     Key(kKeyF1 + 1, kModShift);
     EXPECT_EQ(ErrorCode(), 0x8000 + 21 + 1);
     for (uint16_t c : host_.requestCodes()) EXPECT_NE(c, GuiReqListDialog);
+}
+
+// A host reads the entries and answers the choice through the request verbs.
+TEST_F(LineEditor, HistoryListThroughTheRequestVerbs) {
+    for (const char* l : {"d 100", "dw 200", "x"}) Type(l);
+    std::vector<std::string> entries;
+    host_.answer(GuiReqListDialog, [&](HeadlessHost::Request&) {
+        entries = ListDialogEntries(Runtime().Args);
+        ChooseListDialogEntry(Runtime().Args, entries.back());
+    });
+    Chars("d");
+    Key(kKeyF1 + 1, kModShift);
+    EXPECT_EQ(entries, (std::vector<std::string>{"dw 200", "d 100"}));
+    EXPECT_EQ(Buffer(), "d 100");
 }
 
 TEST_F(LineEditor, SymbolCompletionListsMatchingGlobals) {

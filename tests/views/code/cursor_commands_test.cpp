@@ -13,6 +13,7 @@
 #include "engine/console/screen.h"
 #include "engine/host/gui_request.h"
 #include "engine/host/host_text.h"
+#include "engine/host/api/request_verbs.h"
 #include "engine/host/trapped_request.h"
 #include "target/registers/register_table.h"
 #include "target/run/breakpoints.h"
@@ -247,6 +248,50 @@ TEST_F(CursorCommands, FindMarksTheMatchOrTheRightEdge) {
     for (int c = 57; c < 60; ++c) edge.push_back(static_cast<char>(CellCharAt(c, far)));
     EXPECT_EQ(edge, ">>>");
     EXPECT_EQ(CellAttributeAt(57, far), kAttrMarkedRow);
+}
+
+// What a host answers through the request verbs: the source-file dialog's
+// names, and the find over the source shown, from the cursor's line on and
+// again behind the last match; an empty or absent text answers no match.
+TEST_F(CursorCommands, RequestVerbsAnswerTheSourceFileDialogAndFind) {
+    std::vector<std::string> names;
+    host_.answer(GuiReqModuleDialog, [&](auto&) {
+        names = ModuleDialogNames(Runtime().Args);
+        ModuleDialogRequest::Answer(Runtime().Args, -1);
+    });
+    ASSERT_TRUE(InEngine([] { SourceFileList(); }));
+    EXPECT_EQ(names, (std::vector<std::string>{"CRT0.S", "DEMO.C"}));
+
+    struct Found {
+        bool found;
+        int line, start, end;
+    };
+    std::vector<Found> answers;
+    auto find = [&](int mode, std::string pattern) {
+        host_.answer(GuiReqFind, [&answers, pattern](auto&) {
+            GuiRequestArgs& a = Runtime().Args;
+            const bool found = AnswerFindRequest(a, pattern, FindRequestIsNext(a));
+            EXPECT_EQ(a.Word(12), found ? 1u : 0u);
+            answers.push_back({found, a.SignedWord(13), a.SignedWord(14), a.SignedWord(15)});
+        });
+        EXPECT_TRUE(InEngine([mode] { FindInCodeArea(mode); }));
+    };
+    CursorToLine(24);
+    find(0, "level");
+    find(1, "level");
+    find(0, "no such text");
+    find(0, "");
+    ASSERT_EQ(answers.size(), 4u);
+    // "    history[ticks & 3] = level;" is line 25.
+    EXPECT_TRUE(answers[0].found);
+    EXPECT_EQ(answers[0].line, 25);
+    EXPECT_EQ(answers[0].start, 25);
+    EXPECT_EQ(answers[0].end, 30);
+    EXPECT_TRUE(answers[1].found);
+    EXPECT_TRUE(answers[1].line > 25 || (answers[1].line == 25 && answers[1].start > 25))
+        << answers[1].line << ":" << answers[1].start;
+    EXPECT_FALSE(answers[2].found);
+    EXPECT_FALSE(answers[3].found);
 }
 
 // The code window's line dialog and the Memory window's change run as
