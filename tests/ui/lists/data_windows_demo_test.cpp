@@ -185,7 +185,9 @@ TEST_F(DemoDataWindows, StoppedInRecord) {
         TInsWindow* second = NewestInspect(frame);
         ASSERT_NE(second, first);
         EXPECT_EQ(second->View().Expression(), "probe.name");
-        EXPECT_GE(second->geometry().top(), first->geometry().top());
+        // Its top edge lies on the bottom of the cursor row.
+        const QPoint below = first->Grid()->mapTo(frame.Client()->viewport(), QPoint(0, 4 * first->CellHeight()));
+        EXPECT_EQ(second->geometry().top(), below.y());
         SaveArtifact(frame, "inspect-chain.png");
         // Esc goes back to the first window, which closes the second.
         QTest::keyClick(second->Grid(), Qt::Key_Escape);
