@@ -9,15 +9,10 @@
 // window are saved.
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QComboBox>
-#include <QDialog>
-#include <QLineEdit>
 #include <QTest>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 
 #include "engine/console/screen_state.h"
 #include "engine/session.h"
@@ -28,6 +23,7 @@
 #include "ui/lists/data_windows.h"
 #include "ui/lists/ins_window.h"
 #include "ui/support/demo_frame_test.h"
+#include "ui/support/scripted_dialogs.h"
 #include "ui/windows/cmd_window.h"
 #include "ui/windows/code_window.h"
 #include "views/breaks/break_view.h"
@@ -40,47 +36,16 @@
 namespace orv::ui::testing {
 namespace {
 
-// Answers the text dialogs from a script: the text goes into the field
-// named "text" (or "address"), then OK; a refused text leaves the dialog
-// open, and the next answer is typed into it.
-class TypedDialogs : public DialogService {
-public:
-    int Exec(QDialog& d, int dialogId) override {
-        asked.push_back(dialogId);
-        while (!answers.empty()) {
-            const QString text = answers.front();
-            answers.pop_front();
-            for (const char* name : {"text", "address"}) {
-                if (auto* combo = d.findChild<QComboBox*>(name)) combo->setEditText(text);
-                if (auto* edit = d.findChild<QLineEdit*>(name)) edit->setText(text);
-            }
-            if (auto* ok = d.findChild<QAbstractButton*>("1")) ok->click();
-            if (d.result() == QDialog::Accepted) return QDialog::Accepted;
-        }
-        return QDialog::Rejected;
-    }
-    std::vector<int> asked;
-    std::deque<QString> answers;
-};
-
 class DemoDataWindows : public DemoFrameTest {
 protected:
     void SetUp() override {
         DemoFrameTest::SetUp();
         services_.dialogs = &typed_;
     }
-    void Command(VQ_Frame& frame, const QString& line) {
-        TCMDWindow& command = *frame.CommandWindow();
-        frame.Client()->setActiveSubWindow(&command);
-        command.Grid()->setFocus();
-        QTest::keyClicks(command.Grid(), line);
-        QTest::keyClick(command.Grid(), Qt::Key_Return);
-        ASSERT_TRUE(BeatUntil(frame, [&] { return Idle(); }));
-    }
     // The demo started, then run to the breakpoint on record()'s first line.
     void StopInRecord(VQ_Frame& frame) {
         ASSERT_TRUE(BeatUntil(frame, [&] { return OutputHas("SYSC") && Idle(); }, 300));
-        Command(frame, QStringLiteral("BP .demo.c:25"));
+        TypeCommand(frame, QStringLiteral("BP .demo.c:25"));
         TCODEWindow& code = *frame.CurrentCodeWindow();
         frame.Client()->setActiveSubWindow(&code);
         QTest::keyClick(code.Grid(), Qt::Key_F5);
@@ -121,7 +86,7 @@ protected:
         EXPECT_TRUE(ran);
     }
 
-    TypedDialogs typed_;
+    TypedAnswers typed_;
 };
 
 TEST_F(DemoDataWindows, StoppedInRecord) {
@@ -175,7 +140,7 @@ TEST_F(DemoDataWindows, StoppedInRecord) {
         SaveArtifact(frame, "backtrace-show.png");
 
         // INS probe: its members; I on name opens a second window below.
-        Command(frame, QStringLiteral("INS probe"));
+        TypeCommand(frame, QStringLiteral("INS probe"));
         TInsWindow* first = NewestInspect(frame);
         ASSERT_NE(first, nullptr);
         ASSERT_EQ(first->Position().ItemCount, 4u);
@@ -216,7 +181,7 @@ TEST_F(DemoDataWindows, StoppedInRecord) {
         EXPECT_NE(RowText(*first, 2).find("level = 5"), std::string::npos) << RowText(*first, 2);
 
         // R "1,2" on history shows three lines.
-        Command(frame, QStringLiteral("INS history"));
+        TypeCommand(frame, QStringLiteral("INS history"));
         TInsWindow* history = NewestInspect(frame);
         ASSERT_NE(history, nullptr);
         typed_.answers = {QStringLiteral("9,3"), QStringLiteral("1,2")};
@@ -232,7 +197,7 @@ TEST_F(DemoDataWindows, StoppedInRecord) {
 TEST_F(DemoDataWindows, BreakWindowKeys) {
     Run([&](VQ_Frame& frame) {
         StopInRecord(frame);
-        Command(frame, QStringLiteral("BP .demo.c:26"));
+        TypeCommand(frame, QStringLiteral("BP .demo.c:26"));
         ASSERT_EQ(CodeAttribute("0026"), kAttrBreakpoint);
 
         auto& brk = Window<TBreakWindow>(frame, kWindowBreak);
@@ -284,8 +249,8 @@ TEST_F(DemoDataWindows, BreakWindowKeys) {
 TEST_F(DemoDataWindows, InspectRepaintsDuringALongListing) {
     Run([&](VQ_Frame& frame) {
         StopInRecord(frame);
-        Command(frame, QStringLiteral("INS history"));
-        Command(frame, QStringLiteral("INS probe"));
+        TypeCommand(frame, QStringLiteral("INS history"));
+        TypeCommand(frame, QStringLiteral("INS probe"));
         TInsWindow* probe = NewestInspect(frame);
         ASSERT_NE(probe, nullptr);
         // Decimal in the Inspect windows, hexadecimal in the commands.
