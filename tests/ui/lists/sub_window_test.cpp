@@ -184,7 +184,7 @@ TEST_F(ListWindow, AnInspectSearchStartsBelowItsHeader) {
     lines.count = 1;
     EXPECT_EQ(FindInWindow(*w, true, 0, 1), 0);
     EXPECT_TRUE(engine_.windowActions.empty());
-    w->close();
+    delete w;
 }
 
 TEST_F(ListWindow, AnEmptyListHighlightsNothingAndKeepsItsMinimumHeight) {
