@@ -89,11 +89,11 @@ void StackContextSwitch(StackContext& from, StackContext& to) { orv_stack_switch
 
 namespace {
 
-// The context being switched to: its first switch starts its entry.
-StackContext* g_starting = nullptr;
-
-void Start() {
-    StackContext* self = g_starting;
+// makecontext passes only int arguments: the context to start goes over as
+// the two halves of its address.
+void Start(unsigned high, unsigned low) {
+    const auto bits = (static_cast<std::uintptr_t>(high) << 16 << 16) | static_cast<std::uintptr_t>(low);
+    StackContext* self = reinterpret_cast<StackContext*>(bits);
     self->entry(self->arg);
 }
 
@@ -106,13 +106,12 @@ void StackContextMake(StackContext& to, char* stack, std::size_t size, void (*en
     to.uc.uc_link = nullptr;
     to.entry = entry;
     to.arg = arg;
-    makecontext(&to.uc, &Start, 0);
+    const auto bits = reinterpret_cast<std::uintptr_t>(&to);
+    makecontext(&to.uc, reinterpret_cast<void (*)()>(&Start), 2, static_cast<unsigned>(bits >> 16 >> 16),
+                static_cast<unsigned>(bits & 0xFFFFFFFFu));
 }
 
-void StackContextSwitch(StackContext& from, StackContext& to) {
-    g_starting = &to;
-    swapcontext(&from.uc, &to.uc);
-}
+void StackContextSwitch(StackContext& from, StackContext& to) { swapcontext(&from.uc, &to.uc); }
 
 #endif
 
