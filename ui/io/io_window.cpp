@@ -203,8 +203,10 @@ bool TIOWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TIOWindow::EvSize(int sizeType, QSize client) {
-    // A font chosen for the window (the font command) is the pane's too.
-    if (sizeType == kSizeFromFont && pane_ != nullptr) pane_->SetFont(WindowFont());
+    // A font chosen for the window (the font command) is the pane's too; a
+    // window too low for the new font comes here through a plain resize.
+    if (pane_ != nullptr && (sizeType == kSizeFromFont || pane_->PaneFont() != WindowFont()))
+        pane_->SetFont(WindowFont());
     TSubWindow::EvSize(sizeType, client);
 }
 

@@ -347,6 +347,16 @@ TEST_F(DemoIOWindow, EditWriteReadAndHelpOnTheDemoBoard) {
         w->Model().LineText(0, text);
         EXPECT_NE(Cp932ToUtf8(text).find("割り込み"), std::string::npos) << Cp932ToUtf8(text);
         EXPECT_EQ(w->TreeWidth(), treeWidth);
+        // The font command's font is the pane's too, also when the window
+        // must first grow to hold a row of it.
+        w->showNormal();
+        for (const int height : {420, 30}) {
+            w->resize(600, height);
+            QFont font = w->WindowFont();
+            font.setPointSize(font.pointSize() + 3);
+            w->SetFont(font);
+            EXPECT_EQ(w->Pane().PaneFont().toString().toStdString(), w->WindowFont().toString().toStdString()) << height;
+        }
         again = true;
         frame.close();
     });
