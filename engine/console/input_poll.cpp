@@ -15,12 +15,14 @@
 #include "engine/console/state_file.h"
 #include "engine/errors.h"
 #include "engine/host/coroutine.h"
+#include "engine/host/gui_request.h"
 #include "engine/host/host_clock.h"
 #include "engine/host/runtime_state.h"
 #include "engine/interp/interp_state.h"
 #include "program/source_files.h"
 #include "target/probe/probe_layer.h"
 #include "target/run/run_control.h"
+#include "target/trace/trace_state.h"
 
 namespace orv {
 
@@ -104,8 +106,18 @@ void RedrawPrompt() {
     ConsolePutChar(Interp().PromptChar);
 }
 
-}  // namespace
+// The History window that showed the sampling text while the target ran
+// is refreshed once the engine is idle again: when the trace filled during
+// the run, or when the run has ended since.
+void LeaveHistoryRefresh(RuntimeState& rt) {
+    TraceState& t = Trace();
+    if (t.HistoryRefreshState == kHistoryWaitsForFull && !TargetRunning()) t.HistoryRefreshState = kHistoryRefreshDue;
+    if (t.HistoryRefreshState != kHistoryRefreshDue || rt.GuiRequest != 0) return;
+    t.HistoryRefreshState = 0;
+    rt.GuiRequest = GuiReqRefreshHistory;
+}
 
+}  // namespace
 
 int InputPoll(int kind) {
     RuntimeState& rt = Runtime();
@@ -115,6 +127,7 @@ int InputPoll(int kind) {
         in.WatchdogFired = 0;
         // Idle waits must not keep the source reader's file open.
         CloseSourceFiles();
+        LeaveHistoryRefresh(rt);
     }
     YieldToGui();
     if (in.PluginRequestKind != 0 && in.PluginRequestKind != 255) PluginRequestRun();

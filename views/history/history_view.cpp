@@ -274,6 +274,9 @@ void HistoryView::RefreshHistory(int reason, bool minimised) {
     } else {
         readable_ = false;
         count_ = 1;
+        // The sampling text stays until the trace fills or the run ends;
+        // then the engine asks for this refresh again.
+        if (source_->TargetRuns() && Trace().HistoryRefreshState == 0) Trace().HistoryRefreshState = kHistoryWaitsForFull;
     }
     run.HistoryChanged = false;
     if (count_ <= 1) {

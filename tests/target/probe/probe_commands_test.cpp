@@ -3,6 +3,7 @@
 // the commands this probe does not have.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -243,22 +244,53 @@ TEST_F(ProbeCommands, HistoryTraceToggleWhileRunning) {
 // is reported in the status bar.
 TEST_F(ProbeCommands, FullTraceMemoryWhileRunning) {
     sim_->setTraceCapacity(16);
-    orv::Trace().HistoryRefreshState = kHistoryWaitsForFull;
     orv::Trace().HistoryOptions = kHistoryStopWhenFull;
+    // The window starts waiting once the target runs: at the prompt the
+    // engine's idle poll would take a waiting state as the stop's refresh.
     Out("G");
+    orv::Trace().HistoryRefreshState = kHistoryWaitsForFull;
+    host_.clearRequests();
     Idle(4);
-    EXPECT_EQ(orv::Trace().HistoryRefreshState, kHistoryRefreshDue);
+    // The full trace made the refresh due; the engine, waiting for keys
+    // beside the running target, asked the window for it at once.
+    EXPECT_TRUE(std::any_of(host_.requests().begin(), host_.requests().end(),
+                            [](const auto& r) { return r.code == GuiReqRefreshHistory; }));
+    EXPECT_EQ(orv::Trace().HistoryRefreshState, 0u);
     Out("ESC");
     Idle(8);
 
-    orv::Trace().HistoryRefreshState = kHistoryWaitsForFull;
     orv::Trace().HistoryOptions = kHistoryListForm;
     Out("G");
+    orv::Trace().HistoryRefreshState = kHistoryWaitsForFull;
     Idle(4);
     EXPECT_EQ(DecodeErrorCode(ErrorCode()).text, ToCp932("トレースが終了しました。ブレークをしてください"));
     EXPECT_EQ(orv::Trace().HistoryRefreshState, kHistoryWaitsForFull);
     Out("ESC");
     Idle(8);
+}
+
+// A History window that showed the sampling text during the run is asked
+// to refresh (request 27) once the run has ended and the engine waits for
+// keys again, and only once.
+TEST_F(ProbeCommands, HistoryWaitingForTheTraceIsRefreshedAfterTheStop) {
+    sim_->setBudget(50, 0);   // the trace memory does not fill meanwhile
+    Out("G");
+    ASSERT_EQ(orv::Run().RunState, 1u);
+    orv::Trace().HistoryRefreshState = kHistoryWaitsForFull;
+    Idle(4);
+    EXPECT_EQ(orv::Trace().HistoryRefreshState, kHistoryWaitsForFull) << "still running";
+    host_.clearRequests();
+    Out("ESC");
+    Idle(8);
+    auto refreshes = [&] {
+        return std::count_if(host_.requests().begin(), host_.requests().end(),
+                             [](const auto& r) { return r.code == GuiReqRefreshHistory; });
+    };
+    EXPECT_EQ(refreshes(), 1);
+    EXPECT_EQ(orv::Trace().HistoryRefreshState, 0u);
+    host_.clearRequests();
+    Out("N 10");
+    EXPECT_EQ(refreshes(), 0);
 }
 
 // The full-trace latch: what each state answers and where it goes.

@@ -11,6 +11,7 @@
 #include "engine/string_table.h"
 #include "resources/string_names.h"
 #include "target/trace/history_text.h"
+#include "target/trace/trace_state.h"
 #include "views/history/history_view.h"
 
 namespace orv::views {
@@ -166,6 +167,7 @@ TEST_F(HistoryViewTest, ReadErrorsAndTheSamplingText) {
     view_->RefreshHistory(kHistoryNewStop);
     EXPECT_EQ(view_->Position().ItemCount, 1u);
     EXPECT_EQ(Text(0), StringTableEntry(status::kFirstEntry + status::kHistorySampling));
+    EXPECT_EQ(Trace().HistoryRefreshState, kHistoryWaitsForFull) << "the engine refreshes it when the run ends";
 
     // F7 while running toggles the trace through the engine; F3 flips the
     // form and the menu text with it.
