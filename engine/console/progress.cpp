@@ -170,7 +170,10 @@ void FlashReadDialog(int percent, std::string_view text, bool done) {
     ProgressState& p = Progress();
     if (p.ProgressMode != ProgressFlashRead) {
         bool opened = false;
-        if (p.ProgressMode == ProgressIdle) {
+        // Only a sector read in progress opens the dialog: the completion
+        // lines of a flush (erase, write) that follows the window side's
+        // change are news for the status bar, not a read to watch.
+        if (p.ProgressMode == ProgressIdle && !done) {
             p.ProgressMode = ProgressWanted;
             ProgressBegin("Flash ROM Read");
             opened = p.DialogOpen;

@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
-#include <filesystem>
+#include <fstream>
 
 #include "engine/console/progress.h"
 #include "engine/host/trapped_request.h"
@@ -17,44 +17,18 @@
 #include "ui/bridge/core_engine_bridge.h"
 #include "ui/dialogs/progress_dialog.h"
 #include "ui/frame/mdi_client.h"
-#include "ui/support/ui_test_support.h"
+#include "ui/lists/memory_window.h"
+#include "views/frame/window_kind.h"
+#include "zelsim/flash_geometry.h"
+#include "ui/support/demo_frame_test.h"
 #include "ui/windows/cmd_window.h"
 #include "ui/windows/code_window.h"
 
 namespace orv::ui::testing {
 namespace {
 
-namespace fs = std::filesystem;
-
-void SaveArtifact(QWidget& widget, const std::string& name) {
-    const fs::path dir = fs::path(ORV_BUILD_DIR) / "artifacts";
-    fs::create_directories(dir);
-    widget.grab().save(QString::fromStdString((dir / name).string()));
-}
-
-class ProgressDialogTest : public WindowTest {
-protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        const fs::path demo = fs::path(ORV_BUILD_DIR) / "examples/demo";
-        for (const char* name : {"demo.elf", "demo.c", "crt0.s", "ZVQV831Q.CFG", "init.mcr"})
-            fs::copy_file(demo / name, name);
-        fs::copy_file(fs::path(ORV_SOURCE_DIR) / "examples/demo/ZVQV831Q.QPJ", "ZVQV831Q.QPJ");
-        host_.services().tickStep = 1;
-    }
-    ProgramStart Start() { return ProgramStart{"", "/opt/orv/bin/orvante", lockFolder_}; }
-    bool BeatUntil(VQ_Frame& frame, const std::function<bool()>& done, int limit = 3000) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            QApplication::processEvents();
-            frame.IdlePass();
-            ticks_.Tick();
-        }
-        return done();
-    }
-    bool Idle() { return engine_.InterpreterWait() == 1 && !engine_.FeedingTypeAhead() && !engine_.TargetRunning(); }
-    CoreEngineBridge engine_;
-};
+// The demo's window program, loading the demo again from the window side.
+class ProgressDialogTest : public DemoFrameTest {};
 
 TEST_F(ProgressDialogTest, WindowSideLoadShowsTheDialogAndEscCancelsIt) {
     bool checked = false;
@@ -101,6 +75,66 @@ TEST_F(ProgressDialogTest, WindowSideLoadShowsTheDialogAndEscCancelsIt) {
         EXPECT_EQ(S().syscalls.SystemCallEntry, 0u);
         EXPECT_FALSE(ProgressCancelled());
         EXPECT_EQ(OpenProgressDialog(), nullptr);
+        S().progressDialog = lent;
+        checked = true;
+        frame.close();
+    });
+    EXPECT_EQ(OwlMain(Start(), services_, engine_), 0);
+    EXPECT_TRUE(checked);
+}
+
+// The demo's board with a flash device behind 400000-47FFFF.
+class FlashMemoryWindowTest : public DemoFrameTest {
+protected:
+    void SetUp() override {
+        DemoFrameTest::SetUp();
+        std::ofstream("ZVQV831Q.CFG", std::ios::binary | std::ios::app)
+            << "MAP 400000,47FFFF\r\nFLASH_MEM 400000,47FFFF,BOTTOM,16\r\n";
+        zelsim::FlashDeviceLayout bottom;
+        ASSERT_TRUE(zelsim::FindFlashDevice("BOTTOM", bottom));
+        zelsim::Simulator::instance().setFlashDevice(0x400000, bottom);
+    }
+};
+
+// A value entered in the Memory window over the flash area loads its
+// sector from the device first, behind the "Flash ROM Read" dialog; a second
+// value in the same sector reads nothing more.
+TEST_F(FlashMemoryWindowTest, EnteringIntoTheFlashAreaOpensFlashRomReadOnce) {
+    bool checked = false;
+    WhenFrameReady([&](VQ_Frame& frame) {
+        ASSERT_TRUE(BeatUntil(frame, [&] { return Idle() && S().syscalls.SystemCallEntry != 0; }, 300));
+        auto* memory = dynamic_cast<TMemoryWindow*>(frame.WindowOf(kWindowMemory));
+        ASSERT_NE(memory, nullptr);
+        memory->showNormal();
+        QApplication::processEvents();
+        ASSERT_TRUE(memory->GoToAddress(0x400000, 0));
+        EXPECT_NE(memory->Model().Row(0).text.find("00400000   FF FF FF FF"), std::string::npos)
+            << memory->Model().Row(0).text;
+
+        const ProgressDialogService lent = S().progressDialog;
+        std::vector<std::string> titles;
+        int percents = 0;
+        S().progressDialog.open = [&](std::string_view title) {
+            titles.emplace_back(title);
+            return lent.open(title);
+        };
+        S().progressDialog.show = [&](int percent, std::string_view text) {
+            lent.show(percent, text);
+            if (percents++ == 1)
+                if (ProgressDialog* dialog = OpenProgressDialog()) SaveArtifact(*dialog, "flash-rom-read.png");
+        };
+        ASSERT_TRUE(memory->WriteData(0x400000, "12"));
+        EXPECT_EQ(titles, std::vector<std::string>{"Flash ROM Read"});
+        EXPECT_GT(percents, 1);
+        EXPECT_EQ(OpenProgressDialog(), nullptr) << "closed at the end of the read";
+        EXPECT_NE(memory->Model().Row(0).text.find("00400000   12 FF FF FF"), std::string::npos)
+            << memory->Model().Row(0).text;
+        SaveArtifact(*memory, "memory-flash.png");
+
+        ASSERT_TRUE(memory->WriteData(0x400001, "34"));
+        EXPECT_EQ(titles.size(), 1u);
+        EXPECT_NE(memory->Model().Row(0).text.find("00400000   12 34 FF FF"), std::string::npos)
+            << memory->Model().Row(0).text;
         S().progressDialog = lent;
         checked = true;
         frame.close();
