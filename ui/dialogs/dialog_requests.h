@@ -77,9 +77,15 @@ std::optional<MemoryPlace> AskMemoryAddress(const DialogHost& host, const std::s
 
 // 104, Memory window command 440: pairs of address and data until Cancel.
 // write gets each address read by the engine and the data text, and answers
-// whether the data went in (the dialog then waits for the next pair).
-using WriteMemoryText = std::function<bool(uint32_t address, const std::string& data)>;
-void AskMemoryEnter(const DialogHost& host, const WriteMemoryText& write);
+// whether the data went in; it may fill next with the texts of the following
+// entry, which the dialog then shows ready for it. first: the texts the
+// dialog opens with (empty: the last ones entered).
+struct MemoryEntryTexts {
+    std::string address;
+    std::string data;
+};
+using WriteMemoryText = std::function<bool(uint32_t address, const std::string& data, MemoryEntryTexts& next)>;
+void AskMemoryEnter(const DialogHost& host, const WriteMemoryText& write, const MemoryEntryTexts& first = {});
 
 // 105, request 2: the source-file list. The chosen index, or -1 on Cancel.
 int AskModule(const DialogHost& host, const std::vector<std::string>& names, int current);

@@ -114,7 +114,7 @@ private:
 
 class MemEnterDialog : public TDialogBase {
 public:
-    MemEnterDialog(const DialogHost& host, WriteMemoryText write)
+    MemEnterDialog(const DialogHost& host, WriteMemoryText write, const MemoryEntryTexts& first)
         : TDialogBase(host, kDlgMemoryEnter, MemoryEnterModel::kHelp), write_(std::move(write)) {
         setWindowTitle(QStringLiteral("ﾒﾓﾘ入力"));
         auto* grid = new QGridLayout;
@@ -128,22 +128,36 @@ public:
         AddLabelledRow(grid, 1, QStringLiteral("ﾃﾞｰﾀ(&D)"), data_);
         Body()->addLayout(grid);
         AddButtons();
+        if (!first.address.empty()) ShowEntry(first);
     }
 
 protected:
     void CmOk() override {
         model_.address.edit = address_->Cp932Text();
         model_.data.edit = data_->Cp932Text();
-        const bool written = model_.Ok(write_);
+        MemoryEntryTexts next;
+        const bool written =
+            model_.Ok([&](uint32_t at, const std::string& data) { return write_(at, data, next); });
         // The lists take the new entries; both fields keep their texts.
         address_->Load(model_.address);
         data_->Load(model_.data);
         if (!written) return;
+        // Ready for the next entry: the writer's next place, when it gave one.
+        if (!next.address.empty()) {
+            ShowEntry(next);
+            model_.lastAddress = next.address;
+            model_.lastData = next.data;
+        }
         address_->lineEdit()->selectAll();
         data_->setFocus();
     }
 
 private:
+    void ShowEntry(const MemoryEntryTexts& texts) {
+        address_->SetCp932Text(texts.address);
+        data_->SetCp932Text(texts.data);
+    }
+
     MemoryEnterModel model_;
     WriteMemoryText write_;
     HistoryCombo* address_;
@@ -192,8 +206,8 @@ std::optional<MemoryPlace> AskMemoryAddress(const DialogHost& host, const std::s
     return MemoryPlace{d.Model().resultAddress, d.Model().resultSize, !d.Model().size.empty()};
 }
 
-void AskMemoryEnter(const DialogHost& host, const WriteMemoryText& write) {
-    MemEnterDialog d(host, write);
+void AskMemoryEnter(const DialogHost& host, const WriteMemoryText& write, const MemoryEntryTexts& first) {
+    MemEnterDialog d(host, write, first);
     d.Run();
 }
 

@@ -12,6 +12,7 @@
 #include "ui/bridge/engine_bridge.h"
 #include "ui/frame/j_wrappers.h"
 #include "ui/frame/text_window_requests.h"
+#include "ui/lists/list_window_tables.h"
 #include "ui/services/ui_services.h"
 #include "views/dialogs/dialog_state.h"
 #include "views/frame/frame_placement.h"
@@ -167,6 +168,8 @@ public:
     const FramePlacement& Placement() const { return placement_; }
     // The dialogs' histories, kept in the session.
     ComboHistories& Histories() { return Dialogs().histories; }
+    // How each list-window kind is made and answered.
+    const ListWindowTables& ListTables() const { return listTables_; }
 
     // EngineClient.
     void FlushScreen() override;
@@ -226,6 +229,7 @@ private:
     TMainWindow* serving_ = nullptr;
     TMainWindow* caretOwner_ = nullptr;
     TextWindowRequests textRequests_;
+    ListWindowTables listTables_ = ListWindowTablesInit();
     TMDIApp* app_ = nullptr;
     std::string pastedText_;
     bool inspectFromWindowSide_ = false;

@@ -1,5 +1,6 @@
 #include "ui/lists/history_window.h"
 
+#include "engine/host/trapped_request.h"
 #include "ui/dialogs/dialog_requests.h"
 #include "ui/frame/vq_frame.h"
 #include "views/frame/window_kind.h"
@@ -16,17 +17,16 @@ void THistoryWindow::RefreshHistory(int reason) {
     TSubWindow::Refresh(true);
 }
 
+void THistoryWindow::AskFrame() {
+    if (const std::optional<uint32_t> frame = AskHistoryFrame(DialogHostOf(Frame()))) History().JumpToFrame(*frame);
+}
+
 void THistoryWindow::RunActions(const views::ViewActions& actions) {
-    views::ViewActions rest;
-    for (const views::ViewAction& a : actions) {
-        if (a.kind == views::ViewAction::kDialog && a.code == views::kHistoryJumpDialog) {
-            if (const std::optional<uint32_t> frame = AskHistoryFrame(DialogHostOf(Frame()))) History().JumpToFrame(*frame);
-        } else {
-            rest.push_back(a);
-        }
-    }
+    TSubWindow::RunActions(actions);
     TSubWindow::Refresh(false);
-    if (!rest.empty()) TSubWindow::RunActions(rest);
+    // F7 stopped or restarted the trace: what the window shows changed.
+    for (const views::ViewAction& a : actions)
+        if (a.kind == views::ViewAction::kTrapped && a.code == TrappedTraceToggle) RefreshHistory(views::kHistoryClear);
 }
 
 }  // namespace orv::ui

@@ -16,12 +16,13 @@ public:
     THistoryWindow(VQ_Frame& frame, const QString& caption);
 
     views::HistoryView& History() const { return static_cast<views::HistoryView&>(Model()); }
-    QString GetClassName() const override { return QStringLiteral("HistoryWindow"); }
 
     // The frame's refresh after a stop and request 27: reason 1; a clear 2.
     void Refresh(bool recount) override;
     void RefreshHistory(int reason);
     void RunActions(const views::ViewActions& actions) override;
+    // F6: the jump dialog (118) for a frame number.
+    void AskFrame();
 };
 
 }  // namespace orv::ui

@@ -73,19 +73,9 @@ void TMemoryWindow::EvLButtonUp(QPoint point, int modifiers) {
 void TMemoryWindow::SelectItem() { RunActions(Memory().SelectItem()); }
 
 void TMemoryWindow::RunActions(const views::ViewActions& actions) {
-    views::ViewActions rest;
-    for (const views::ViewAction& a : actions) {
-        if (a.kind == views::ViewAction::kDialog && a.code == views::kMemAddressDialog) {
-            AskAddress();
-        } else if (a.kind == views::ViewAction::kDialog && a.code == views::kMemEnterDialog) {
-            AskData();
-        } else {
-            rest.push_back(a);
-        }
-    }
     // Unit and radix changes moved the lines.
     ShowAgain();
-    if (!rest.empty()) TSubWindow::RunActions(rest);
+    if (!actions.empty()) TSubWindow::RunActions(actions);
 }
 
 void TMemoryWindow::AskAddress() {
@@ -95,8 +85,17 @@ void TMemoryWindow::AskAddress() {
 }
 
 void TMemoryWindow::AskData() {
-    AskMemoryEnter(DialogHostOf(Frame()),
-                   [this](uint32_t address, const std::string& text) { return WriteData(address, text); });
+    // The dialog opens on the cursor item and, after each entry, shows the
+    // item the cursor moved on to.
+    const auto cursorEntry = [this] { return MemoryEntryTexts{Memory().CursorAddressText(), Memory().CursorItemText()}; };
+    AskMemoryEnter(
+        DialogHostOf(Frame()),
+        [this, cursorEntry](uint32_t address, const std::string& text, MemoryEntryTexts& next) {
+            if (!WriteData(address, text)) return false;
+            next = cursorEntry();
+            return true;
+        },
+        cursorEntry());
 }
 
 }  // namespace orv::ui

@@ -19,7 +19,6 @@ public:
     TMemoryWindow(VQ_Frame& frame, const QString& caption);
 
     views::MemoryView& Memory() const { return static_cast<views::MemoryView&>(Model()); }
-    QString GetClassName() const override { return QStringLiteral("MemoryWindow"); }
 
     // From the address dialog and the engine's request 28: the window goes
     // there (false: refused, the message in the status bar).
@@ -33,9 +32,12 @@ public:
     void SelectItem() override;
     void RunActions(const views::ViewActions& actions) override;
 
-private:
+    // The address dialog (103) and the data dialog (104), which stays open
+    // and shows the next item after each entry.
     void AskAddress();
     void AskData();
+
+private:
     void ShowAgain();
 };
 

@@ -11,6 +11,7 @@
 #include "ui/bridge/engine_bridge.h"
 #include "ui/frame/mdi_client.h"
 #include "ui/frame/vq_frame.h"
+#include "ui/lists/list_window_tables.h"
 #include "ui/windows/code_window.h"
 #include "ui/windows/find_in_window.h"
 #include "ui/windows/key_codes.h"
@@ -23,8 +24,6 @@ namespace orv::ui {
 namespace {
 
 constexpr int kScrollRange = 1000;
-// The History window shows at most this many rows.
-constexpr int kHistoryMaxRows = 128;
 
 QColor Inverse(uint32_t colour) { return InverseColour(colour); }
 
@@ -100,6 +99,11 @@ void TSubWindow::RunCommand(uint16_t id) {
     views::ViewActions actions;
     Moved([&] { actions = model_->RunCommand(id); });
     RunActions(actions);
+}
+
+QString TSubWindow::GetClassName() const {
+    const ListWindowTable* table = Frame().ListTables().Of(Kind());
+    return table != nullptr ? table->className : QStringLiteral("TSubWindow");
 }
 
 TSubWindow::~TSubWindow() {
@@ -274,7 +278,8 @@ void TSubWindow::EvSize(int sizeType, QSize client) {
     TVQWindow::EvSize(sizeType, client);
     if (Iconic()) return;
     int rows = Rows();
-    if (Kind() == kWindowHistory) rows = std::min(rows, kHistoryMaxRows);
+    if (const ListWindowTable* table = Frame().ListTables().Of(Kind()); table != nullptr && table->maxRows > 0)
+        rows = std::min(rows, table->maxRows);
     model_->Resize(static_cast<uint16_t>(rows), static_cast<uint16_t>(std::min(Columns(), SharedRowBuffers::kSize)));
     ColumnChanged(1);
     cursorMark_ = 0;
@@ -397,6 +402,13 @@ void TSubWindow::RunActions(const views::ViewActions& actions) {
             if (HostServices* host = frame.Services().host) host->Beep();
             break;
         case views::ViewAction::kActivate: frame.ActivateWindow(a.code); break;
+        case views::ViewAction::kDialog: {
+            // The window's own dialogs, as its kind's table names them.
+            const ListWindowTable* table = frame.ListTables().Of(Kind());
+            if (const ListWindowTable::DialogHandler* handler = table ? table->DialogOf(a.code) : nullptr) (*handler)(*this, a);
+            else frame.Engine().RunWindowAction(a);
+            break;
+        }
         case views::ViewAction::kFrame:
             switch (a.code) {
             case views::kFrameNextWindow: frame.NextWindow(false); break;

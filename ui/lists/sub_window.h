@@ -25,7 +25,8 @@ public:
 
     views::ListModel& Model() const { return *model_; }
     const views::ListPosition& Position() const { return model_->Position(); }
-    virtual QString GetClassName() const { return QStringLiteral("TSubWindow"); }
+    // The class name of the window's kind in the list-window tables.
+    virtual QString GetClassName() const;
 
     // --- the window base's slots ------------------------------------------------
     int GetLineText(int row, int line, std::string& text) override;

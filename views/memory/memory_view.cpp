@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "engine/cp932.h"
 #include "engine/errors.h"
 #include "engine/host/gui_request.h"
 #include "engine/host/runtime_state.h"
@@ -112,9 +113,12 @@ int MemoryView::ItemOffset(uint32_t i) const {
 }
 
 int MemoryView::VisibleItems() const {
-    const int room = Position().Columns - kMemAddressColumn;
-    const int step = static_cast<int>(line_.Width) + Blank();
-    return std::max(1, room / std::max(1, step));
+    int room = Position().Columns - kMemAddressColumn;
+    const int step = std::max(1, static_cast<int>(line_.Width) + Blank());
+    // When the items do not all fit, the cursor row's ">>>" takes the last
+    // three columns: the cursor item stays clear of it.
+    if (room / step < static_cast<int>(line_.Items)) room -= 3;
+    return std::max(1, room / step);
 }
 
 void MemoryView::KeepCursorVisible() {
@@ -131,6 +135,22 @@ void MemoryView::KeepCursorVisible() {
 }
 
 int MemoryView::LineText(uint64_t item, std::string& text) {
+    const int attribute = PlainLineText(item, text);
+    if (attribute == kLineHidden) return attribute;
+    // A line wider than the window says so at the right edge of the cursor
+    // row: the user scrolls sideways with the cursor to see the rest.
+    const ListPosition& p = Position();
+    const size_t columns = p.Columns;
+    if (item == p.CursorItem() && columns > 0 && text.size() > columns) {
+        const size_t at = columns < 3 ? 0 : columns - 3;
+        std::string kept(Cp932Prefix(text, at));
+        kept.resize(at, ' ');
+        text = kept + std::string(">>>").substr(0, columns - at);
+    }
+    return attribute;
+}
+
+int MemoryView::PlainLineText(uint64_t item, std::string& text) {
     text.clear();
     if (item >= lineCount_) return kLineHidden;
     KeepCursorVisible();
@@ -176,7 +196,7 @@ std::string MemoryView::CursorAddressText() const {
 
 std::string MemoryView::CursorItemText() {
     std::string text;
-    if (LineText(Position().CursorItem(), text) == kLineHidden) return {};
+    if (PlainLineText(Position().CursorItem(), text) == kLineHidden) return {};
     int column = 0, width = 0;
     if (!CursorCells(column, width) || static_cast<size_t>(column) >= text.size()) return {};
     std::string item = text.substr(static_cast<size_t>(column), static_cast<size_t>(width));

@@ -90,7 +90,8 @@ public:
     void ClickColumn(int x);
 
     // Where the cursor item lies in the row as drawn (columns from the
-    // left); false when it is not on the screen.
+    // left); false when it is not on the screen. The cursor row of a line
+    // wider than the window ends in ">>>".
     bool CursorCells(int& column, int& width);
     uint64_t CursorAddress() const;
     // "%08lX" of the cursor address, and the cursor item's text as shown.
@@ -108,6 +109,8 @@ protected:
     ViewActions Character(int ch) override;
 
 private:
+    // The line as the dump builds it, without the window's edge mark.
+    int PlainLineText(uint64_t item, std::string& text);
     void ApplyUnitDefaults();
     bool ChangeFormat(uint32_t unit, uint8_t radix);
     void Refuse(uint16_t message);

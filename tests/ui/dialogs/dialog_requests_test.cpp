@@ -54,7 +54,7 @@ TEST_F(DialogRequests, MemoryEntryTakesPairAfterPairUntilCancel) {
         EXPECT_EQ(Control<QComboBox>(d, "address")->currentText(), QStringLiteral("zz"));
         Click(d, "2");
     });
-    AskMemoryEnter(Host(), [&](uint32_t at, const std::string& data) {
+    AskMemoryEnter(Host(), [&](uint32_t at, const std::string& data, MemoryEntryTexts&) {
         writes.emplace_back(at, data);
         return true;
     });

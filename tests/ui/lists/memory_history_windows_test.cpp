@@ -1,12 +1,15 @@
 // The Memory and History windows on the demo with the real engine and the
 // simulated probe: the Memory window at history[] shows the level record()
-// stores, keeps its top through a unit change, takes three words and draws
-// its cursor item inverted; the History window after the stop shows
+// stores, keeps its top through a unit change, takes three words in its data
+// dialog (which then shows the next item) and draws its cursor item
+// inverted; the History window refreshes itself at the stop and shows
 // record()'s frames, flips its form with F3, jumps past the newest frame
-// with F6 and shows the sampling text while the target runs.
+// with F6, shows the sampling text while the target runs and the trace
+// once F7 stops it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMenu>
 #include <QTest>
 #include <filesystem>
 #include <iostream>
@@ -19,11 +22,17 @@
 #include "ui/frame/mdi_client.h"
 #include "ui/lists/history_window.h"
 #include "ui/lists/memory_window.h"
+#include "engine/string_table.h"
+#include "resources/string_names.h"
+#include "ui/bridge/cp932_text.h"
+#include "ui/dialogs/dialog_requests.h"
 #include "ui/support/demo_frame_test.h"
+#include "ui/support/scripted_dialogs.h"
 #include "ui/support/ui_test_support.h"
 #include "ui/windows/cmd_window.h"
 #include "ui/windows/code_window.h"
 #include "views/frame/window_kind.h"
+#include "zelsim/simulator.h"
 
 namespace orv::ui::testing {
 namespace {
@@ -47,9 +56,26 @@ protected:
         ErrorFlag() = 0;
         return ExprArgument(name);
     }
+    static std::string Sampling() {
+        return std::string(StringTableEntry(status::kFirstEntry + status::kHistorySampling));
+    }
+    // A command's text in the window's menu as it opens.
+    static QString MenuText(TSubWindow& w, int id) {
+        emit w.ObjectMenu()->aboutToShow();
+        for (QAction* a : w.ObjectMenu()->actions())
+            if (a->data().toInt() == id) return a->text();
+        return {};
+    }
+    void Press(VQ_Frame& frame, TSubWindow& w, Qt::Key key) {
+        frame.Client()->setActiveSubWindow(&w);
+        w.Grid()->setFocus();
+        QTest::keyClick(w.Grid(), key);
+    }
+    ScriptedDialogs scripted_;
 };
 
 TEST_F(DemoListWindows, MemoryAndHistoryFollowTheDemo) {
+    services_.dialogs = &scripted_;
     bool checked = false;
     WhenFrameReady([&](VQ_Frame& frame) {
         ASSERT_TRUE(BeatUntil(frame, [&] { return Idle() && S().syscalls.SystemCallEntry != 0; }, 300));
@@ -69,7 +95,9 @@ TEST_F(DemoListWindows, MemoryAndHistoryFollowTheDemo) {
         std::snprintf(top, sizeof top, "%08X", at);
         EXPECT_EQ(RowText(*memory, 0).substr(0, 8), top);
 
-        // F5 to the line after record()'s store: the new level shows.
+        // F5 to the line after record()'s store: the new level shows, and
+        // the History window, which showed the sampling text while the
+        // target ran, reads the trace by itself at the stop.
         Type(frame, QStringLiteral("BP .demo.c:26"));
         TCODEWindow& code = *frame.CurrentCodeWindow();
         frame.Client()->setActiveSubWindow(&code);
@@ -77,17 +105,37 @@ TEST_F(DemoListWindows, MemoryAndHistoryFollowTheDemo) {
         ASSERT_TRUE(BeatUntil(frame, [&] { return Idle() && !engine_.TargetRunning(); }));
         ASSERT_TRUE(BeatUntil(frame, [&] { return RowText(*memory, 0).find(" 02 00") != std::string::npos; }, 50))
             << RowText(*memory, 0);
+        ASSERT_TRUE(BeatUntil(frame, [&] { return history->History().Readable(); }, 50));
+        EXPECT_NE(RowText(*history, 0), Sampling());
+        EXPECT_GT(history->Position().ItemCount, 1u) << "request 27 refreshed the window at the stop";
         SaveArtifact(frame, "memory-history-stop.png");
 
-        // W keeps the top; three words move the cursor three items; D shows them.
-        frame.Client()->setActiveSubWindow(memory);
-        memory->Grid()->setFocus();
-        QTest::keyClick(memory->Grid(), Qt::Key_W);
+        // W keeps the top.
+        Press(frame, *memory, Qt::Key_W);
         EXPECT_EQ(memory->Memory().Line().Unit, views::kMemWord);
         EXPECT_EQ(RowText(*memory, 0).substr(0, 8), top);
-        ASSERT_TRUE(memory->WriteData(at, "1111 2222 3333"));
+        // E opens the data dialog on the cursor item; three words move the
+        // cursor three items and the dialog shows the fourth, ready for it.
+        char fourth[16];
+        std::snprintf(fourth, sizeof fourth, "%08X", at + 6);
+        QString opened, after, afterData;
+        scripted_.Then(kDlgMemoryEnter, [&](QDialog& d) {
+            opened = Control<QComboBox>(d, "address")->currentText();
+            testing::Type(d, "data", QStringLiteral("1111 2222 3333"));
+            Click(d, "1");
+            after = Control<QComboBox>(d, "address")->currentText();
+            afterData = Control<QComboBox>(d, "data")->currentText();
+            SaveArtifact(d, "memory-enter-dialog.png");
+            Click(d, "2");
+        });
+        Press(frame, *memory, Qt::Key_E);
+        EXPECT_TRUE(scripted_.Done());
+        EXPECT_EQ(opened.toStdString(), top);
+        EXPECT_EQ(after.toStdString(), fourth);
         EXPECT_EQ(memory->Position().Column, 3);
-        QTest::keyClick(memory->Grid(), Qt::Key_D);
+        EXPECT_EQ(afterData.toStdString(), memory->Memory().CursorItemText());
+        EXPECT_FALSE(afterData.isEmpty());
+        Press(frame, *memory, Qt::Key_D);
         EXPECT_NE(RowText(*memory, 0).find("22221111"), std::string::npos) << RowText(*memory, 0);
         // The cursor item is drawn in the complementary colours.
         memory->Model().Position().Column = 1;
@@ -105,9 +153,12 @@ TEST_F(DemoListWindows, MemoryAndHistoryFollowTheDemo) {
 
         // History after the stop: F6 past the newest frame shows the end,
         // record()'s frames with the store to history[].
-        history->Refresh(true);
-        history->History().JumpToFrame(0x7FFFFFFF);
-        history->Refresh(false);
+        scripted_.Then(kDlgHistoryFrame, [](QDialog& d) {
+            testing::Type(d, "text", QStringLiteral("99999999"));
+            Click(d, "1");
+        });
+        Press(frame, *history, Qt::Key_F6);
+        EXPECT_TRUE(scripted_.Done());
         bool store = false;
         for (int r = 1; r < history->Rows() && !store; ++r) store = RowText(*history, r).find("WR#1") != std::string::npos;
         EXPECT_TRUE(store);
@@ -118,19 +169,46 @@ TEST_F(DemoListWindows, MemoryAndHistoryFollowTheDemo) {
         }
         if (!store)
             for (int r = 0; r < history->Rows(); ++r) std::cerr << "history: " << RowText(*history, r) << "\n";
-        frame.Client()->setActiveSubWindow(history);
-        history->Grid()->setFocus();
-        QTest::keyClick(history->Grid(), Qt::Key_F3);
+        EXPECT_EQ(MenuText(*history, views::kCmdHistoryForm), FromCp932(StringTableEntry(str::kMenuDump)));
+        Press(frame, *history, Qt::Key_F3);
         EXPECT_EQ(history->History().Options() & 3, 1);
         EXPECT_EQ(RowText(*history, 0).substr(0, 11), "  Cycle Cnt");
-        QTest::keyClick(history->Grid(), Qt::Key_F3);
+        EXPECT_EQ(MenuText(*history, views::kCmdHistoryForm), FromCp932(StringTableEntry(str::kMenuDisassembly)));
+        Press(frame, *history, Qt::Key_F3);
+        EXPECT_EQ(history->History().Options() & 3, 2);
         SaveArtifact(*history, "history-window.png");
 
-        // While the target runs: the sampling text, F7 stops the trace.
+        // While the target runs: the sampling text. In the dump form F7
+        // stops the trace and the window shows it; F7 again records again.
+        // The History window is made active before the run: activating a
+        // window stops a running target.
         Type(frame, QStringLiteral("BC *"));
-        frame.Client()->setActiveSubWindow(&code);
-        QTest::keyClick(code.Grid(), Qt::Key_F5);
+        // A few instructions a poll: the trace memory does not fill meanwhile.
+        zelsim::Simulator::instance().setBudget(50, 0);
+        frame.Client()->setActiveSubWindow(history);
+        history->Grid()->setFocus();
+        auto key = [&](Qt::Key k) { QTest::keyClick(history->Grid(), k); };
+        key(Qt::Key_F5);
         ASSERT_TRUE(BeatUntil(frame, [&] { return engine_.TargetRunning(); }, 50));
+        ASSERT_TRUE(BeatUntil(frame, [&] { return RowText(*history, 0) == Sampling(); }, 50)) << RowText(*history, 0);
+        SaveArtifact(*history, "history-sampling.png");
+        EXPECT_EQ(MenuText(*history, views::kCmdHistoryToggleTrace), FromCp932(StringTableEntry(str::kMenuHistoryStop)));
+        const size_t asked = scripted_.asked.size();
+        key(Qt::Key_F6);
+        EXPECT_EQ(scripted_.asked.size(), asked) << "nothing to jump to in the sampling text";
+        key(Qt::Key_F3);
+        EXPECT_EQ(RowText(*history, 0), Sampling());
+        key(Qt::Key_F7);
+        ASSERT_TRUE(engine_.TargetRunning());
+        EXPECT_TRUE(history->History().Readable());
+        EXPECT_EQ(RowText(*history, 0).substr(0, 11), "  Cycle Cnt");
+        EXPECT_GT(history->Position().ItemCount, 1u);
+        EXPECT_EQ(MenuText(*history, views::kCmdHistoryToggleTrace), FromCp932(StringTableEntry(str::kMenuHistoryRun)));
+        SaveArtifact(*history, "history-stopped-while-running.png");
+        key(Qt::Key_F7);
+        EXPECT_EQ(RowText(*history, 0), Sampling());
+        key(Qt::Key_F3);
+        EXPECT_TRUE(engine_.TargetRunning());
         checked = true;
         frame.close();
     });

@@ -113,14 +113,19 @@ TEST_F(MemoryViewTest, LinesPerUnitAndRadix) {
 
 TEST_F(MemoryViewTest, SidewaysScrollMarksTheFirstItem) {
     ASSERT_TRUE(view_.GoToAddress(0x2000, 0));
-    view_.Resize(10, 30);   // six byte items fit
+    view_.Resize(10, 30);   // five byte items fit beside the ">>>"
     view_.Position().Column = 13;
-    EXPECT_EQ(RowText(0), "00002000+8 08 09 0A 0B 0C 0D 0");
+    EXPECT_EQ(RowText(0), "00002000+9 09 0A 0B 0C 0D 0>>>");
+    EXPECT_EQ(RowText(1), "00002010+9 19 1A 1B 1C 1D 1E 1") << "only the cursor row is marked";
     int column = 0, width = 0;
     ASSERT_TRUE(view_.CursorCells(column, width));
-    EXPECT_EQ(column, 11 + 5 * 3);
+    EXPECT_EQ(column, 11 + 4 * 3);
     EXPECT_EQ(width, 2);
     EXPECT_EQ(view_.CursorItemText(), "0D");
+    // A line that fits has no mark.
+    view_.Resize(10, 120);
+    EXPECT_EQ(RowText(0).find(">>>"), std::string::npos);
+    view_.Resize(10, 30);
 
     ASSERT_TRUE(view_.SetUnit(kMemAscii));
     ASSERT_TRUE(view_.GoToAddress(0x2000, 128));
