@@ -106,12 +106,15 @@ void RedrawPrompt() {
     ConsolePutChar(Interp().PromptChar);
 }
 
-// The History window that showed the sampling text while the target ran
-// is refreshed once the engine is idle again: when the trace filled during
-// the run, or when the run has ended since.
+// The History window is refreshed once the engine is idle again: when its
+// refresh came due during the run, or when it showed the sampling text and
+// the run has ended since.
 void LeaveHistoryRefresh(RuntimeState& rt) {
     TraceState& t = Trace();
-    if (t.HistoryRefreshState == kHistoryWaitsForFull && !TargetRunning()) t.HistoryRefreshState = kHistoryRefreshDue;
+    if (t.HistoryAwaitsStop && !TargetRunning()) {
+        t.HistoryAwaitsStop = false;
+        t.HistoryRefreshState = kHistoryRefreshDue;
+    }
     if (t.HistoryRefreshState != kHistoryRefreshDue || rt.GuiRequest != 0) return;
     t.HistoryRefreshState = 0;
     rt.GuiRequest = GuiReqRefreshHistory;

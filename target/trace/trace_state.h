@@ -51,6 +51,9 @@ struct TraceState {
     uint16_t TraceFullState = kTraceSwitchedOff;
     uint16_t HistoryOptions = kHistoryListForm;
     uint16_t HistoryRefreshState = 0;
+    // The History window shows the sampling text until the target stops;
+    // the engine's idle poll then asks for its refresh.
+    bool HistoryAwaitsStop = false;
 
     // The reader's cache: 400 records in the probe layer's work buffer, the
     // frame the probe was last positioned at, and whether the records

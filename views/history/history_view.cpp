@@ -255,6 +255,7 @@ void HistoryView::RefreshHistory(int reason, bool minimised) {
     RunControlState& run = S().run;
     const bool readable = !source_->Unavailable() && source_->Readable();
     if (readable) {
+        Trace().HistoryAwaitsStop = false;
         Trace().TraceViewMode &= static_cast<uint16_t>(~kSamplingNoted);
         const bool newTrace = reason == kHistoryClear || !readable_ || count_ == 1 || run.HistoryChanged ||
                               (reason == kHistoryNewStop && Runtime().GuiRequest == GuiReqRefreshHistory);
@@ -274,9 +275,9 @@ void HistoryView::RefreshHistory(int reason, bool minimised) {
     } else {
         readable_ = false;
         count_ = 1;
-        // The sampling text stays until the trace fills or the run ends;
-        // then the engine asks for this refresh again.
-        if (source_->TargetRuns() && Trace().HistoryRefreshState == 0) Trace().HistoryRefreshState = kHistoryWaitsForFull;
+        // The sampling text stays until the run ends; then the engine asks
+        // for this refresh again.
+        if (source_->TargetRuns()) Trace().HistoryAwaitsStop = true;
     }
     run.HistoryChanged = false;
     if (count_ <= 1) {

@@ -273,20 +273,21 @@ TEST_F(ProbeCommands, FullTraceMemoryWhileRunning) {
 // to refresh (request 27) once the run has ended and the engine waits for
 // keys again, and only once.
 TEST_F(ProbeCommands, HistoryWaitingForTheTraceIsRefreshedAfterTheStop) {
-    sim_->setBudget(50, 0);   // the trace memory does not fill meanwhile
-    Out("G");
-    ASSERT_EQ(orv::Run().RunState, 1u);
-    orv::Trace().HistoryRefreshState = kHistoryWaitsForFull;
-    Idle(4);
-    EXPECT_EQ(orv::Trace().HistoryRefreshState, kHistoryWaitsForFull) << "still running";
-    host_.clearRequests();
-    Out("ESC");
-    Idle(8);
     auto refreshes = [&] {
         return std::count_if(host_.requests().begin(), host_.requests().end(),
                              [](const auto& r) { return r.code == GuiReqRefreshHistory; });
     };
+    sim_->setBudget(50, 0);   // the trace memory does not fill meanwhile
+    Out("G");
+    ASSERT_EQ(orv::Run().RunState, 1u);
+    orv::Trace().HistoryAwaitsStop = true;
+    host_.clearRequests();
+    Idle(4);
+    EXPECT_EQ(refreshes(), 0) << "still running";
+    Out("ESC");
+    Idle(8);
     EXPECT_EQ(refreshes(), 1);
+    EXPECT_FALSE(orv::Trace().HistoryAwaitsStop);
     EXPECT_EQ(orv::Trace().HistoryRefreshState, 0u);
     host_.clearRequests();
     Out("N 10");

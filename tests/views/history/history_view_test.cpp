@@ -167,7 +167,7 @@ TEST_F(HistoryViewTest, ReadErrorsAndTheSamplingText) {
     view_->RefreshHistory(kHistoryNewStop);
     EXPECT_EQ(view_->Position().ItemCount, 1u);
     EXPECT_EQ(Text(0), StringTableEntry(status::kFirstEntry + status::kHistorySampling));
-    EXPECT_EQ(Trace().HistoryRefreshState, kHistoryWaitsForFull) << "the engine refreshes it when the run ends";
+    EXPECT_TRUE(Trace().HistoryAwaitsStop) << "the engine refreshes it when the run ends";
 
     // F7 while running toggles the trace through the engine; F3 flips the
     // form and the menu text with it.
