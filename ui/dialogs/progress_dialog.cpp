@@ -80,6 +80,14 @@ void ProgressDialog::Show(int percent, const QString& text) {
     label_->setText(text);
 }
 
+void ProgressDialog::Finish() {
+    // The deferred delete may wait for an outer event loop; the input must
+    // not wait with it.
+    QCoreApplication::instance()->removeEventFilter(this);
+    hide();
+    deleteLater();
+}
+
 void ProgressDialog::CentreOverFrame() {
     if (!frame_) return;
     placing_ = true;
@@ -110,7 +118,6 @@ void InstallProgressDialog(QWidget& frame) {
     s.open = [owner](std::string_view title) {
         if (!owner) return false;
         auto* dialog = new ProgressDialog(owner, FromCp932(std::string(title)));
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
         Current() = dialog;
         WindowSide().ProgressMode = kProgressModal;
         dialog->show();
@@ -123,7 +130,7 @@ void InstallProgressDialog(QWidget& frame) {
     };
     s.pump = [] { PumpOnce(); };
     s.close = [] {
-        if (Current()) Current()->close();
+        if (Current()) Current()->Finish();
         Current() = nullptr;
         // The frame repaints what the dialog covered before the windows
         // take input again.
@@ -136,7 +143,7 @@ void InstallProgressDialog(QWidget& frame) {
 }
 
 void RemoveProgressDialog() {
-    if (Current()) Current()->close();
+    if (Current()) Current()->Finish();
     Current() = nullptr;
     WindowSide().ProgressMode = 0;
     SetProgressDialogService({});

@@ -20,6 +20,10 @@ public:
     ~ProgressDialog() override;
 
     void Show(int percent, const QString& text);
+    // The transfer's end: the dialog goes and the other windows take input
+    // again at once. close() would be refused, since the dialog is not the
+    // user's to close.
+    void Finish();
     QProgressBar* Bar() const { return bar_; }
     QLabel* Label() const { return label_; }
 

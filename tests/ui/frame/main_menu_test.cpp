@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QMenu>
 #include <QSpinBox>
+#include <QTimer>
 #include <QToolBar>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "ui/bridge/core_verbs.h"
 #include "ui/bridge/cp932_text.h"
 #include "ui/dialogs/file_load_dialog.h"
+#include "ui/dialogs/progress_dialog.h"
 #include "ui/frame/mdi_client.h"
 #include "ui/frame/status_bar.h"
 #include "ui/support/demo_frame_test.h"
@@ -284,6 +286,52 @@ TEST_F(MainMenu, ProbeSettingsOpenTheirDialogs) {
         EXPECT_EQ(opened, (std::vector<int>{132, 131, 137, 134}));
         EXPECT_GT(board.callCount(zelsim::ZelFn::SetEnv), sent);
         EXPECT_EQ(engine_.PendingMessage(), 0);
+        checked = true;
+        frame.close();
+    });
+    EXPECT_EQ(OwlMain(Start(), services_, engine_), 0);
+    EXPECT_TRUE(checked);
+}
+
+// Runs the Load dialog modally, as the user meets it, and chooses a file
+// from inside its own event loop.
+class ModalLoadDialog : public DialogService {
+public:
+    int Exec(QDialog& d, int id) override {
+        if (id != kFileLoadDialogId) return QDialog::Rejected;
+        // done() and not accept(): the dialog's own check of the name waits
+        // for its folder listing, which comes from another thread.
+        QTimer::singleShot(0, &d, [this, &d] {
+            static_cast<TFileLoadVQDialog&>(d).selectFile(QString::fromStdString(file));
+            d.done(QDialog::Accepted);
+        });
+        return d.exec();
+    }
+    std::string file;
+};
+
+// The load's progress dialog goes with the load: it took every key while it
+// was up, and stayed up after a load through the Load dialog.
+TEST_F(MainMenu, KeysTypedAfterADialogLoadArriveAtOnce) {
+    ModalLoadDialog load;
+    load.file = fs::absolute("demo.elf").string();
+    services_.dialogs = &load;
+    bool checked = false;
+    WhenFrameReady([&](VQ_Frame& frame) {
+        WaitReady(frame);
+        frame.ExecuteCommand(views::kCmLoad);
+        EXPECT_EQ(engine_.LoadedProgram(), load.file);
+        EXPECT_EQ(OpenProgressDialog(), nullptr);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(w->isVisible() && qobject_cast<ProgressDialog*>(w) != nullptr);
+        TCMDWindow& command = *frame.CommandWindow();
+        frame.Client()->setActiveSubWindow(&command);
+        command.Grid()->setFocus();
+        QTest::keyClicks(command.Grid(), QStringLiteral("D 200"));
+        EXPECT_TRUE(OutputHas("D 200")) << "the keys wait for the heartbeat";
+        QTest::keyClick(command.Grid(), Qt::Key_Return);
+        ASSERT_TRUE(BeatUntil(frame, [&] { return Idle(); }));
+        EXPECT_TRUE(OutputHas("00000200 "));
         checked = true;
         frame.close();
     });
