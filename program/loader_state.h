@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/errors.h"
 #include "resources/string_names.h"
 
 namespace orv {
@@ -33,6 +34,9 @@ inline constexpr int kLoadOk = 0;
 inline constexpr int kLoadNoFile = msg::kFileNotFound - kLoadMessageBase;
 inline constexpr int kLoadBadFormat = msg::kBadDebugInfo - kLoadMessageBase;
 inline constexpr int kLoadFull = msg::kDebugAreaFull - kLoadMessageBase;
+// A flash sector the program goes into could not be read: the probe's own
+// text, prepared when it failed.
+inline constexpr int kLoadFlashFailed = kPreparedMessage - kLoadMessageBase;
 
 // LoadMode values.
 inline constexpr uint16_t kLoadAll = 0;

@@ -7,6 +7,7 @@
 #include "engine/console/format.h"
 #include "engine/host/host_files.h"
 #include "engine/session_state.h"
+#include "target/flash/flash_state.h"
 #include "target/memory/target_memory.h"
 
 namespace orv {
@@ -96,7 +97,16 @@ int DownloadToTarget(int handle, uint32_t offset, uint32_t size, uint32_t addres
     for (uint32_t done = 0; done < size;) {
         const uint32_t n = std::min(piece, size - done);
         if (ObjectRead(handle, buffer.data(), n) != n) return ld.TransferCancelled ? kLoadOk : kLoadBadFormat;
+        Flash().FlashResult = FlashGood;
         WriteTargetBlock(buffer.data(), address + done, n);
+        // A flash sector that could not be read first drops the write: the
+        // program is not all there, and the load must not say it is.
+        const int32_t flash = Flash().FlashResult;
+        if (flash == FlashAborted) {
+            ld.TransferCancelled = 1;
+            return kLoadOk;
+        }
+        if (flash != FlashGood) return kLoadFlashFailed;
         done += n;
     }
     return kLoadOk;

@@ -31,6 +31,8 @@
 #include "views/frame/project_state.h"
 #include "views/menu/menu_commands.h"
 #include "views/menu/tool_bar_model.h"
+#include "zelsim/flash_geometry.h"
+#include "zelsim/simulator.h"
 
 namespace orv::ui::testing {
 namespace {
@@ -332,6 +334,45 @@ TEST_F(MainMenu, KeysTypedAfterADialogLoadArriveAtOnce) {
         QTest::keyClick(command.Grid(), Qt::Key_Return);
         ASSERT_TRUE(BeatUntil(frame, [&] { return Idle(); }));
         EXPECT_TRUE(OutputHas("00000200 "));
+        checked = true;
+        frame.close();
+    });
+    EXPECT_EQ(OwlMain(Start(), services_, engine_), 0);
+    EXPECT_TRUE(checked);
+}
+
+// Here the demo's code lies in a flash area. A sector that cannot be read
+// while the Load dialog's load writes into it gives the flash box, not the
+// probe's message.
+TEST_F(MainMenu, AFlashErrorDuringALoadShowsTheFlashDeviceBox) {
+    std::ofstream("ZVQV831Q.CFG", std::ios::binary | std::ios::app) << "FLASH_MEM2 0,1,1000:10,16\r\n";
+    zelsim::FlashDeviceLayout sectors;
+    sectors.name = "SMALL";
+    sectors.type = 1;
+    sectors.largest = 0x1000;
+    sectors.runs = {{0x1000, 16}};
+    zelsim::Simulator& board = zelsim::Simulator::instance();
+    board.setFlashDevice(0, sectors);
+    const std::string chosen = fs::absolute("demo.elf").string();
+    dialogs_.answers[kFileLoadDialogId] = [&](QDialog& d) {
+        static_cast<TFileLoadVQDialog&>(d).selectFile(QString::fromStdString(chosen));
+        return int(QDialog::Accepted);
+    };
+    bool checked = false;
+    WhenFrameReady([&](VQ_Frame& frame) {
+        WaitReady(frame);
+        // The start's load wrote the program into the device; the buffer
+        // forgets it, so the next load reads the sector again.
+        Type(frame, QStringLiteral("ZF C"));
+        board.injectFailure(zelsim::ZelFn::ReadMemory, ZEL_E_READ);
+        frame.ExecuteCommand(views::kCmLoad);
+        board.clearInjections();
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].text, "Flash ROM Device Error!");
+        EXPECT_EQ(Boxes()[0].caption, std::string(TableString(str::kLoadError)));
+        EXPECT_EQ(engine_.ErrorCode(), 0);
+        ASSERT_TRUE(BeatUntil(frame, [&] { return Idle(); }));
+        SaveArtifact(frame, "menu-load-flash-error.png");
         checked = true;
         frame.close();
     });
