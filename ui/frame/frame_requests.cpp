@@ -96,8 +96,14 @@ void VQ_Frame::FlushScreen() {
     const auto flush = [&](TMainWindow* w, int index) {
         if (w == nullptr || w->Iconic()) return;
         const CellRect r = engine_.TakeDirtyRect(index);
-        if (r.bottom == 0 && request != GuiReqScrollLine) return;
         w->ShowCaret(false);
+        // The rows an earlier scroll uncovered hold what the engine wrote
+        // there since.
+        const bool uncovered = w->PaintUncoveredRows();
+        if (r.bottom == 0 && request != GuiReqScrollLine && !uncovered) {
+            w->ShowCaret(true);
+            return;
+        }
         w->PaintScreenRect(r);
         if (request == GuiReqScrollLine && (scroll.codeWindow == 1) == (index == 1))
             w->ScrollScreenLines(scroll.fromRow, scroll.toRow, scroll.rowCount);

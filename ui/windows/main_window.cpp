@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <cstring>
 
 #include "ui/bridge/cp932_text.h"
 #include "ui/bridge/engine_bridge.h"
@@ -348,17 +349,46 @@ void TMainWindow::PaintScreenRect(const CellRect& rect) {
 }
 
 void TMainWindow::ScrollScreenLines(int fromRow, int toRow, int count) {
-    // The backing image is painted again over the band; with a cell grid
-    // this costs no more than moving it.
-    (void)fromRow;
-    (void)toRow;
-    const int rows = std::min(count + 1, ScreenRowsShown());
-    for (int row = 0; row < rows; ++row) {
-        PrepareRow(row);
-        DrawRow(row);
+    if (!painted_ || Iconic() || DrawsFrozenCopy() || count <= 0 || fromRow == toRow) return;
+    QImage& image = MutableImage();
+    const int h = CellHeight();
+    const int rows = image.height() / std::max(1, h);
+    // The band moves as the engine will move its cells: rows [from, from +
+    // count) to [to, to + count), clipped to the rows the image holds.
+    const int shift = toRow - fromRow;
+    const int first = std::max({0, fromRow, -shift});
+    const int end = std::min({rows, fromRow + count, rows - shift});
+    if (first < end) {
+        const qsizetype bytes = image.bytesPerLine();
+        const auto moveRow = [&](int row) {
+            for (int y = 0; y < h; ++y)
+                std::memcpy(image.scanLine((row + shift) * h + y), image.constScanLine(row * h + y),
+                            static_cast<size_t>(bytes));
+        };
+        if (shift < 0)
+            for (int row = first; row < end; ++row) moveRow(row);
+        else
+            for (int row = end - 1; row >= first; --row) moveRow(row);
+    }
+    const int uncovered = shift < 0 ? toRow + count : fromRow;
+    const int uncoveredEnd = uncovered + std::abs(shift);
+    if (uncoveredFirst_ == uncoveredEnd_) {
+        uncoveredFirst_ = uncovered;
+        uncoveredEnd_ = uncoveredEnd;
+    } else {
+        uncoveredFirst_ = std::min(uncoveredFirst_, uncovered);
+        uncoveredEnd_ = std::max(uncoveredEnd_, uncoveredEnd);
     }
     Grid()->update();
     UpdateCaret();
+}
+
+bool TMainWindow::PaintUncoveredRows() {
+    if (uncoveredFirst_ == uncoveredEnd_) return false;
+    const int first = FirstScreenRow();
+    PaintScreenRect(CellRect{0, uncoveredFirst_ + first, Columns(), uncoveredEnd_ + first});
+    uncoveredFirst_ = uncoveredEnd_ = 0;
+    return true;
 }
 
 void TMainWindow::CopyScreenRows(std::vector<uint8_t>& text, std::vector<uint8_t>& attributes) const {

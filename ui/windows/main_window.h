@@ -30,9 +30,12 @@ public:
     // Paints the screen cells of a rectangle (screen coordinates, right and
     // bottom exclusive) that lie in this window.
     void PaintScreenRect(const CellRect& rect);
-    // After a one-line scroll of the engine: the rows of the band are
-    // painted again.
+    // A one-line scroll of the engine, asked before the engine moves its
+    // cells: the band's pixels move now, and the row the move uncovers is
+    // painted at the next flush, once the engine has filled it.
     void ScrollScreenLines(int fromRow, int toRow, int count);
+    // Paints the rows earlier scrolls uncovered; false when there were none.
+    bool PaintUncoveredRows();
     // The caret follows the engine's cursor cell; shown only in the window
     // that holds the focus.
     void UpdateCaret();
@@ -92,6 +95,9 @@ private:
     bool caretShown_ = false;
     bool noPaint_ = false;
     bool painted_ = false;
+    // Window rows [first, end) uncovered by scrolls and not yet painted.
+    int uncoveredFirst_ = 0;
+    int uncoveredEnd_ = 0;
     // The engine reads the output lines one after another from where the
     // last call left; a search starts that reading again.
     bool restartLines_ = false;
