@@ -91,10 +91,12 @@ TEST_F(ScriptSession, AnEscByteStopsWhatRuns) {
     ASSERT_NE(go, std::string::npos) << out;
     EXPECT_NE(out.find("after-loop"), std::string::npos) << out;
     // The background run's stop is reported before the line that follows.
+    // The stop's register listing always comes; the code rows only when they
+    // changed, and both Esc stops may land on the same instruction.
     const size_t goLine = out.find(">G\n", wait);
     ASSERT_NE(goLine, std::string::npos) << out;
-    EXPECT_NE(out.substr(goLine, go - goLine).find("=>"), std::string::npos)
-        << "the code window shows where it stopped:\n" << out.substr(goLine, go - goLine);
+    EXPECT_NE(out.substr(goLine, go - goLine).find("    PC:"), std::string::npos)
+        << "the stop is reported:\n" << out.substr(goLine, go - goLine);
 }
 
 // The run wait holds every kind of run: a run that waits, a run with the
