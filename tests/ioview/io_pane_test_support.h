@@ -19,6 +19,7 @@
 #include "ioview/io_reader.h"
 #include "ioview/io_store.h"
 #include "ioview/pane/io_pane.h"
+#include "support/port_values.h"
 #include "tests/target/memory_test_session.h"
 
 namespace orv::testing_support {
@@ -160,15 +161,9 @@ protected:
     unsigned PortReads() { return sim_->callCount(zelsim::ZelFn::InIo); }
     unsigned PortWrites() { return sim_->callCount(zelsim::ZelFn::OutIo); }
     // A port's bytes as a little-endian number.
-    uint32_t Port(uint32_t address, unsigned size) {
-        uint8_t b[4] = {};
-        sim_->ports().Read(address, size, b);
-        return b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24;
-    }
+    uint32_t Port(uint32_t address, unsigned size) { return orv::testing::PortValue(*sim_, address, size); }
     void SetPort(uint32_t address, uint32_t value, unsigned size) {
-        const uint8_t b[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                              static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
-        sim_->ports().Write(address, size, b);
+        orv::testing::SetPortValue(*sim_, address, value, size);
     }
 
     ScriptedPaneHost host;

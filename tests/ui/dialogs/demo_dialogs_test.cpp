@@ -60,14 +60,6 @@ protected:
         EXPECT_TRUE(scripted_.Done()) << "a scripted dialog was never opened";
         return code;
     }
-    void TypeCommand(VQ_Frame& frame, const QString& line) {
-        TCMDWindow& command = *frame.CommandWindow();
-        frame.Client()->setActiveSubWindow(&command);
-        command.Grid()->setFocus();
-        QTest::keyClicks(command.Grid(), line);
-        QTest::keyClick(command.Grid(), Qt::Key_Return);
-        ASSERT_TRUE(BeatUntil(frame, [&] { return Idle(); }));
-    }
     bool StatusShows(VQ_Frame& frame, const QString& text) {
         return BeatUntil(frame, [&] { return frame.StatusBar()->StatusText().contains(text); }, 40);
     }

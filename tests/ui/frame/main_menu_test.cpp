@@ -69,14 +69,6 @@ protected:
         DemoFrameTest::SetUp();
         services_.dialogs = &dialogs_;
     }
-    void Type(VQ_Frame& frame, const QString& line) {
-        TCMDWindow& command = *frame.CommandWindow();
-        frame.Client()->setActiveSubWindow(&command);
-        command.Grid()->setFocus();
-        QTest::keyClicks(command.Grid(), line);
-        QTest::keyClick(command.Grid(), Qt::Key_Return);
-        ASSERT_TRUE(BeatUntil(frame, [&] { return Idle(); }));
-    }
     // Opens the Run menu as the user does and gives its item.
     QAction* RunItem(VQ_Frame& frame, int id) {
         emit frame.RunMenu()->aboutToShow();
@@ -93,7 +85,7 @@ TEST_F(MainMenu, RunMenuGoesToABreakpointIsGreyedWhileRunningAndForceBreakStops)
     bool checked = false;
     WhenFrameReady([&](VQ_Frame& frame) {
         WaitReady(frame);
-        Type(frame, QStringLiteral("BP .demo.c:25"));
+        TypeCommand(frame, QStringLiteral("BP .demo.c:25"));
         frame.Client()->setActiveSubWindow(frame.CurrentCodeWindow());
         QAction* go = RunItem(frame, views::kCmGo);
         ASSERT_NE(go, nullptr);
@@ -104,7 +96,7 @@ TEST_F(MainMenu, RunMenuGoesToABreakpointIsGreyedWhileRunningAndForceBreakStops)
         ASSERT_TRUE(BeatUntil(frame, [&] { return Idle() && engine_.ProgramCounter() == 0x1058; }));
 
         // Without the breakpoint the demo runs for good.
-        Type(frame, QStringLiteral("BC 1"));
+        TypeCommand(frame, QStringLiteral("BC 1"));
         frame.Client()->setActiveSubWindow(frame.CurrentCodeWindow());
         RunItem(frame, views::kCmGo)->trigger();
         ASSERT_TRUE(BeatUntil(frame, [&] { return engine_.TargetRunning(); }, 50));
@@ -146,7 +138,7 @@ TEST_F(MainMenu, LoadFromAFolderWithABlankAndABrokenFile) {
     bool checked = false;
     WhenFrameReady([&](VQ_Frame& frame) {
         WaitReady(frame);
-        Type(frame, QStringLiteral("BP .demo.c:25"));
+        TypeCommand(frame, QStringLiteral("BP .demo.c:25"));
         frame.ExecuteCommand(views::kCmLoad);
         ASSERT_TRUE(BeatUntil(frame, [&] { return Idle(); }));
         EXPECT_EQ(engine_.LoadedProgram(), chosen);
@@ -363,7 +355,7 @@ TEST_F(MainMenu, AFlashErrorDuringALoadShowsTheFlashDeviceBox) {
         WaitReady(frame);
         // The start's load wrote the program into the device; the buffer
         // forgets it, so the next load reads the sector again.
-        Type(frame, QStringLiteral("ZF C"));
+        TypeCommand(frame, QStringLiteral("ZF C"));
         board.injectFailure(zelsim::ZelFn::ReadMemory, ZEL_E_READ);
         frame.ExecuteCommand(views::kCmLoad);
         board.clearInjections();

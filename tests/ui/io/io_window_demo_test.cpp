@@ -22,6 +22,7 @@
 #include "ui/io/io_info.h"
 #include "ui/io/io_input_dialog.h"
 #include "ui/io/io_window.h"
+#include "support/port_values.h"
 #include "ui/support/demo_frame_test.h"
 #include "ui/windows/cmd_window.h"
 #include "views/frame/window_kind.h"
@@ -109,15 +110,9 @@ protected:
             if (ColumnOf(r, utf8) >= 0) return r;
         return -1;
     }
-    uint32_t Port(uint32_t address, unsigned size) {
-        uint8_t b[4] = {};
-        sim_->ports().Read(address, size, b);
-        return b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24;
-    }
+    uint32_t Port(uint32_t address, unsigned size) { return orv::testing::PortValue(*sim_, address, size); }
     void SetPort(uint32_t address, uint32_t value, unsigned size) {
-        const uint8_t b[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                              static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
-        sim_->ports().Write(address, size, b);
+        orv::testing::SetPortValue(*sim_, address, value, size);
     }
     unsigned PortReads() { return sim_->callCount(zelsim::ZelFn::InIo); }
 

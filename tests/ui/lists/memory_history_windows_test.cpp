@@ -40,14 +40,6 @@ namespace {
 // The demo in the window program, with the Memory and History windows.
 class DemoListWindows : public DemoFrameTest {
 protected:
-    void Type(VQ_Frame& frame, const QString& line) {
-        TCMDWindow& command = *frame.CommandWindow();
-        frame.Client()->setActiveSubWindow(&command);
-        command.Grid()->setFocus();
-        QTest::keyClicks(command.Grid(), line);
-        QTest::keyClick(command.Grid(), Qt::Key_Return);
-        ASSERT_TRUE(BeatUntil(frame, [&] { return Idle(); }));
-    }
     static std::string RowText(TSubWindow& w, int row) {
         views::RowCells c = w.Model().Row(static_cast<uint16_t>(row));
         return c.text.substr(0, c.text.find_last_not_of(' ') + 1);
@@ -98,7 +90,7 @@ TEST_F(DemoListWindows, MemoryAndHistoryFollowTheDemo) {
         // F5 to the line after record()'s store: the new level shows, and
         // the History window, which showed the sampling text while the
         // target ran, reads the trace by itself at the stop.
-        Type(frame, QStringLiteral("BP .demo.c:26"));
+        TypeCommand(frame, QStringLiteral("BP .demo.c:26"));
         TCODEWindow& code = *frame.CurrentCodeWindow();
         frame.Client()->setActiveSubWindow(&code);
         QTest::keyClick(code.Grid(), Qt::Key_F5);
@@ -182,7 +174,7 @@ TEST_F(DemoListWindows, MemoryAndHistoryFollowTheDemo) {
         // stops the trace and the window shows it; F7 again records again.
         // The History window is made active before the run: activating a
         // window stops a running target.
-        Type(frame, QStringLiteral("BC *"));
+        TypeCommand(frame, QStringLiteral("BC *"));
         // A few instructions a poll: the trace memory does not fill meanwhile.
         zelsim::Simulator::instance().setBudget(50, 0);
         frame.Client()->setActiveSubWindow(history);
