@@ -135,7 +135,9 @@ TEST(CpuBitString, WordAddressesAndBitOffsetsAreMaskedInTheRegisters) {
         EXPECT_EQ(b.cpu.reg(30), c.r30) << std::hex << c.word << " length " << c.length;
         EXPECT_EQ(b.cpu.reg(29), c.r29) << std::hex << c.word << " length " << c.length;
         EXPECT_EQ(b.cpu.reg(27), (4 + c.length) % 32) << std::hex << c.word;
-        if ((c.word & 8) != 0) EXPECT_EQ(b.cpu.reg(26), (2 + c.length) % 32) << std::hex << c.word;
+        if ((c.word & 8) != 0) {
+            EXPECT_EQ(b.cpu.reg(26), (2 + c.length) % 32) << std::hex << c.word;
+        }
     }
     // The moved bits came from offset 4 of the aligned source word.
     TestBoard b;

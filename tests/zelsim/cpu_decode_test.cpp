@@ -106,8 +106,9 @@ TEST(CpuDecode, HandEncodedWordsOfEveryFormat) {
         EXPECT_EQ(d.r2, c.r2) << c.text;
         if (c.op != V830Op::JMP && c.op != V830Op::RETI && c.op != V830Op::HALT && c.op != V830Op::LDSR &&
             c.op != V830Op::STSR && c.op != V830Op::SETF && c.op != V830Op::EI && c.op != V830Op::DI &&
-            c.op < V830Op::CMPF_S)
+            c.op < V830Op::CMPF_S) {
             EXPECT_EQ(d.imm, c.imm) << c.text << std::hex << " imm " << d.imm;
+        }
         EXPECT_EQ(d.length == 4 ? d.raw : d.raw & 0xFFFF, c.h1 | (d.length == 4 ? uint32_t{c.h2} << 16 : 0))
             << c.text;
     }

@@ -271,7 +271,9 @@ TEST(ZelTraceRead, AThousandFramesWithSeveralRecordsReadFromAnyPosition) {
             ASSERT_EQ(ZelReadTraceEx2(p.h, rec), ZEL_OK) << start << " record " << i;
             ASSERT_TRUE(SameRecord(ParseRecord(rec), all[i])) << "open at " << start << ", record " << i;
         }
-        if (from + 400 >= all.size()) EXPECT_EQ(ZelReadTraceEx2(p.h, rec), ZEL_E_TRACE_END);
+        if (from + 400 >= all.size()) {
+            EXPECT_EQ(ZelReadTraceEx2(p.h, rec), ZEL_E_TRACE_END);
+        }
     }
 
     // The range as the reader finds it: one record at each end.

@@ -188,7 +188,9 @@ TEST_F(GlobalsTest, FileLocalFunctions) {
     for (const auto& row : rows) {
         uint32_t address = 0;
         EXPECT_EQ(SymbolValue(row.name, address), row.found) << row.name;
-        if (row.found) EXPECT_EQ(address, row.address) << row.name;
+        if (row.found) {
+            EXPECT_EQ(address, row.address) << row.name;
+        }
     }
     EXPECT_EQ(SymbolByName("helper", 0), 0u) << "not a global";
     EXPECT_TRUE(SymbolNamedAt("scale", 0x300));

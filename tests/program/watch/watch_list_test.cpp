@@ -195,8 +195,9 @@ TEST_F(WatchTest, TreeStopsAt159Lines) {
     // Open every "bits" and "bytes" member: 8 x 20 lines would be 160.
     for (int i = 0; i < static_cast<int>(lines.size()); ++i)
         if (lines[static_cast<size_t>(i)].find("+bits") != std::string::npos ||
-            lines[static_cast<size_t>(i)].find("+bytes") != std::string::npos)
+            lines[static_cast<size_t>(i)].find("+bytes") != std::string::npos) {
             ASSERT_TRUE(watch_.Toggle(i));
+        }
     lines = Lines(watch_);
     EXPECT_EQ(lines.size(), static_cast<size_t>(kTreeBuildLimit));
     // The last position never gets a line.

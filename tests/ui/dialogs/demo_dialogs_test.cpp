@@ -227,7 +227,9 @@ void CheckControls(VQ_Frame& frame, const OptionDialogRequest& r) {
             if (!IsRadioKind(a.Kind()) || !IsRadioKind(b.Kind()) || a.target != b.target) continue;
             auto* ra = d.findChild<QRadioButton*>(QString::number(a.controlId));
             auto* rb = d.findChild<QRadioButton*>(QString::number(b.controlId));
-            if (ra && rb) EXPECT_EQ(ra->group(), rb->group()) << a.controlId << " " << b.controlId;
+            if (ra && rb) {
+                EXPECT_EQ(ra->group(), rb->group()) << a.controlId << " " << b.controlId;
+            }
         }
 }
 

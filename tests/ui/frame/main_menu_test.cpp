@@ -105,7 +105,9 @@ TEST_F(MainMenu, RunMenuGoesToABreakpointIsGreyedWhileRunningAndForceBreakStops)
         // The bars follow in the idle pass.
         frame.IdlePass();
         for (QAction* a : frame.Application()->ToolBar->actions())
-            if (a->data().toInt() == views::kCmGo) EXPECT_FALSE(a->isEnabled());
+            if (a->data().toInt() == views::kCmGo) {
+                EXPECT_FALSE(a->isEnabled());
+            }
         SaveArtifact(frame, "menu-running.png");
         QAction* stop = RunItem(frame, views::kCmForceBreak);
         ASSERT_TRUE(stop->isEnabled());

@@ -76,7 +76,9 @@ TEST_F(DemoFrame, EveryKindHasItsWindowTheKeysTileAndTheCloseSaves) {
             EXPECT_EQ(w->Kind(), k);
             const QString caption = k == kWindowMemo ? QString() : FromCp932(StringTableEntry(950 + k));
             // The first code window shows the engine's title instead.
-            if (k != kWindowCode) EXPECT_EQ(w->windowTitle(), caption) << k;
+            if (k != kWindowCode) {
+                EXPECT_EQ(w->windowTitle(), caption) << k;
+            }
             EXPECT_GT(w->Columns(), 1) << k;
         }
         EXPECT_EQ(frame.WindowOf(kWindowCommand)->windowTitle(), QStringLiteral("コマンド"));
