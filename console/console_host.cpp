@@ -250,13 +250,7 @@ void ConsoleHost::RefreshTrees() {
     const bool hadWatches = std::any_of(printedTreeRows_.begin(), printedTreeRows_.end(),
                                         [](const std::string& r) { return r.rfind("W|", 0) == 0; });
     printedTreeRows_ = rows;
-    const bool commandOpen = lineEntered_ && !EngineAtInput();
-    PrintNewOutput(commandOpen);
-    if (lineOpen_ && commandOpen) {
-        std::cout << "\n";
-        lineOpen_ = false;
-        skipLineEnd_ = true;
-    }
+    EndCommandLine();
     // An emptied watch list still shows that it changed.
     if (hadWatches && watchView_.LineCount() == 0) std::cout << "W|\n";
     for (const std::string& text : rows) std::cout << text << "\n";
