@@ -14,18 +14,15 @@
 #include <iterator>
 #include <string>
 
+#include "ui/support/xvfb_demo.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-const fs::path kBuild = ORV_BUILD_DIR;
-const fs::path kDemoBuild = kBuild / "examples/demo";
-const fs::path kDemoSource = fs::path(ORV_SOURCE_DIR) / "examples/demo";
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
+using orv::ui::testing::xvfb::kBuild;
+using orv::ui::testing::xvfb::kDemoBuild;
+using orv::ui::testing::xvfb::kDemoSource;
+using orv::ui::testing::xvfb::ReadAll;
 
 const char kSession[] = R"(set -u
 log=program.log
