@@ -100,7 +100,13 @@ void VQ_Frame::Heartbeat() {
     TVQStatusBar* bar = StatusBar();
     // 9.
     if (bar != nullptr) {
-        if (bar->TakeHintReplacedMessage() && (statusLine_.shownCode & 0x2000) != 0) statusLine_.shownCode = 0;
+        // A menu hint replaced a message: the message is gone with it, and
+        // the window's hint comes back after it.
+        if (bar->TakeHintReplacedMessage() && (statusLine_.shownCode & 0x2000) != 0) {
+            statusLine_.shownCode = 0;
+            statusLine_.lastHint = 0;
+            bar->SetStatusText(QString(), views::kStyleHint);
+        }
         StepStatusBar();
     }
     // 10, 11.
@@ -194,6 +200,7 @@ void VQ_Frame::StepStatusBar() {
     case views::StatusStep::Action::ShowHint:
         bar->SetStatusText(FromCp932(TableString(step.hintString)), views::kStyleHint);
         break;
+    case views::StatusStep::Action::Clear: bar->SetStatusText(QString(), views::kStyleHint); break;
     case views::StatusStep::Action::None: break;
     }
 }

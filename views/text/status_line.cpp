@@ -11,6 +11,8 @@ constexpr uint16_t kMessageStyleBit = 0x2000;
 constexpr uint16_t kPreparedCode = 0x1000;
 constexpr uint16_t kMessageCode = 0x2000;
 constexpr int kCommandKind = 11;
+
+int HintString(uint16_t hintCode) { return kStatusStringBase + (hintCode & 0x3FFF); }
 }  // namespace
 
 StatusChoice ChooseStatusText(uint16_t code) {
@@ -45,7 +47,19 @@ StatusStep StepStatusLine(StatusLineState& s, uint16_t& errorCode, uint16_t& hin
         return step;
     }
     if (s.shownCode != 0) {
-        if (--s.hold <= 0) s.shownCode = 0;
+        if (--s.hold > 0) return step;
+        // The stale text must not stay until some other text happens to
+        // replace it.
+        s.shownCode = 0;
+        s.settlingHint = hintCode;
+        s.settleTicks = kHintSettleTicks;
+        s.lastHint = hintCode;
+        if (hintCode != 0) {
+            step.action = StatusStep::Action::ShowHint;
+            step.hintString = HintString(hintCode);
+        } else {
+            step.action = StatusStep::Action::Clear;
+        }
         return step;
     }
     if (hintCode != s.settlingHint) {
@@ -57,7 +71,7 @@ StatusStep StepStatusLine(StatusLineState& s, uint16_t& errorCode, uint16_t& hin
     if (hintCode != 0 && hintCode != s.lastHint && s.settleTicks >= kHintSettleTicks) {
         s.lastHint = hintCode;
         step.action = StatusStep::Action::ShowHint;
-        step.hintString = kStatusStringBase + (hintCode & 0x3FFF);
+        step.hintString = HintString(hintCode);
     }
     if (s.lastHint == kShortcutHint && !ctrlAltHeld && activeKind >= 0)
         hintCode = static_cast<uint16_t>(kHintBase + std::min(activeKind, kCommandKind));

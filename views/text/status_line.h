@@ -54,14 +54,17 @@ struct StatusLineState {
 
 // What one tick does to the status bar's message field.
 struct StatusStep {
-    enum class Action { None, ShowText, ShowHint } action = Action::None;
+    // Clear: a text's time ran out with no window hint to take its place.
+    enum class Action { None, ShowText, ShowHint, Clear } action = Action::None;
     StatusChoice text;   // ShowText
     int hintString = 0;  // ShowHint: string-table entry, shown in style 0
 };
 
 // One tick: errorCode is the engine's error code word (cleared once taken),
 // hintCode the window side's hint code (set back to the active window's own
-// hint once Ctrl+Alt are released while the shortcut hint is shown).
+// hint once Ctrl+Alt are released while the shortcut hint is shown). A text
+// whose time has run out leaves the field: the window hint is shown again at
+// once, or the field is emptied.
 StatusStep StepStatusLine(StatusLineState& state, uint16_t& errorCode, uint16_t& hintCode, bool ctrlAltHeld,
                           int activeKind);
 

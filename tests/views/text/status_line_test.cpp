@@ -46,6 +46,34 @@ TEST(StatusLine, AnErrorTextStaysFiftyTicksUnlessANewerOneComes) {
     EXPECT_EQ(s.shownCode, 0x2000);
 }
 
+TEST(StatusLine, AnExpiredTextLeavesTheFieldToTheWindowHint) {
+    struct Case {
+        uint16_t hint;
+        StatusStep::Action expected;
+        int hintString;
+    };
+    // With a window hint the hint comes back at once; without one the field
+    // is emptied.
+    const Case cases[] = {{0x400B, StatusStep::Action::ShowHint, 711}, {0, StatusStep::Action::Clear, 0}};
+    for (const Case& c : cases) {
+        StatusLineState s;
+        uint16_t hint = c.hint;
+        uint16_t error = 0;
+        // The hint has been shown before the error came.
+        for (int i = 0; i < 3; ++i) StepStatusLine(s, error, hint, false, 11);
+        error = 0x0031;
+        ASSERT_EQ(StepStatusLine(s, error, hint, false, 11).action, StatusStep::Action::ShowText);
+        for (int i = 0; i < kStatusHoldTicks - 1; ++i)
+            ASSERT_EQ(StepStatusLine(s, error, hint, false, 11).action, StatusStep::Action::None) << i;
+        const StatusStep step = StepStatusLine(s, error, hint, false, 11);
+        EXPECT_EQ(step.action, c.expected) << c.hint;
+        EXPECT_EQ(step.hintString, c.hintString) << c.hint;
+        // Nothing further until something new comes.
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(StepStatusLine(s, error, hint, false, 11).action, StatusStep::Action::None) << i;
+    }
+}
+
 TEST(StatusLine, AHintShowsOnceSettledAndTheShortcutHintGoesBack) {
     StatusLineState s;
     uint16_t error = 0;
