@@ -52,7 +52,7 @@ struct MenuCommand {
     uint16_t action = 0;   // the command id
     bool enabled = true;
     bool checked = false;
-    std::string text;      // cp932; "" keeps the menu's own text
+    std::string text;      // cp932, as the menu shows it
 };
 
 // A window's command list, built one entry at a time. A braced list of

@@ -250,8 +250,6 @@ TMemoWindow::TMemoWindow(VQ_Frame& frame, const QString& caption) : TVQWindow(fr
         editor_->Load();
     }
     if (QMenu* menu = ObjectMenu()) {
-        // The window has no caption; its menu is named all the same.
-        menu->setTitle(FromCp932(TableString(str::kCaptionMemo)));
         menu->addSeparator();
         QAction* paste = menu->addAction(QStringLiteral("貼り付け(&P)"));
         paste->setData(views::kCmPaste);

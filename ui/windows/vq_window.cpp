@@ -25,6 +25,7 @@
 #include "views/frame/window_shortcuts.h"
 #include "views/frame/window_side_state.h"
 #include "views/frame/window_stacking.h"
+#include "views/menu/window_menu_titles.h"
 
 namespace orv::ui {
 
@@ -67,7 +68,7 @@ TVQWindow::TVQWindow(VQ_Frame& frame, int kind, const QString& caption) : frame_
     // The system menu's keys belong to the debugger's windows.
     if (QMenu* m = systemMenu())
         for (QAction* a : m->actions()) a->setShortcuts({});
-    BuildObjectMenu(caption);
+    BuildObjectMenu();
     frame.Client()->addSubWindow(this);
     ApplyLayout(0);
 }
@@ -81,8 +82,9 @@ TVQWindow::~TVQWindow() {
 
 QWidget* TVQWindow::Grid() const { return grid_; }
 
-void TVQWindow::BuildObjectMenu(const QString& caption) {
-    objectMenu_ = new QMenu(caption, this);
+void TVQWindow::BuildObjectMenu() {
+    const std::string_view title = views::WindowMenuTitle(kind_);
+    objectMenu_ = new QMenu(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())), this);
     QAction* copy = objectMenu_->addAction(QStringLiteral("ﾍﾟｰｼﾞ複写(&C)"));
     copy->setData(kPageCopyCommand);
     connect(copy, &QAction::triggered, this, [this] { CmPageCopy(); });

@@ -224,7 +224,7 @@ private:
     void SelectionMemoryError();
     bool SelectedBand(int row, int& first, int& end) const;
     void BuildFont();
-    void BuildObjectMenu(const QString& caption);
+    void BuildObjectMenu();
 
     VQ_Frame& frame_;
     int kind_;

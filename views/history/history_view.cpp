@@ -6,6 +6,7 @@
 #include "engine/errors.h"
 #include "engine/host/coroutine.h"
 #include "engine/host/gui_request.h"
+#include "engine/host/host_text.h"
 #include "engine/host/runtime_state.h"
 #include "engine/host/trapped_request.h"
 #include "engine/session_state.h"
@@ -354,10 +355,10 @@ std::vector<MenuCommand> HistoryView::Commands() {
         MenuCommand{kCmdHistoryForm, true, false, text(list ? str::kMenuDump : str::kMenuDisassembly)},
         MenuCommand{kCmdHistoryTimeTags, S().config.ProbeUnitType != 0, false,
          text(relative ? str::kMenuTimeTagAbsolute : str::kMenuTimeTagRelative)},
-        MenuCommand{kCmdHistoryJump, count_ != 1, false, ""},
+        MenuCommand{kCmdHistoryJump, count_ != 1, false, Utf8ToCp932("ﾌﾚｰﾑ指定(&J)..\tF6")},
         MenuCommand{kCmdHistoryToggleTrace, runs, false, text(source_->Readable() ? str::kMenuHistoryRun : str::kMenuHistoryStop)},
-        MenuCommand{kCmdHistoryTrigger, !runs, false, ""},
-        MenuCommand{kCmdHistoryTraceMode, !runs, false, ""}
+        MenuCommand{kCmdHistoryTrigger, !runs, false, Utf8ToCp932("ﾄﾚｰｽｱﾄﾞﾚｽ(&T)..")},
+        MenuCommand{kCmdHistoryTraceMode, !runs, false, Utf8ToCp932("ﾄﾚｰｽﾓｰﾄﾞ(&M)..")}
     );
 }
 

@@ -7,6 +7,7 @@
 #include "engine/cp932.h"
 #include "engine/errors.h"
 #include "engine/host/gui_request.h"
+#include "engine/host/host_text.h"
 #include "engine/host/runtime_state.h"
 #include "engine/host/trapped_request.h"
 #include "resources/string_names.h"
@@ -313,18 +314,20 @@ ViewActions MemoryView::SelectItem() { return RunCommand(kCmdMemEnter); }
 std::vector<MenuCommand> MemoryView::Commands() {
     const bool idle = !TargetRunning();
     const uint32_t u = line_.Unit;
-    auto unit = [&](uint16_t id, uint32_t which) { return MenuCommand{id, idle, u == which, ""}; };
+    auto unit = [&](uint16_t id, uint32_t which, std::string_view text) {
+        return MenuCommand{id, idle, u == which, Utf8ToCp932(text)};
+    };
     return MenuCommands(
-        unit(kCmdMemByte, kMemByte),
-        unit(kCmdMemWord, kMemWord),
-        unit(kCmdMemDouble, kMemDouble),
-        unit(kCmdMemShortFloat, kMemShortFloat),
-        unit(kCmdMemLongFloat, kMemLongFloat),
-        unit(kCmdMemAscii, kMemAscii),
-        MenuCommand{kCmdMemHex, idle && HasRadix(u), line_.Radix == kMemHex, ""},
-        MenuCommand{kCmdMemDecimal, idle && HasRadix(u), line_.Radix == kMemDecimal, ""},
-        MenuCommand{kCmdMemAddress, idle, false, ""},
-        MenuCommand{kCmdMemEnter, idle && u != kMemAscii, false, ""}
+        unit(kCmdMemByte, kMemByte, "ﾊﾞｲﾄ表示(&B)\tB"),
+        unit(kCmdMemWord, kMemWord, "ﾜｰﾄﾞ表示(&W)\tW"),
+        unit(kCmdMemDouble, kMemDouble, "ﾀﾞﾌﾞﾙﾜｰﾄﾞ表示(&D)\tD"),
+        unit(kCmdMemShortFloat, kMemShortFloat, "ｼｮｰﾄﾌﾛｰﾄ(&S)\tS , F"),
+        unit(kCmdMemLongFloat, kMemLongFloat, "ﾛﾝｸﾞﾌﾛｰﾄ(&L)\tL"),
+        unit(kCmdMemAscii, kMemAscii, "ASCII表示(&C)\tC"),
+        MenuCommand{kCmdMemHex, idle && HasRadix(u), line_.Radix == kMemHex, Utf8ToCp932("16進数表示(&H)\t6 , H")},
+        MenuCommand{kCmdMemDecimal, idle && HasRadix(u), line_.Radix == kMemDecimal, Utf8ToCp932("10進数表示(&D)\t1")},
+        MenuCommand{kCmdMemAddress, idle, false, Utf8ToCp932("ｱﾄﾞﾚｽ設定(&A)..\tA , F7")},
+        MenuCommand{kCmdMemEnter, idle && u != kMemAscii, false, Utf8ToCp932("ﾃﾞｰﾀ変更(&E)..\tE , F6")}
     );
 }
 
