@@ -153,8 +153,14 @@ TCustomDialog::TCustomDialog(QWidget* frame, const std::array<int32_t, 64>& tabl
     auto* right = new QVBoxLayout;
     for (QPushButton* b : {ok, cancel, helpButton}) right->addWidget(b);
     right->addStretch();
-    grid->addWidget(new QLabel(QStringLiteral("ﾎﾞﾀﾝ(&B):"), this), 0, 0);
-    grid->addWidget(new QLabel(QStringLiteral("ﾂｰﾙﾊﾞｰ(&T):"), this), 0, 2);
+    // Each label's access key takes the focus to its list.
+    const auto label = [this](const QString& text, QWidget* list) {
+        auto* l = new QLabel(text, this);
+        l->setBuddy(list);
+        return l;
+    };
+    grid->addWidget(label(QStringLiteral("ﾎﾞﾀﾝ(&B):"), buttons_), 0, 0);
+    grid->addWidget(label(QStringLiteral("ﾂｰﾙﾊﾞｰ(&T):"), definition_), 0, 2);
     grid->addWidget(buttons_, 1, 0);
     grid->addLayout(middle, 1, 1);
     grid->addWidget(definition_, 1, 2);

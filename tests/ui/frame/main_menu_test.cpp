@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <vector>
 
 #include "ui/app/mdi_app.h"
@@ -173,6 +174,14 @@ TEST_F(MainMenu, CustomisationByControlIdsRebuildsTheBarAndSavesTheLine) {
         auto* buttons = dialog.findChild<QListWidget*>(QStringLiteral("101"));
         auto* definition = dialog.findChild<QListWidget*>(QStringLiteral("102"));
         EXPECT_EQ(definition->count(), static_cast<int>(views::DefaultToolBar().size()));
+        // The lists' labels give their access keys to the lists instead of
+        // showing a literal "&".
+        std::map<QString, QWidget*> buddies;
+        for (QLabel* label : dialog.findChildren<QLabel*>())
+            if (label->text().contains(QLatin1Char('&'))) buddies[label->text()] = label->buddy();
+        const std::map<QString, QWidget*> expectedBuddies = {{QStringLiteral("ﾎﾞﾀﾝ(&B):"), buttons},
+                                                             {QStringLiteral("ﾂｰﾙﾊﾞｰ(&T):"), definition}};
+        EXPECT_EQ(buddies, expectedBuddies);
         buttons->setCurrentRow(28);     // exit, the last button
         definition->setCurrentRow(definition->count() - 1);
         Click(dialog, "104");   // Add after the selection: at the end
