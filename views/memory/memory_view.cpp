@@ -55,9 +55,10 @@ uint32_t ItemWidth(uint32_t unit, uint8_t radix) {
     case kMemByte: return radix == kMemHex ? 2 : 4;
     case kMemWord: return radix == kMemHex ? 4 : 6;
     case kMemDouble: return radix == kMemHex ? 8 : 11;
-    // The float's bytes in hexadecimal, then its text.
-    case kMemShortFloat: return 4 * 3 + 12;
-    case kMemLongFloat: return 8 * 3 + 22;
+    // The float's bytes ("%02x " each), four blanks and the sign's place,
+    // then its text: 6 digits, or 15 with a three-digit exponent.
+    case kMemShortFloat: return 4 * 3 + 5 + 12;
+    case kMemLongFloat: return 8 * 3 + 5 + 22;
     default: return 1;
     }
 }

@@ -139,6 +139,34 @@ TEST_F(MemoryViewTest, SidewaysScrollMarksTheFirstItem) {
     EXPECT_EQ(view_.Position().Column, 8);
 }
 
+TEST_F(MemoryViewTest, TheCursorBandCoversAWholeFloatItem) {
+    // A denormal float and doubles with a three-digit exponent and a sign:
+    // the widest texts each unit shows.
+    struct Case {
+        uint32_t unit;
+        std::vector<uint8_t> bytes;
+        const char* item;   // the float text at the item's end
+    };
+    const Case cases[] = {
+        {kMemShortFloat, {0x98, 0xE3, 0x0A, 0x00}, "1.000000e-39"},
+        {kMemShortFloat, {0x00, 0x00, 0xC0, 0xBF}, "-1.500000e+00"},
+        {kMemLongFloat, {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF0, 0x3F}, "1.000000000000000e+000"},
+        {kMemLongFloat, {0x83, 0xB6, 0x3A, 0xD2, 0x97, 0x12, 0xB0, 0x81}, "-1.500000000000000e-300"},
+    };
+    for (const Case& c : cases) {
+        sim_->loadBytes(0x3000, c.bytes);
+        ASSERT_TRUE(view_.SetUnit(c.unit));
+        ASSERT_TRUE(view_.GoToAddress(0x3000, 0));
+        const std::string row = RowText(view_.Position().CursorRow);
+        int column = 0, width = 0;
+        ASSERT_TRUE(view_.CursorCells(column, width)) << row;
+        EXPECT_NE(row.find(c.item), std::string::npos) << row;
+        // The band starts at the item's first byte and the item ends inside it.
+        EXPECT_EQ(column, kMemAddressColumn) << row;
+        EXPECT_LE(row.size(), static_cast<size_t>(column + width)) << row;
+    }
+}
+
 TEST_F(MemoryViewTest, UnitChangesKeepTheTopAndAreRefusedWhileRunning) {
     ASSERT_TRUE(view_.GoToAddress(0x2010, 0));
     ASSERT_TRUE(view_.SetUnit(kMemDouble));
