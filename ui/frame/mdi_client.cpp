@@ -2,10 +2,13 @@
 
 #include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QStyle>
+#include <algorithm>
 
 #include "ui/frame/vq_frame.h"
 #include "ui/windows/key_codes.h"
 #include "ui/windows/vq_window.h"
+#include "views/frame/cascade_layout.h"
 #include "views/frame/project_state.h"
 #include "views/frame/tile_layout.h"
 #include "views/frame/window_rect.h"
@@ -51,33 +54,85 @@ void TMDICltNEW::CmTile() {
     const int wd = viewport()->width() - 2;
     const int ht = viewport()->height() - 2;
     SetRect(Project().Layouts[kLayoutClient], {0, 0, wd, ht});
-    for (const TilePlacement& p : TileWindows(shown, wd, ht)) {
+    for (const TilePlacement& p : TileWindows(shown, wd, ht - IconRowsHeight())) {
         LayoutRecord& r = Project().Layouts[p.kind];
         SetRect(r, p.rect);
         r.ShowState = kShowMoveToRecord;
         frame_.WindowOf(p.kind)->StoreLayout();
     }
+    CmArrangeIcons();
 }
 
 void TMDICltNEW::CmCascade() {
     frame_.CloseNewestInspect();
     if (QMdiSubWindow* active = activeSubWindow(); active != nullptr && active->isMaximized()) active->showNormal();
-    for (int k = 0; k < kWindowKindCount; ++k) {
-        const TVQWindow* w = frame_.WindowOf(k);
-        if (k != kWindowInspect && w != nullptr && !w->isMinimized()) Project().Layouts[k].MoveSize = 0;
+    // Back to front as the windows are stacked now: the active one ends in
+    // front.
+    std::vector<int> kinds;
+    const LayoutTable& layouts = Project().Layouts;
+    for (int place = 0; place <= kTopStackingPosition; ++place)
+        for (int k = 0; k < kWindowKindCount; ++k) {
+            const TVQWindow* w = frame_.WindowOf(k);
+            if (k != kWindowInspect && w != nullptr && !w->isMinimized() && layouts[k].StackingPosition == place)
+                kinds.push_back(k);
+        }
+    // One window to the next: a title bar's height.
+    int step = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    if (!kinds.empty()) {
+        const TVQWindow* first = frame_.WindowOf(kinds.front());
+        if (first->widget() != nullptr && first->widget()->y() > 0) step = first->widget()->y();
     }
-    cascadeSubWindows();
-    SetRect(Project().Layouts[kLayoutClient], {0, 0, viewport()->width() - 2, viewport()->height() - 2});
+    const int wd = viewport()->width() - 2;
+    const int ht = viewport()->height() - 2;
+    for (const TilePlacement& p : CascadeWindows(kinds, wd, ht - IconRowsHeight(), step)) {
+        LayoutRecord& r = Project().Layouts[p.kind];
+        r.MoveSize = 0;
+        SetRect(r, p.rect);
+        r.ShowState = kShowMoveToRecord;
+        TVQWindow* w = frame_.WindowOf(p.kind);
+        w->StoreLayout();
+        w->raise();
+    }
+    CmArrangeIcons();
+    SetRect(Project().Layouts[kLayoutClient], {0, 0, wd, ht});
+}
+
+QList<QMdiSubWindow*> TMDICltNEW::Icons() const {
+    QList<QMdiSubWindow*> icons;
+    for (QMdiSubWindow* w : subWindowList(QMdiArea::CreationOrder))
+        if (w->isMinimized() && !w->isHidden()) icons.append(w);
+    return icons;
+}
+
+QSize TMDICltNEW::IconSize(const QList<QMdiSubWindow*>& icons) const {
+    // All are as large as the first, as the area makes them.
+    const QSize size = icons.front()->size();
+    return {std::max(size.width(), 1), std::max(size.height(), 1)};
+}
+
+int TMDICltNEW::IconColumns(QSize icon) const { return std::max(1, viewport()->width() / icon.width()); }
+
+int TMDICltNEW::IconRowsHeight() const {
+    const QList<QMdiSubWindow*> icons = Icons();
+    if (icons.isEmpty()) return 0;
+    const QSize icon = IconSize(icons);
+    const int columns = IconColumns(icon);
+    const int rows = (static_cast<int>(icons.size()) + columns - 1) / columns;
+    return rows * icon.height();
 }
 
 void TMDICltNEW::CmArrangeIcons() {
-    int x = 0;
-    for (QMdiSubWindow* w : subWindowList(QMdiArea::CreationOrder)) {
-        if (!w->isMinimized() || w->isHidden()) continue;
-        const QSize size = w->size();
-        if (x > 0 && x + size.width() > viewport()->width()) x = 0;
-        w->move(x, viewport()->height() - size.height());
-        x += size.width();
+    const QList<QMdiSubWindow*> icons = Icons();
+    if (icons.isEmpty()) return;
+    const QSize icon = IconSize(icons);
+    const int columns = IconColumns(icon);
+    for (int i = 0; i < icons.size(); ++i) {
+        const int row = i / columns;
+        const int column = i % columns;
+        icons[i]->move(column * icon.width(), viewport()->height() - icon.height() - row * icon.height());
+        // A title bar lying over a window would hide its lines (the command
+        // window's input line at the bottom).
+        icons[i]->lower();
     }
 }
 

@@ -16,10 +16,15 @@ class TMDICltNEW : public QMdiArea {
 public:
     explicit TMDICltNEW(VQ_Frame& frame);
 
+    // Tile and Cascade lay the shown windows over the area above the icons'
+    // rows, so that no window hides an icon and no icon a window's lines.
     void CmTile();
     void CmCascade();
-    // The minimised windows in a row along the bottom edge.
+    // The minimised windows in rows from the bottom-left corner, beneath
+    // every window that is shown.
     void CmArrangeIcons();
+    // The height the icons' rows take at the bottom (0 without icons).
+    int IconRowsHeight() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -27,6 +32,13 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The minimised windows that are not hidden, in creation order.
+    QList<QMdiSubWindow*> Icons() const;
+    // The size every icon takes in the rows.
+    QSize IconSize(const QList<QMdiSubWindow*>& icons) const;
+    // How many icons of that size make one row.
+    int IconColumns(QSize icon) const;
+
     VQ_Frame& frame_;
 };
 

@@ -360,6 +360,7 @@ void VQ_Frame::RescaleChildren() {
     // 1.
     StoreFramePlacement();
     // 2.
+    client_->CmArrangeIcons();
     CloseNewestInspect();
     // 3, 4.
     std::array<ChildShow, kWindowKindCount> children{};

@@ -240,6 +240,9 @@ void TVQWindow::changeEvent(QEvent* event) {
     iconic_ = isMinimized();
     StoreLayout();
     if (was && !iconic_) InvalidateWindow();
+    // The area has just raised a new icon over the other windows.
+    const bool wasMinimised = (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized) != 0;
+    if (wasMinimised != isMinimized() && mdiArea() != nullptr) frame_.Client()->CmArrangeIcons();
 }
 
 void TVQWindow::mousePressEvent(QMouseEvent* event) {

@@ -97,13 +97,16 @@ TEST_F(DemoFrame, EveryKindHasItsWindowTheKeysTileAndTheCloseSaves) {
         Key(frame.WindowOf(kWindowCode)->Grid(), Qt::Key_C, ctrlAlt);
         EXPECT_FALSE(frame.WindowOf(kWindowCommand)->isMinimized());
 
-        // Tile places the windows as the pure arrangement says.
+        // Tile places the windows as the pure arrangement says, above the
+        // row of minimised windows.
+        const int iconRows = frame.Client()->IconRowsHeight();
+        EXPECT_GT(iconRows, 0);
         frame.Client()->CmTile();
         std::array<bool, kWindowKindCount> shown{};
         for (int k = 0; k < kWindowKindCount; ++k)
             shown[k] = frame.WindowOf(k) != nullptr && !frame.WindowOf(k)->isMinimized();
         const QSize area = frame.Client()->viewport()->size();
-        const auto placed = TileWindows(shown, area.width() - 2, area.height() - 2);
+        const auto placed = TileWindows(shown, area.width() - 2, area.height() - 2 - iconRows);
         ASSERT_FALSE(placed.empty());
         for (const TilePlacement& p : placed) EXPECT_EQ(RectOfWindow(*frame.WindowOf(p.kind)), p.rect) << p.kind;
         SaveArtifact(frame, "frame-windows.png");
