@@ -1,5 +1,8 @@
 #include "engine/console/key_input.h"
 
+#include <fstream>
+#include <iterator>
+
 #include "engine/console/input_poll.h"
 #include "engine/console/input_state.h"
 #include "engine/host/host_files.h"
@@ -54,6 +57,26 @@ TEST_F(KeyFiles, PlaybackPacingFollowsTheClock) {
         {5, 'a'}, {7, 'b'}, {9, 13}, {13, -0x62}, {14, 'c'}, {16, 'd'}, {18, 13},
     };
     EXPECT_EQ(keys, expected);
+}
+
+// A pace the 16-bit counter cannot hold is refused (with the data message,
+// as the piped script test sees) and the pace stays; Esc during a pause ends
+// the playback.
+TEST_F(KeyFiles, PlaybackPacesAreBoundedAndEscEndsAPause) {
+    WriteFile("play.key", "*TM_MAX 40\r\n*TM_MAX 32768\r\n*TM_KEY 99999999999\r\n*TM_MAX x\r\nab\r\n");
+    HeadlessHost host;
+    ASSERT_TRUE(host.runInEngine([&] {
+        InputState& in = Input();
+        in.KeyPlaybackFile = FileOpen("play.key", kFileModeRead);
+        for (int step = 0; step < 6; ++step) EXPECT_EQ(KeyRecorder(), 0) << step;
+        EXPECT_EQ(in.TmMax, 40) << "32768 and x refused";
+        EXPECT_EQ(in.TmKey, 0);
+        EXPECT_GT(in.KeyPlaybackFile, 1) << "pausing before ab";
+        Runtime().InputChar = 27;
+        EXPECT_EQ(KeyRecorder(), 0);
+        EXPECT_EQ(in.KeyPlaybackFile, 0) << "the playback ended";
+        EXPECT_EQ(Runtime().InputChar, 0) << "Esc is taken";
+    }));
 }
 
 TEST_F(KeyFiles, StartupMacroIsTypedOnceWhenTheWindowsAreReady) {
