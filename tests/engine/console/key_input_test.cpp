@@ -79,6 +79,29 @@ TEST_F(KeyFiles, PlaybackPacesAreBoundedAndEscEndsAPause) {
     }));
 }
 
+// The playback file of the fixtures (also the fuzz target's seed) types
+// its lines and its key, paced, and no empty line for the line feed behind
+// its last line.
+TEST_F(KeyFiles, TheFixtureFilePlays) {
+    WriteFile("paced.key", [] {
+        std::ifstream f(std::string(ORV_FIXTURES_DIR) + "/keys/paced.key", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    }());
+    HeadlessHost host;
+    std::string typed;
+    ASSERT_TRUE(host.runInEngine([&] {
+        InputState& in = Input();
+        in.KeyPlaybackFile = FileOpen("paced.key", kFileModeRead);
+        for (int step = 0; step < 400 && in.KeyPlaybackFile > 1; ++step) {
+            if (KeyRecorder()) typed += in.KeyChar ? std::string(1, static_cast<char>(in.KeyChar)) : "<F1>";
+            host.services().tick += 55;
+        }
+        EXPECT_EQ(in.KeyPlaybackFile, 0) << "played to its end";
+        EXPECT_EQ(in.TmMax, 2);
+    }));
+    EXPECT_EQ(typed, "N 10\rPRINTF 'played\\n'\r<F1>D 0,0F\r");
+}
+
 TEST_F(KeyFiles, StartupMacroIsTypedOnceWhenTheWindowsAreReady) {
     WriteFile("init.mcr", "PRINTF 'init-ran\\n'\r\n");
     HeadlessHost host;
