@@ -32,12 +32,12 @@ asan: deps
 	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
 # A short libFuzzer run of every reader of outside files, seeded with the
-# fixtures. The targets share FUZZ_SECONDS, so the whole step takes about that
+# fixtures (the state file's seed is one the text-mode program saves). The targets share FUZZ_SECONDS, so the whole step takes about that
 # long whatever the number of readers; the ELF and DWARF reader, listed first,
 # also gets what the division leaves over.
 FUZZ_SECONDS ?= 40
 FUZZ_TARGETS := elf_dwarf_reader coff_reader dwarf1_reader vendor_reader type_table_file io_definition_reader \
-  srecord_reader project_file_reader
+  srecord_reader project_file_reader config_file_reader flash_device_file state_file_reader key_playback_file
 FORMATS := $(BUILD)/fixtures/v830/formats
 fuzz: build
 	@[ -f build-fuzz/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja \
@@ -55,6 +55,13 @@ fuzz: build
 	printf 'S00600004844521B\r\nS10710000102030ED4\r\nS20701234501020389\r\nS30700001000AABB83\r\nS70500000000FA\r\n' \
 	  > build-fuzz/corpus/srecord_reader/records.s
 	cp examples/demo/ZVQV831Q.QPJ build-fuzz/corpus/project_file_reader/
+	cp tests/fixtures/config/*.CFG build-fuzz/corpus/config_file_reader/
+	cp examples/demo/ZVQV831Q.CFG build-fuzz/corpus/config_file_reader/demo.CFG
+	cp tests/fixtures/flash/*.FDT build-fuzz/corpus/flash_device_file/
+	cp tests/fixtures/keys/*.key build-fuzz/corpus/key_playback_file/
+	rm -rf build-fuzz/state && mkdir -p build-fuzz/state && cp examples/demo/ZVQV831Q.CFG build-fuzz/state/ && \
+	  cd build-fuzz/state && printf 'N 10\nPRINTF "seed\\n"\nDEF WIDTH 40\n!PRINTF\nEXIT\n' | \
+	  $(abspath $(BUILD))/bin/orvante-console > /dev/null && cp ZVQV831Q.DAT ../corpus/state_file_reader/
 	n=$(words $(FUZZ_TARGETS)); s=$$(( $(FUZZ_SECONDS) / n )); [ $$s -gt 0 ] || s=1; \
 	first=$$(( $(FUZZ_SECONDS) - s * (n - 1) )); [ $$first -ge $$s ] || first=$$s; \
 	for t in $(FUZZ_TARGETS); do \
@@ -64,6 +71,8 @@ fuzz: build
 	    io_definition_reader) options="-max_len=16384 -dict=fuzz/io_definition_reader.dict";; \
 	    srecord_reader) options="-max_len=4096";; \
 	    project_file_reader) options="-max_len=16384";; \
+	    config_file_reader|key_playback_file) options="-max_len=4096";; \
+	    flash_device_file|state_file_reader) options="-max_len=8192";; \
 	    *) options="-max_len=65536";; \
 	  esac; \
 	  build-fuzz/bin/fuzz_$$t -max_total_time=$$time $$options -rss_limit_mb=2048 build-fuzz/corpus/$$t || exit 1; \

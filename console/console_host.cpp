@@ -490,6 +490,7 @@ bool ConsoleHost::WaitForPrompt(PipeInput& input) {
         if (atKey && !EngineFeedingInput() && !TargetRunning()) return true;
         if (atKey && !EngineFeedingInput() && waited) return true;
         input.Fill(atKey ? kHeartbeatMs : 0);
+        if (input.Ended()) SetPipedInputEnded();
         const bool ending = input.Ended() && typedAny_;
         if (input.NextIsEsc()) {
             input.TakeEsc();

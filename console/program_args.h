@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -75,7 +76,11 @@ ProgramArgs ParseProgramArgs(const std::vector<std::string>& args, ReadFile read
     return out;
 }
 
+// Only a regular file is read: a pipe named as the response file would hold
+// the start for ever.
 inline std::optional<std::string> ReadWholeFile(const std::string& name) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(name, ec)) return std::nullopt;
     std::ifstream f(name, std::ios::binary);
     if (!f) return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(f), {});

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "engine/session.h"
@@ -27,6 +28,18 @@ inline bool WriteInput(const std::string& path, const uint8_t* data, size_t size
 // A path in /tmp named for this process: "/tmp/orv-fuzz-<what>-<pid><suffix>".
 inline std::string InputPath(const char* what, const char* suffix) {
     return "/tmp/orv-fuzz-" + std::string(what) + "-" + std::to_string(::getpid()) + suffix;
+}
+
+// Makes the current folder one of this process's own, named for what, once:
+// for readers of files found by a fixed name in the current folder.
+inline void EnterOwnFolder(const char* what) {
+    static const bool entered = [what] {
+        const std::string d = InputPath(what, "");
+        std::filesystem::create_directories(d);
+        std::filesystem::current_path(d);
+        return true;
+    }();
+    (void)entered;
 }
 
 // A load result a reader may give; anything else is a fault.

@@ -14,6 +14,7 @@
 #include "engine/session_state.h"
 #include "program/symbols/symbol_store.h"
 #include "target/memory/memory_map.h"
+#include "target/memory/memory_state.h"
 #include "target/probe/probe_layer.h"
 #include "target/probe/probe_state.h"
 #include "target/registers/register_table.h"
@@ -193,6 +194,13 @@ int ReadTargetConfig(int reinit) {
     }
 
     TargetConfigState& c = TargetConfig();
+    // At INIT a file with a bad line is reported and the configuration in
+    // use stays: a half-read file (a reversed MAP range, say) would leave
+    // a debugger that can reach nothing until the next good INIT.
+    const TargetConfigState previousConfig = c;
+    const auto previousMap = Memory().MemoryMap;
+    const uint16_t previousMapWords = Memory().MapWordCount;
+    bool anyBad = false;
     c.CpuCode = environment.cpuCode;
     ResetMemoryMap();
     c.InitPcValue = c.InitSpValue = c.IoBaseAddress = 0;
@@ -233,12 +241,21 @@ int ReadTargetConfig(int reinit) {
                          ApplyConfigValue(key, line.c_str() + valueAt) != 0;
         if (bad) {
             ErrorFlag() = 0;
+            anyBad = true;
             ConfigMessage(kConfigBadLine, line.substr(0, kConfigLineMax), reinit);
             if (!reinit) {
                 FileClose(file);
                 return -1;
             }
         }
+    }
+    if (anyBad) {
+        Memory().MemoryMap = previousMap;
+        Memory().MapWordCount = previousMapWords;
+        const uint16_t cpu = c.CpuCode, unit = c.ProbeUnitType;
+        c = previousConfig;
+        c.CpuCode = cpu;
+        c.ProbeUnitType = unit;
     }
     ErrorFlag() = 0;
     ProbeWriteEnvironment(environment);
@@ -247,6 +264,13 @@ int ReadTargetConfig(int reinit) {
 }
 
 void StartTarget(int reinit) {
+    // The sector buffer is forgotten below: what it holds for the device
+    // and the device has not got is written first. When that fails the
+    // start-up stops here with the flash message, and nothing is forgotten.
+    if (reinit && S().flash.dirty()) {
+        S().flash.flush(2);
+        if (ErrorFlag() != 0) return;
+    }
     if (reinit) {
         SymbolStoreReset();
         Options().ProgramFileName.clear();

@@ -28,6 +28,7 @@
 //   budget <instructions> [<ms>]    work per poll of a running target
 //   erase-polls <k>                 status polls before an erase completes
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -45,7 +46,14 @@ bool Number(const std::string& token, uint64_t& value) {
     return end != nullptr && *end == '\0';
 }
 
+// Only regular files: a pipe would hold the board's start for ever.
+bool Regular(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
 bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
+    if (!Regular(path)) return false;
     std::ifstream f(path, std::ios::binary);
     if (!f) return false;
     bytes.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
@@ -77,8 +85,9 @@ bool ParseSectorList(const std::string& text, FlashDeviceLayout& device) {
 }  // namespace
 
 bool Simulator::loadBoardFile(const std::string& path, std::string& error) {
-    std::ifstream f(path);
-    if (!f) {
+    std::ifstream f;
+    if (Regular(path)) f.open(path);
+    if (!f.is_open()) {
         error = "cannot open the file";
         return false;
     }

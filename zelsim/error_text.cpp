@@ -34,6 +34,8 @@ constexpr CodeText kTexts[] = {
     {ZEL_E_FLASH_BUSY, ZEL_TEXT_FLASH_BUSY},
     {ZEL_E_FLASH_TABLE, ZEL_TEXT_FLASH_TABLE},
     {ZEL_E_FLASH_PROGRAM, ZEL_TEXT_FLASH_PROGRAM},
+    {ZEL_E_FLASH_NO_DEVICE, ZEL_TEXT_FLASH_NO_DEVICE},
+    {ZEL_E_BOARD_FILE, ZEL_TEXT_BOARD_FILE},
     {ZEL_E_TRACE_END, ZEL_TEXT_TRACE_END},
     {ZEL_E_CAUSE_BASE + ZEL_CAUSE_SPARE, ZEL_TEXT_CAUSE_SPARE},
     {ZEL_E_CAUSE_BASE + ZEL_CAUSE_ILLEGAL, ZEL_TEXT_CAUSE_ILLEGAL},
@@ -61,9 +63,10 @@ std::string ErrorText(int32_t code) {
     return buf;
 }
 
-void CopyErrorText(int32_t code, char* text, int32_t size) {
+void CopyErrorText(int32_t code, char* text, int32_t size) { CopyText(ErrorText(code), text, size); }
+
+void CopyText(const std::string& t, char* text, int32_t size) {
     if (text == nullptr || size <= 0) return;
-    std::string t = ErrorText(code);
     size_t n = std::min(t.size(), static_cast<size_t>(size - 1));
     std::memcpy(text, t.data(), n);
     text[n] = '\0';

@@ -12,5 +12,7 @@ std::string ErrorText(int32_t code);
 
 // Copies the text NUL-terminated into a buffer of `size` bytes (cut to fit).
 void CopyErrorText(int32_t code, char* text, int32_t size);
+// The same for a text of its own.
+void CopyText(const std::string& t, char* text, int32_t size);
 
 }  // namespace zelsim

@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
-
 #include "target/flashdev/device_file.h"
 #include "target/flashdev/flash_device.h"
 #include "target/flashdev/sector_map.h"
@@ -49,30 +47,21 @@ uint32_t DevicesSideBySide(uint32_t bus_width, uint32_t chip_width) {
     return orv::DevicesSideBySide(bus_width, chip_width);
 }
 
-std::vector<SectorRun> ExpandFlashLayout(const FlashDeviceLayout& device, uint32_t area_size,
-                                         uint32_t bus_width, uint32_t chip_width) {
+bool ExpandFlashLayout(const FlashDeviceLayout& device, uint32_t area_size, uint32_t bus_width,
+                       uint32_t chip_width, std::vector<SectorRun>& sectors) {
+    sectors.clear();
+    orv::FlashDevice d;
+    d.Type = device.type;
+    d.Largest = device.largest;
+    d.CompleteCounts = device.complete_counts ? 1 : 0;
+    if (device.runs.size() > static_cast<size_t>(orv::kMaxSectorRuns)) return false;
+    for (size_t i = 0; i < device.runs.size(); ++i) d.Runs[i] = orv::SectorRun{device.runs[i].size, device.runs[i].count};
     const uint32_t dev = DevicesSideBySide(bus_width, chip_width);
     orv::FlashSectorMap map;
-    for (size_t i = 0; i < device.runs.size() && i < static_cast<size_t>(orv::kMaxSectorRuns); ++i)
-        map.Runs[i] = orv::SectorRun{device.runs[i].size, device.runs[i].count};
-    if (device.complete_counts) orv::CompleteOpenRun(map, area_size, dev);
-
-    // Make the sectors cover the area exactly.
-    std::vector<SectorRun> out;
-    uint64_t covered = 0;
-    for (int i = 0; i < orv::kMaxSectorRuns && map.Runs[i].Size != 0; ++i) {
-        const uint64_t size = static_cast<uint64_t>(map.Runs[i].Size) * dev;
-        for (uint32_t k = 0; k < map.Runs[i].Count && covered < area_size; ++k) {
-            const uint32_t piece = static_cast<uint32_t>(std::min<uint64_t>(size, area_size - covered));
-            if (!out.empty() && out.back().size == piece)
-                ++out.back().count;
-            else
-                out.push_back({piece, 1});
-            covered += piece;
-        }
-    }
-    if (covered < area_size) out.push_back({static_cast<uint32_t>(area_size - covered), 1});
-    return out;
+    if (!orv::AreaSectorMap(d, area_size, dev, map)) return false;
+    for (int i = 0; i < orv::kMaxSectorRuns && map.Runs[i].Size != 0; ++i)
+        if (map.Runs[i].Count != 0) sectors.push_back({map.Runs[i].Size * dev, map.Runs[i].Count});
+    return true;
 }
 
 }  // namespace zelsim

@@ -33,11 +33,12 @@ bool FindFlashDevice(const std::string& name, FlashDeviceLayout& out);
 // Devices side by side on the bus: bus width / chip width (1, 2 or 4).
 uint32_t DevicesSideBySide(uint32_t bus_width, uint32_t chip_width);
 
-// The sectors of an area in the address space: sizes scaled by the devices
-// side by side, the open run completed from the area size, and the last
-// sector clipped (or a remainder sector added) so that the sectors cover the
-// area exactly, whatever the table says: a board has the sectors it has.
-std::vector<SectorRun> ExpandFlashLayout(const FlashDeviceLayout& device, uint32_t area_size,
-                                         uint32_t bus_width, uint32_t chip_width);
+// The sectors of an area in the address space (sizes scaled by the devices
+// side by side), taken from the debugger's own derivation of an area's
+// sectors, so that a device name means the same sectors to the board as to
+// the debugger. False (no sectors) when the area is not a whole number of
+// the device's sectors: such a device cannot be that area's.
+bool ExpandFlashLayout(const FlashDeviceLayout& device, uint32_t area_size, uint32_t bus_width,
+                       uint32_t chip_width, std::vector<SectorRun>& sectors);
 
 }  // namespace zelsim

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -26,6 +27,36 @@ constexpr const char* kFnNames[kZelFnCount] = {
 std::string Lower(std::string s) {
     for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
+}
+
+// The folder the program was started in, taken before main runs: a program
+// may change its folder (the debugger's -D) before it opens the probe, and a
+// relative board path means the folder the user typed it in.
+std::string CurrentFolder() {
+    std::error_code ec;
+    const std::filesystem::path here = std::filesystem::current_path(ec);
+    return ec ? std::string() : here.string();
+}
+const std::string kStartFolder = CurrentFolder();
+
+std::string BoardPath(const std::string& named) {
+    if (named.empty() || named[0] == '/' || kStartFolder.empty()) return named;
+    return kStartFolder + "/" + named;
+}
+
+// "Board file <name>: <why>" within the probe's 100-byte error text: a long
+// name loses its front.
+std::string BoardErrorText(const std::string& named, const std::string& why) {
+    constexpr size_t kTextMax = 99;
+    std::string name = named;
+    const size_t fixed = std::string("Board file : ").size() + why.size();
+    if (fixed + name.size() > kTextMax) {
+        const size_t keep = kTextMax > fixed + 3 ? kTextMax - fixed - 3 : 0;
+        name = "..." + name.substr(name.size() - std::min(keep, name.size()));
+    }
+    std::string text = "Board file " + name + ": " + why;
+    if (text.size() > kTextMax) text.resize(kTextMax);
+    return text;
 }
 
 std::unique_ptr<Simulator>& Holder() {
@@ -65,13 +96,22 @@ Simulator& Simulator::instance() {
     auto& holder = Holder();
     if (!holder) {
         holder = std::make_unique<Simulator>();
-        if (const char* path = std::getenv("ZELSIM_BOARD"); path != nullptr && *path != '\0') {
-            std::string error;
-            if (!holder->loadBoardFile(path, error))
-                std::cerr << "zelsim: board file " << path << ": " << error << "\n";
-        }
+        if (const char* named = std::getenv("ZELSIM_BOARD"); named != nullptr && *named != '\0')
+            holder->useBoardFile(named);
     }
     return *holder;
+}
+
+void Simulator::useBoardFile(const std::string& named) {
+    // A board the user named and did not get is no board to work on: the
+    // open fails with the reason (the default board is for when none is
+    // named).
+    std::string error;
+    board_error_.clear();
+    if (!loadBoardFile(BoardPath(named), error)) {
+        board_error_ = BoardErrorText(named, error);
+        std::cerr << "zelsim: board file " << named << ": " << error << "\n";
+    }
 }
 
 Simulator& Simulator::fresh() {
@@ -436,6 +476,10 @@ uint32_t Simulator::open(uint8_t* record) {
     }
     if (ifno_ == ZEL_IF_NONE) {
         zel_put16(record, ZEL_OPEN_ERROR, ZEL_E_NO_PROBE);
+        return 0;
+    }
+    if (!board_error_.empty()) {
+        zel_put16(record, ZEL_OPEN_ERROR, ZEL_E_BOARD_FILE);
         return 0;
     }
     handle_ = next_handle_++;

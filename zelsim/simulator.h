@@ -100,6 +100,11 @@ public:
     void setDefaultBoard();
     // Reads a board text file; false with `error` set on a bad line.
     bool loadBoardFile(const std::string& path, std::string& error);
+    // The board file the user named (ZELSIM_BOARD): a relative name is
+    // taken from the folder the program started in. When it cannot be read
+    // the open fails with a text that says why (boardError).
+    void useBoardFile(const std::string& named);
+    const std::string& boardError() const { return board_error_; }
     bool loadBoardText(const std::string& text, const std::string& base_dir, std::string& error);
 
     void clearRam() { mem_.ClearRam(); }
@@ -298,6 +303,8 @@ private:
     uint8_t inputs_ = 0;
     uint64_t clock_hz_ = 20000000;
     UnitProfile unit_;
+
+    std::string board_error_;
 
     // flash
     std::vector<FlashDeviceChoice> flash_devices_;

@@ -50,13 +50,13 @@ int32_t Simulator::setFlashTable(const uint8_t* block, uint32_t length) {
             uint64_t s1 = fa.start, e1 = s1 + fa.size, s2 = other.start, e2 = s2 + other.size;
             if (s1 < e2 && s2 < e1) return ZEL_E_FLASH_TABLE;
         }
-        // The board names the device of each area; an area it does not
-        // describe gets uniform 64 KB device sectors.
-        FlashDeviceLayout device;
-        FindFlashDevice("NO", device);
+        // The board names the device of each area. An area it does not
+        // describe (or whose device does not fill it in whole sectors) has
+        // no device to erase or program: the probe cannot guess sectors that
+        // the debugger may lay out otherwise.
         for (const auto& choice : flash_devices_)
-            if (choice.start == fa.start) device = choice.device;
-        fa.sectors = ExpandFlashLayout(device, fa.size, fa.bus_width, fa.chip_width);
+            if (choice.start == fa.start)
+                ExpandFlashLayout(choice.device, fa.size, fa.bus_width, fa.chip_width, fa.sectors);
         areas.push_back(std::move(fa));
     }
 
@@ -88,6 +88,7 @@ int32_t Simulator::programFlash(const uint8_t* block, uint32_t length, uint32_t 
     if (erase_active_) return ZEL_E_FLASH_BUSY;
     int area = mem_.FlashAreaAt(address);
     if (area < 0 || mem_.FlashAreaAt(address + count - 1) != area) return ZEL_E_FLASH_ADDRESS;
+    if (mem_.FlashAreas()[static_cast<size_t>(area)].sectors.empty()) return ZEL_E_FLASH_NO_DEVICE;
     Region* r = mem_.FlashRegion(static_cast<size_t>(area));
     const uint8_t* data = block + 12;
     bool failed = false;
@@ -119,6 +120,7 @@ int32_t Simulator::startErase(uint32_t kind, uint32_t address) {
     if (area < 0) return ZEL_E_FLASH_ADDRESS;
     if (erase_active_) return ZEL_E_FLASH_BUSY;
     const FlashArea& fa = mem_.FlashAreas()[static_cast<size_t>(area)];
+    if (fa.sectors.empty()) return ZEL_E_FLASH_NO_DEVICE;
     if (kind == 1) {
         if (!mem_.FlashSectorAt(area, address, erase_start_, erase_size_)) return ZEL_E_FLASH_ADDRESS;
     } else {

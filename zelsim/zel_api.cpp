@@ -57,8 +57,10 @@ int32_t ZelClose(uint32_t h) {
 }
 
 void ZelGetErrorString(uint32_t, int32_t code, char* text, int32_t size) {
-    Simulator::instance().enter(ZelFn::GetErrorString);
-    zelsim::CopyErrorText(code, text, size);
+    Simulator& s = Simulator::instance();
+    s.enter(ZelFn::GetErrorString);
+    if (code == ZEL_E_BOARD_FILE && !s.boardError().empty()) zelsim::CopyText(s.boardError(), text, size);
+    else zelsim::CopyErrorText(code, text, size);
 }
 
 int32_t ZelReadMemory(uint32_t h, const void* address, uint32_t* count, void* buffer) {

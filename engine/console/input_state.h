@@ -16,6 +16,9 @@ inline constexpr int kScratchTextSize = 1024;
 inline constexpr int kSharedTextSize = 8192;
 inline constexpr int kFunctionKeyCount = 10;
 inline constexpr int kPlaybackLineMax = 129;
+// *TM_MAX and *TM_KEY: a count of pacing ticks the 16-bit pacing counter
+// holds.
+inline constexpr long kPlaybackPaceMax = 32767;
 
 struct HistoryRingIndices {
     uint16_t head = 0;      // where the next line is written
@@ -95,6 +98,10 @@ struct InputState {
     // The host types lines from a pipe or a file: nobody answers a listing
     // pause, and a wait for "the next key" is a wait for the next line.
     bool PipedInput = false;
+    // The pipe has ended: nobody is left to watch a paced key playback.
+    bool PipedInputEnded = false;
+    // The last save of the state file did not reach the disk whole.
+    bool StateSaveFailed = false;
     // Commands that repeat until a key ends them (PI and PO with /C) count
     // here, so that a host can tell them from a long but finite command.
     int16_t UntilKeyDepth = 0;

@@ -94,22 +94,50 @@ bool ReadPlaybackLine(std::string& line) {
     for (;;) {
         uint8_t b = 0;
         if (FileRead(in.KeyPlaybackFile, &b, 1) != 1) return any;
+        // The line feed behind the last line's CR starts no line of its own.
+        if (b == '\n') continue;
         any = true;
         if (b == '\r') return true;
-        if (b == '\n') continue;
         if (line.size() < static_cast<size_t>(kPlaybackLineMax)) line.push_back(static_cast<char>(b));
     }
 }
 
 // One step of playback; gives 1 when a key was delivered, 0 when none, -1
 // when playback ended (input continues from the mailbox).
+void EndPlayback() {
+    InputState& in = Input();
+    FileClose(in.KeyPlaybackFile);
+    in.KeyPlaybackFile = 0;
+    in.PlaybackLineActive = false;
+}
+
+// *TM_MAX and *TM_KEY: a count of ticks the pacing counter holds, else the
+// data message and the pace stays as it was.
+void SetPace(const std::string& line, int16_t& pace) {
+    const char* end = nullptr;
+    const long v = ParseNumber(line.c_str() + 7, 10, &end);
+    if (v < 0 || v > kPlaybackPaceMax) {
+        ReportError(msg::kBadData);
+        return;
+    }
+    pace = static_cast<int16_t>(v);
+}
+
 int PlaybackStep() {
     InputState& in = Input();
-    if (in.PacingCounter < in.TmMax) {
-        const uint16_t wait = Runtime().InterpreterWait;
-        Runtime().InterpreterWait = kPollBusy;
+    if (in.PacingCounter < in.TmMax && !in.PipedInputEnded) {
+        RuntimeState& rt = Runtime();
+        const uint16_t wait = rt.InterpreterWait;
+        rt.InterpreterWait = kPollBusy;
         YieldToGui();
-        Runtime().InterpreterWait = wait;
+        rt.InterpreterWait = wait;
+        // The pause never holds the user: Esc ends the playback (the quit is
+        // taken wherever the engine yields).
+        if ((rt.InputKey & 0xFF00) == 0 && rt.InputChar == 27) {
+            rt.InputChar = rt.InputKey = 0;
+            EndPlayback();
+            return -1;
+        }
         AdvancePacing();
         return 0;
     }
@@ -128,19 +156,15 @@ int PlaybackStep() {
     }
     std::string line;
     if (!ReadPlaybackLine(line)) {
-        FileClose(in.KeyPlaybackFile);
-        in.KeyPlaybackFile = 0;
+        EndPlayback();
         return -1;
     }
-    const char* end = nullptr;
     if (StartsWithUpper(line, "*TM_MAX")) {
-        long v = ParseNumber(line.c_str() + 7, 10, &end);
-        if (v >= 0) in.TmMax = static_cast<int16_t>(v);
+        SetPace(line, in.TmMax);
         return 0;
     }
     if (StartsWithUpper(line, "*TM_KEY")) {
-        long v = ParseNumber(line.c_str() + 7, 10, &end);
-        if (v >= 0) in.TmKey = static_cast<int16_t>(v);
+        SetPace(line, in.TmKey);
         return 0;
     }
     if (StartsWithUpper(line, "*CODE ")) {

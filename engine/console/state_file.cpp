@@ -111,7 +111,7 @@ void StateFileSave() {
     // once it is complete on the disk: a full disk or a save cut short
     // leaves the previous state to the next start instead of a damaged
     // file that would empty the history.
-    const int h = FileCreate(kStateTempName);
+    const int h = FileCreateReplacing(kStateFileName);
     if (h < 0) return;
     uint8_t fixed[kFixedHead + kHalfRing];
     Put16(fixed, in.History.head);
@@ -136,13 +136,11 @@ void StateFileSave() {
     const int varSize = static_cast<int>(var.size());
     bool written = FileWrite(h, fixed, sizeof fixed) == static_cast<int>(sizeof fixed) &&
                    FileWrite(h, in.HistoryRing.data() + kHalfRing, kHalfRing) == kHalfRing &&
-                   FileWrite(h, var.data(), varSize) == varSize && FileFlush(h) == 0;
-    FileClose(h);
-    if (written) written = FileRename(kStateTempName, kStateFileName) == 0;
-    if (!written) {
-        FileDelete(kStateTempName);
-        ReportError(msg::kDiskFull);
-    }
+                   FileWrite(h, var.data(), varSize) == varSize;
+    if (!written) FileClose(h);
+    else written = FileCommit(h) == 0;
+    Input().StateSaveFailed = !written;
+    if (!written) ReportError(msg::kDiskFull);
 }
 
 }  // namespace orv

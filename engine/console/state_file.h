@@ -8,9 +8,6 @@
 namespace orv {
 
 inline constexpr const char* kStateFileName = "ZVQV831Q.DAT";
-// The save's work file in the same folder, renamed over the state file once
-// it is complete.
-inline constexpr const char* kStateTempName = "ZVQV831Q.$$$";
 inline constexpr const char* kMemoFileName = "Memo.VQ";
 
 void StateFileLoad();

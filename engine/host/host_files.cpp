@@ -15,6 +15,7 @@
 
 #include "engine/host/host_state.h"
 #include "engine/host/host_text.h"
+#include "engine/host/host_paths.h"
 #include "engine/session_state.h"
 
 namespace orv {
@@ -115,7 +116,7 @@ int Descriptor(int handle) {
 // Opens with the sharing of the designs: readers share, writers are alone.
 // The locks are advisory, so only our own opens see them.
 int OpenShared(const std::string& path, int flags, bool exclusive) {
-    int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    int fd = OpenNonBlocking(path, flags);
     if (fd < 0) return -1;
     if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
         ::close(fd);
@@ -127,6 +128,9 @@ int OpenShared(const std::string& path, int flags, bool exclusive) {
 }  // namespace
 
 HostState::~HostState() {
+    // A file being replaced that was never committed leaves no temporary
+    // file behind.
+    for (auto& entry : Replacing) AbandonReplacement(entry.second);
     for (int fd : Files) {
         if (fd >= 0) ::close(fd);
     }
@@ -162,9 +166,9 @@ int FileCreate(std::string_view name) {
     if (path.empty()) return -1;
     // The file is emptied only once it is ours: a log that another session
     // still writes is refused whole, not refused after being cut to nothing.
-    // Only a regular file is emptied; a device or a pipe (/dev/null, a FIFO)
-    // has nothing to cut and is written as it is, as O_TRUNC would leave it.
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // Only a regular file is emptied; a device (a terminal, /dev/null) has
+    // nothing to cut and is written as it is, as O_TRUNC would leave it.
+    int fd = OpenNonBlocking(path, O_RDWR | O_CREAT);
     if (fd < 0) return -1;
     struct stat st {};
     const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
@@ -187,10 +191,42 @@ int FileOpenAppend(std::string_view name) {
     return OpenShared(path, O_WRONLY | O_CREAT | O_APPEND, false);
 }
 
+int FileCreateReplacing(std::string_view name) {
+    Replacement r;
+    if (!BeginReplacement(ResolvePath(name), r)) return -1;
+    const int handle = AddHandle(r.fd);
+    if (handle < 0) {
+        // AddHandle closed the descriptor.
+        ::unlink(r.temp.c_str());
+        return -1;
+    }
+    S().host.Replacing[handle] = std::move(r);
+    return handle;
+}
+
+int FileCommit(int handle) {
+    auto& replacing = S().host.Replacing;
+    const auto it = replacing.find(handle);
+    if (it == replacing.end()) {
+        FileClose(handle);
+        return -1;
+    }
+    Replacement r = std::move(it->second);
+    replacing.erase(it);
+    S().host.Files[static_cast<std::size_t>(handle - kFirstHandle)] = -1;
+    return FinishReplacement(r) ? 0 : -1;
+}
+
 void FileClose(int handle) {
     int fd = Descriptor(handle);
     if (fd < 0) return;
-    ::close(fd);
+    auto& replacing = S().host.Replacing;
+    if (const auto it = replacing.find(handle); it != replacing.end()) {
+        AbandonReplacement(it->second);
+        replacing.erase(it);
+    } else {
+        ::close(fd);
+    }
     S().host.Files[static_cast<std::size_t>(handle - kFirstHandle)] = -1;
 }
 
@@ -283,8 +319,10 @@ std::vector<std::string> ListDirectory(std::string_view folder, std::string_view
 }
 
 void CloseAllFiles() {
-    auto& files = S().host.Files;
-    for (int& fd : files) {
+    auto& host = S().host;
+    for (auto& entry : host.Replacing) AbandonReplacement(entry.second);
+    host.Replacing.clear();
+    for (int& fd : host.Files) {
         if (fd >= 0) ::close(fd);
         fd = -1;
     }

@@ -22,11 +22,21 @@ inline constexpr int kSeekEnd = 2;
 
 // Opens an existing file: mode 0 read (others may read), 1 write, 2 read and
 // write (both exclusive); other modes fail. Handle (fits 16 bits, never 0 or
-// 1) or -1.
+// 1) or -1. Nothing is opened that could block the program for ever: only a
+// regular file is read; a terminal or another character device may be
+// written besides; a pipe is refused.
 int FileOpen(std::string_view name, int mode);
 // Creates or truncates, for reading and writing. A file that another
 // handle (of this or another session) holds is refused untouched.
 int FileCreate(std::string_view name);
+// Output that replaces a file whole or not at all: the bytes go to a
+// temporary file in the same folder, which takes the name at FileCommit once
+// every byte is on the disk. Closing the handle without a commit (or a
+// failed commit) removes the temporary file and leaves the old file as it
+// was. A name that leads to a folder, a pipe or a device is refused.
+int FileCreateReplacing(std::string_view name);
+// 0 when the new file took its name, -1 when not; the handle is closed.
+int FileCommit(int handle);
 // Creates only when the file does not exist yet.
 int FileCreateNew(std::string_view name);
 // Opens for writing at the end, creating the file when needed.

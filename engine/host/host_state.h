@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/host/host_services.h"
+#include "engine/host/host_paths.h"
 
 namespace orv {
 
@@ -17,6 +19,7 @@ struct HostState {
     HostState& operator=(const HostState&) = delete;
 
     std::vector<int> Files;          // descriptor by handle - kFirstHandle, -1 = free
+    std::map<int, Replacement> Replacing;  // handles of FileCreateReplacing not yet committed
     uint32_t LapBase = 0;            // tick at the last TIME restart
     bool LapStarted = false;         // a TIME lap has been started
     uint16_t MemoFileUnavailable = 0;

@@ -19,7 +19,11 @@ std::optional<std::string> ReadWholeFile(std::string_view name);
 // target, which is the file replaced. On any failure the old file stays as
 // it was and the temporary file is removed. writeStep (for tests) stands for
 // the write of the bytes into the open temporary file.
+// A name that leads to something other than a regular file (a folder, a
+// pipe, a device) is refused.
 using WriteStep = std::function<bool(int fd, std::string_view bytes)>;
 bool WriteFileAtomically(std::string_view name, std::string_view bytes, const WriteStep& writeStep = {});
+// The same for a host path (UTF-8) as a file dialog gives it.
+bool WriteHostFileAtomically(const std::string& path, std::string_view bytes, const WriteStep& writeStep = {});
 
 }  // namespace orv

@@ -50,9 +50,14 @@ void UserSymbolCommand(const std::string& text);
 // Argument i of the split line, or nullptr when missing.
 const std::string* Argument(int i);
 
-// Log and input files (> >> <).
-void OpenLogFile(const std::string& name, bool append);
+// Log and input files (> >> <). A log is written as it goes; one opened
+// replacing (a file written in one go, as MLIST's) takes the place of the
+// old file only at CommitLogFile, and CloseLogFile (an abort's) leaves the
+// old file as it was.
+void OpenLogFile(const std::string& name, bool append, bool replacing = false);
 void CloseLogFile();
+// False when the log could not be put on the disk whole.
+bool CommitLogFile();
 // Called by the console for every character that reaches it (bytes 8..0xFD).
 void LogFilePutChar(int c);
 void OpenInputFile(const std::string& name);

@@ -376,7 +376,9 @@ void ListMacros() {
         while (*sp && static_cast<unsigned char>(*sp) <= 32) ++sp;
         std::string file(sp);
         while (!file.empty() && static_cast<unsigned char>(file.back()) <= 32) file.pop_back();
-        OpenLogFile(file, false);
+        // The listing replaces the file whole: a full disk leaves the old
+        // one.
+        OpenLogFile(file, false, true);
         if (CmdLine().LogFile == 0) return;
         auto put = [](const std::string& s) {
             for (unsigned char c : s) LogFilePutChar(c == '\r' ? '\n' : c);
@@ -388,7 +390,7 @@ void ListMacros() {
             put(std::string("{") + h.name + "\n" + h.body + "}\n");
         }
         put("list\n* load end\n");
-        CloseLogFile();
+        if (!CommitLogFile()) AbortWithError(msg::kDiskFull);
         return;
     }
     for (int i = t.EntryCount - 1; i >= 0; --i) {

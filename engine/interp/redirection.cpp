@@ -40,10 +40,26 @@ void CloseLogFile() {
     c.LogLeadBytePending = 0;
     const uint8_t z = kCtrlZ;
     FileWrite(h, &z, 1);
+    // A log that replaces its file whole and was not committed leaves the
+    // old file as it was.
     FileClose(h);
 }
 
-void OpenLogFile(const std::string& name, bool append) {
+bool CommitLogFile() {
+    CommandLineState& c = CmdLine();
+    if (c.LogFile == 0) return false;
+    const int h = c.LogFile;
+    c.LogFile = 0;
+    c.LogLeadBytePending = 0;
+    const uint8_t z = kCtrlZ;
+    if (FileWrite(h, &z, 1) != 1) {
+        FileClose(h);
+        return false;
+    }
+    return FileCommit(h) == 0;
+}
+
+void OpenLogFile(const std::string& name, bool append, bool replacing) {
     CloseLogFile();
     if (name.empty()) return;
     CommandLineState& c = CmdLine();
@@ -63,7 +79,7 @@ void OpenLogFile(const std::string& name, bool append) {
             return;
         }
     }
-    const int h = FileCreate(path);
+    const int h = replacing ? FileCreateReplacing(path) : FileCreate(path);
     if (h < 0) AbortWithError(msg::kCannotCreateFile);
     c.LogFile = h;
 }

@@ -305,8 +305,9 @@ const char* IdentifierEnd(const char* text, const char* end) {
 }
 
 uint32_t NumberParse(int radix) {
-    uint32_t value = 0;
+    uint64_t value = 0;
     bool any = false;
+    bool wide = false;
     while (!AtEnd()) {
         const char c = Peek();
         if (c == '_' && any && (radix == 16 || radix == 2) && DigitValue(Peek(1)) < radix) {
@@ -316,11 +317,17 @@ uint32_t NumberParse(int radix) {
         const int d = DigitValue(c);
         if (d >= radix) break;
         value = value * static_cast<uint32_t>(radix) + static_cast<uint32_t>(d);
+        // A number wider than 32 bits is refused, never taken as what is
+        // left of it (100000000 is not address 0).
+        if (value > 0xFFFFFFFFu) {
+            wide = true;
+            value &= 0xFFFFFFFFu;
+        }
         any = true;
         Advance();
     }
-    if (!any) SetErr(kExprSyntax);
-    return value;
+    if (!any || wide) SetErr(kExprSyntax);
+    return static_cast<uint32_t>(value);
 }
 
 uint32_t CharConstantParse() {

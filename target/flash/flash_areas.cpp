@@ -127,10 +127,9 @@ int DefineFlashArea() {
     if (f.AreaCount >= kFlashMaxAreas) return 1;
     if (!AreaMapped(start, end) || Overlaps(start, end)) return 1;
 
-    FlashSectorMap map = SectorMapOf(device);
-    if (device.CompleteCounts) CompleteOpenRun(map, size, devices);
+    FlashSectorMap map;
     // Sectors past the area's end would lie outside its host copy.
-    if (!FitSectorMapToArea(map, size, devices)) return 1;
+    if (!AreaSectorMap(device, size, devices, map)) return 1;
     StoreArea(device.Type, start, static_cast<uint32_t>(size), chip, bus, map);
     return 0;
 }

@@ -1,6 +1,9 @@
 #include "target/flashdev/device_file.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -292,8 +295,29 @@ int FindDeviceInLines(const std::vector<std::string>& lines, std::string_view na
     return 0;
 }
 
+namespace {
+
+// A device file opened for reading without blocking: a pipe or a device
+// given the name of one would hold the start-up for ever, so only a regular
+// file is taken.
+std::FILE* OpenRegularFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) ::close(fd);
+    return f;
+}
+
+}  // namespace
+
 int ReadFlashDeviceFile(const std::string& path, std::string_view name, FlashDevice& device) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = OpenRegularFile(path);
     if (!f) return -1;
     FlashDevice found = device;
     EntryReader reader(name, found);

@@ -59,6 +59,12 @@ bool FitSectorMapToArea(FlashSectorMap& map, uint64_t areaSize, uint32_t devices
     return false;
 }
 
+bool AreaSectorMap(const FlashDevice& device, uint64_t areaSize, uint32_t devices, FlashSectorMap& map) {
+    map = SectorMapOf(device);
+    if (device.CompleteCounts) CompleteOpenRun(map, areaSize, devices);
+    return FitSectorMapToArea(map, areaSize, devices);
+}
+
 bool SectorAtOffset(const FlashSectorMap& map, uint32_t devices, uint64_t offset, SectorSpan& span) {
     uint64_t start = 0;
     uint32_t index = 0;

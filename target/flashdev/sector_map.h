@@ -32,6 +32,14 @@ void CompleteOpenRun(FlashSectorMap& map, uint64_t areaSize, uint32_t devices);
 // before it) or when it holds more sectors than a sector-state array.
 bool FitSectorMapToArea(FlashSectorMap& map, uint64_t areaSize, uint32_t devices);
 
+// The sectors of an area of areaSize bytes that holds device, devices side
+// by side: its runs, the open run completed when the device asks for it,
+// ended at the area's end. The debugger's sector buffer and the simulated
+// board both take an area's sectors from here, so that one device name
+// means the same sectors on both sides of the probe. False when the area is
+// not a whole number of the device's sectors.
+bool AreaSectorMap(const FlashDevice& device, uint64_t areaSize, uint32_t devices, FlashSectorMap& map);
+
 // One sector in the address space: its number from the area's start, its
 // offset from the area's start and its size.
 struct SectorSpan {

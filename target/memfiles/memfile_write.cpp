@@ -14,6 +14,7 @@
 #include "program/source_files.h"
 #include "target/memfiles/memfiles.h"
 #include "target/memfiles/srecord_format.h"
+#include "target/memory/memory_commands.h"
 #include "target/memory/target_memory.h"
 
 namespace orv {
@@ -121,17 +122,25 @@ void WriteFileCommand() {
         return;
     }
 
+    // Nothing is created for a range the map refuses, as F, M, S and C
+    // refuse theirs.
+    if (RangeEndUnmapped(start) || RangeEndUnmapped(end)) return;
+
     ConsolePrintf("\nWrite %s\n", path.c_str());
     YieldToGui();
     MemFileState& m = MemFiles();
-    m.Handle = FileCreate(path);
+    // The old file keeps its bytes until the new one is complete on the
+    // disk: a range that cannot be read, a full disk or Esc leave it as it
+    // was.
+    m.Handle = FileCreateReplacing(path);
     if (m.Handle < 0) {
         ReportError(msg::kBadCommandFormat);
         return;
     }
     ConsolePercentReset();
-    const MemFileResult result = srecords ? SRecordWrite(start, end, offset) : BinaryWrite(start, end);
-    FileClose(m.Handle);
+    MemFileResult result = srecords ? SRecordWrite(start, end, offset) : BinaryWrite(start, end);
+    if (result != MemFileResult::Complete) FileClose(m.Handle);
+    else if (FileCommit(m.Handle) != 0) result = MemFileResult::DiskFull;
     m.Handle = -1;
     switch (result) {
     case MemFileResult::Complete: ShowTransferComplete(start, end); break;

@@ -48,13 +48,6 @@ bool RefusedWhileRunning() {
     return true;
 }
 
-// The map check of a range end while a command runs: "\n" and msg::kBusAddressMapError.
-bool Unmapped(uint32_t address) {
-    if (!CommandRuns() || IsMapped(address)) return false;
-    ReportMapError();
-    return true;
-}
-
 // start,end[,third] with the checks the range commands share.
 bool ReadRange(uint32_t& start, uint32_t& end) {
     ErrorFlag() = 0;
@@ -65,7 +58,7 @@ bool ReadRange(uint32_t& start, uint32_t& end) {
         ReportError(msg::kBadAddress);
         return false;
     }
-    return !Unmapped(start) && !Unmapped(end);
+    return !RangeEndUnmapped(start) && !RangeEndUnmapped(end);
 }
 
 bool SizeAllowedForRanges() {
@@ -232,6 +225,12 @@ void DumpContinueLine() {
 
 void ClearDumpContinuation() { Memory().DumpContinuation.Valid = false; }
 
+bool RangeEndUnmapped(uint32_t address) {
+    if (!CommandRuns() || IsMapped(address)) return false;
+    ReportMapError();
+    return true;
+}
+
 // --- M -------------------------------------------------------------------------------
 
 namespace {
@@ -245,8 +244,9 @@ bool ReadRangeAndDestination(uint32_t& start, uint32_t& count, uint32_t& dest) {
     ErrorFlag() = 0;
     dest = ScanNextArgument();
     count = end - start + 1;
-    // The whole 4 GB has no count that fits: refused rather than doing nothing.
-    if (ErrorFlag() || count == 0) {
+    // The whole 4 GB has no count that fits: refused rather than doing
+    // nothing. A destination range past FFFFFFFF would go on at address 0.
+    if (ErrorFlag() || count == 0 || uint64_t{dest} + count - 1 > 0xFFFFFFFFu) {
         ErrorFlag() = 0;
         ReportError(msg::kBadAddress);
         return false;
@@ -451,7 +451,7 @@ void EnterCommand() {
             return;
         }
     }
-    if (Unmapped(address)) return;
+    if (RangeEndUnmapped(address)) return;
     SkipBlanks();
     if (*Scan() == ',') {
         ++Scan();

@@ -81,5 +81,8 @@ void RefreshAfterMemoryChange();
 // Reports a pending map error ("\n" and msg::kBusAddressMapError) and
 // clears it.
 void ReportMapError();
+// The map check of a range's end while a command runs: true (reported as
+// ReportMapError does) when the address lies outside the memory map.
+bool RangeEndUnmapped(uint32_t address);
 
 }  // namespace orv

@@ -66,14 +66,10 @@ uint32_t CachedValue(uint32_t address, int size) {
     return v;
 }
 
-void PausedByteWrite(uint32_t address, uint8_t value) {
-    RunAccess().pause();
-    TargetWrite(address, value, 1);
-    RunAccess().resume();
-}
-
-// Writes of a running target go byte by byte, lowest address first, each
-// with the target paused.
+// Writes of a running target go byte by byte, lowest address first, with
+// the target paused. One pause holds the whole value: the resume writes the
+// flash buffer back, so a pause for each byte would erase and program a
+// flash sector once for each byte.
 void WriteSized(uint32_t address, uint32_t value, int size) {
     InvalidateReadCache();
     if (!IsMapped(address)) return;
@@ -81,7 +77,9 @@ void WriteSized(uint32_t address, uint32_t value, int size) {
         TargetWrite(address, value, size);
         return;
     }
-    for (int i = 0; i < size; ++i) PausedByteWrite(address + static_cast<uint32_t>(i), static_cast<uint8_t>(value >> (8 * i)));
+    RunAccess().pause();
+    for (int i = 0; i < size; ++i) TargetWrite(address + static_cast<uint32_t>(i), static_cast<uint8_t>(value >> (8 * i)), 1);
+    RunAccess().resume();
 }
 
 uint32_t ReadSizedChecked(uint32_t address, int size) {

@@ -86,7 +86,7 @@ namespace {
 
 // Writes the list from address; gives the values written, or -1 after a
 // write outside the map or a verify error (reported).
-int WriteValueList(uint16_t sizeLetter, const ValueList& list, uint32_t& address) {
+int WriteValues(uint16_t sizeLetter, const ValueList& list, uint32_t& address) {
     Memory().MapStatus = 0;
     for (int i = 0; i < list.Count; ++i) {
         ErrorFlag() = 0;
@@ -123,6 +123,18 @@ int WriteValueList(uint16_t sizeLetter, const ValueList& list, uint32_t& address
         }
     }
     return list.Count;
+}
+
+// A running target is paused once for the whole list: every resume writes
+// the flash buffer back, so a pause for each value would erase and program
+// a flash sector once for each value.
+int WriteValueList(uint16_t sizeLetter, const ValueList& list, uint32_t& address) {
+    const RunControlAccess& run = Memory().RunControl;
+    const bool paused = run.running();
+    if (paused) run.pause();
+    const int written = WriteValues(sizeLetter, list, address);
+    if (paused) run.resume();
+    return written;
 }
 
 }  // namespace

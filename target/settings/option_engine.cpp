@@ -36,6 +36,20 @@ void WriteVar(const OptionItem& it, int width, uint32_t value) {
     }
 }
 
+// A number for a field of width bits: one that does not fit (unsigned, or
+// as a negative number) is the data error, never cut to the field.
+void WriteFittingValue(const OptionItem& it, int width, uint32_t value) {
+    if (ErrorFlag()) return;
+    if (width < 32) {
+        const uint32_t signBits = ~0u << (width - 1);
+        if (value >> width != 0 && (value & signBits) != signBits) {
+            ErrorFlag() = 1;
+            return;
+        }
+    }
+    WriteVar(it, width, value);
+}
+
 // The width of the choice, flag and number kinds, which come in threes.
 int WidthOf(uint16_t kind) {
     switch (kind) {
@@ -80,10 +94,10 @@ void ReadItemValue(OptionDialogPort* window, int i, int count, OptionItem* items
         } else {
             switch (kind) {
             case kOptNumber8: case kOptNumber16: case kOptNumber32: case kOptNumberAdvance:
-                WriteVar(it, WidthOf(kind), ScanNextArgument());
+                WriteFittingValue(it, WidthOf(kind), ScanNextArgument());
                 break;
             case kOptDecimal8: case kOptDecimal16: case kOptDecimal32:
-                WriteVar(it, WidthOf(kind), ScanDecimal());
+                WriteFittingValue(it, WidthOf(kind), ScanDecimal());
                 break;
             case kOptMasked8: case kOptMasked16: {
                 uint16_t mask = 0;

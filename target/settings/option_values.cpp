@@ -111,7 +111,8 @@ void ParseHex64(uint32_t* high, uint32_t& low) {
     uint64_t value = 0;
     for (size_t i = 0; i < length; ++i) {
         const int d = HexDigit(p[i]);
-        if (d < 0) {
+        // More than 16 digits do not fit: refused, not cut.
+        if (d < 0 || (value >> 60) != 0) {
             ErrorFlag() = 1;
             return;
         }

@@ -166,6 +166,94 @@ TEST_F(ConsoleProgram, StateSaveOnAFullDiskKeepsThePreviousFile) {
     EXPECT_NE(out.find("first run"), std::string::npos) << out;
 }
 
+// Every file the text-mode program writes, on a disk that takes nothing
+// more: a small tmpfs filled up (where this process may mount one, in a
+// mount namespace of its own) or a 1 KB file-size limit. WR and MLIST >
+// report the full disk and keep the files they would have replaced, the
+// state file keeps the previous run's, the log reports it and the program
+// goes on; no work file is left behind.
+class ConsoleFullDisk : public ConsoleProgram, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ConsoleFullDisk, EveryFileKeepsItsOldBytes) {
+    const std::string mode = GetParam();
+    if (mode == "tmpfs" && std::system("unshare -m --propagation private true > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "this process may not mount a file system";
+    const fs::path dir(dir_);
+    std::string out;
+    ASSERT_EQ(RunPiped("PRINTF 'first run\\n'\nEXIT\n", out), 0) << out;
+    fs::create_directories(dir / "seed");
+    fs::create_directories(dir / "disk");
+    for (const char* name : {"ZVQV831Q.CFG", "ZVQV831Q.DAT"}) fs::copy_file(dir / name, dir / "seed" / name);
+    std::ofstream(dir / "seed/keep.s", std::ios::binary) << "S00600004844521B\r\nS70500000000FA\r\n";
+    std::ofstream(dir / "seed/macros.mcr", std::ios::binary) << "* old macros\r\n";
+    std::ofstream(dir / "seed/session.log", std::ios::binary) << "old log\r\n";
+
+    std::string input;
+    for (int i = 0; i < 12; ++i)
+        input += "{M" + std::to_string(i) + "\nPRINTF '" + std::string(100, 'm') + "\\n'\n}\n";
+    input += "WR keep.s,1000,1FFF\nMLIST > macros.mcr\n>session.log\nD 0,0FFF\n>\n"
+             "PRINTF 'still here\\n'\nEXIT\n";
+    std::ofstream(dir / "input.txt", std::ios::binary) << input;
+    std::ofstream(dir / "full.sh", std::ios::binary)
+        << "set -u\n"
+           "cd '" << dir_ << "'\n"
+           "if [ " << mode << " = tmpfs ]; then\n"
+           "  mount -t tmpfs -o size=512k orv-full disk || exit 90\n"
+           "fi\n"
+           "cp seed/* disk/ && cd disk || exit 91\n"
+           "limit=1\n"
+           "if [ " << mode << " = tmpfs ]; then\n"
+           "  dd if=/dev/zero of=filler bs=4096 > /dev/null 2>&1\n"
+           "  limit=unlimited\n"
+           "fi\n"
+           "(ulimit -f $limit; exec '" << kProgram << "' < ../input.txt 2>&1) | cat > ../output.txt\n"
+           "echo \"exit ${PIPESTATUS[0]}\"\n"
+           "for f in keep.s macros.mcr ZVQV831Q.DAT; do\n"
+           "  cmp -s $f ../seed/$f && echo \"$f kept\" || echo \"$f changed\"\n"
+           "done\n"
+           "ls -A | grep '^[.]' | sed 's/^/work file /'\n";
+    const std::string run = mode == "tmpfs" ? "unshare -m --propagation private bash full.sh" : "bash full.sh";
+    const std::string cmd = "cd '" + dir_ + "' && " + run + " > report.txt 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const std::string report = Read(dir / "report.txt");
+    const std::string output = Read(dir / "output.txt");
+    EXPECT_NE(report.find("exit 0\n"), std::string::npos) << report << output;
+    for (const char* kept : {"keep.s kept", "macros.mcr kept", "ZVQV831Q.DAT kept"})
+        EXPECT_NE(report.find(kept), std::string::npos) << report << output;
+    EXPECT_EQ(report.find("work file"), std::string::npos) << report;
+    size_t full = 0;
+    for (size_t at = 0; (at = output.find("ディスクがいっぱいです", at)) != std::string::npos; ++at) ++full;
+    EXPECT_GE(full, 4u) << "WR, MLIST, the log and the state file:\n" << output;
+    EXPECT_EQ(output.find("Complete"), std::string::npos) << output;
+    EXPECT_NE(output.find("still here"), std::string::npos) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Disk, ConsoleFullDisk, ::testing::Values("limit", "tmpfs"));
+
+// WR killed in the middle of its write: the file it was replacing is whole.
+// The board's 32 MB of RAM make a write of many seconds, killed as soon as
+// its work file is there.
+TEST_F(ConsoleProgram, AKilledWrKeepsTheOldFile) {
+    const fs::path dir(dir_);
+    std::ofstream(dir / "keep.s", std::ios::binary) << "S70500000000FA\r\n";
+    std::ofstream(dir / "big.board", std::ios::binary) << "ram 0 0x1FFFFFF\n";
+    std::ofstream(dir / "kill.sh", std::ios::binary)
+        << "cd '" << dir_ << "'\n"
+           "mkfifo input.fifo\n"
+           "ZELSIM_BOARD=big.board '" << kProgram << "' < input.fifo > output.txt 2>&1 &\n"
+           "pid=$!\n"
+           "exec 3> input.fifo\n"
+           "echo 'WR keep.s,0,1FFFFFF' >&3\n"
+           "seen=no\n"
+           "for i in $(seq 1 3000); do ls -A | grep -q '^[.]keep[.]s[.]' && { seen=yes; break; }; sleep 0.01; done\n"
+           "kill -KILL $pid; wait $pid 2>/dev/null; exec 3>&-\n"
+           "echo \"work file seen: $seen\"\n";
+    ASSERT_EQ(std::system(("cd '" + dir_ + "' && bash kill.sh > report.txt 2>&1").c_str()), 0);
+    EXPECT_NE(Read(dir / "report.txt").find("work file seen: yes"), std::string::npos)
+        << Read(dir / "report.txt") << Read(dir / "output.txt");
+    EXPECT_EQ(Read(dir / "keep.s"), "S70500000000FA\r\n");
+}
+
 // The interactive program under a real terminal: type a line, recall it with
 // the Up key, edit it and run it.
 TEST_F(ConsoleProgram, InteractiveRecallEditAndRun) {

@@ -125,4 +125,38 @@ TEST_F(ReadmeExamples, TheBreakpointCommand) {
     EXPECT_NE(out.find("=>0034", third), std::string::npos) << out;
 }
 
+// The README's flash example, from the repository's root with the demo
+// copy chosen by -D: the relative board path still names the example board,
+// whose flash at 400000 is the BOTTOM device of the configuration line, so
+// programming one sector leaves its neighbour alone.
+TEST_F(ReadmeExamples, TheFlashExample) {
+    const std::string readme = ReadText(fs::path(ORV_SOURCE_DIR) / "README.md");
+    const std::string board = "tests/fixtures/zelsim/example.board";
+    for (const std::string& text : {std::string("\"MAP 400000,47FFFF\""),
+                                    std::string("\"FLASH_MEM 400000,47FFFF,BOTTOM,16\""),
+                                    "`ZELSIM_BOARD=" + board + "`"})
+        ASSERT_NE(readme.find(text), std::string::npos) << "the README says " << text;
+    fs::create_directories(fs::path(root_) / "tests/fixtures/zelsim");
+    fs::copy_file(fs::path(ORV_FIXTURES_DIR) / "zelsim/example.board", fs::path(root_) / board);
+    std::ofstream(demo_ / "ZVQV831Q.CFG", std::ios::binary | std::ios::app)
+        << "MAP 400000,47FFFF\r\nFLASH_MEM 400000,47FFFF,BOTTOM,16\r\n";
+
+    const std::string start = "ZELSIM_BOARD=" + board + " build/bin/orvante-console -Dbuild/examples/demo -XG <<'EOF'\n";
+    const std::string out = Shell(start +
+                                  "F 404000,40400F,AA\nZF F\nZF C\nF 400000,40000F,55\nZF F\nZF C\n"
+                                  "D 404000,40400F\n&sim flashlog\nEXIT\nEOF\n");
+    EXPECT_EQ(status_, 0) << out;
+    EXPECT_NE(out.find("00404000  AA AA AA AA AA AA AA AA  AA AA"), std::string::npos) << out;
+    EXPECT_NE(out.find("erase sector 00404000-00405FFF"), std::string::npos) << out;
+    EXPECT_NE(out.find("erase sector 00400000-00403FFF"), std::string::npos) << out;
+    EXPECT_EQ(out.find("erase sector 00400000-0040FFFF"), std::string::npos) << out;
+
+    // A board the user names and the program cannot read stops the start.
+    const std::string missing = Shell("ZELSIM_BOARD=tests/no_such.board build/bin/orvante-console "
+                                      "-Dbuild/examples/demo -XG <<'EOF'\nEXIT\nEOF\n");
+    EXPECT_NE(status_, 0) << missing;
+    EXPECT_NE(missing.find("Board file tests/no_such.board: cannot open the file"), std::string::npos) << missing;
+    EXPECT_EQ(missing.find("demo ready"), std::string::npos) << missing;
+}
+
 }  // namespace

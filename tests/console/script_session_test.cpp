@@ -178,6 +178,18 @@ TEST_F(ScriptSession, PacedKeyPlaybackRunsToItsEnd) {
     EXPECT_NE(out.find("\nplayed-2"), std::string::npos) << out;
 }
 
+// Nobody is left to watch a paced playback once the input has ended: it
+// plays on without its pauses (*TM_MAX 32767 would wait half an hour a
+// line). A pace the counter cannot hold is refused with the data message.
+TEST_F(ScriptSession, PacedPlaybackEndsWithItsInput) {
+    Write("keys.txt", "*TM_MAX 32768\r\n*TM_KEY -1\r\n*TM_MAX 32767\r\nPRINTF 'played-1\\n'\r\n"
+                      "PRINTF 'played-2\\n'\r\n");
+    const std::string out = Run("", "-XG -KEYkeys.txt");
+    EXPECT_EQ(status_, 0) << out;
+    EXPECT_NE(out.find("\nplayed-2"), std::string::npos) << out;
+    EXPECT_EQ(Count(out, "データ指定が誤りです"), 2u) << out;
+}
+
 // A width taken from an argument is bounded like a written one: the line
 // ends at once instead of printing two thousand million blanks.
 TEST_F(ScriptSession, PrintfWidthFromAnArgumentIsBounded) {

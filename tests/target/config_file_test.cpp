@@ -35,6 +35,8 @@ TEST_F(ConfigFile, LineTable) {
     const std::string fullWidthSpace = "\x81\x40";
     std::string twentyOne;
     for (int i = 0; i < 21; ++i) twentyOne += "MAP " + std::to_string(i) + "000," + std::to_string(i) + "0FF\r\n";
+    // A file with a bad line leaves the configuration as it was before it:
+    // here the default full map, which every case starts from.
     struct Case {
         std::string text;
         std::string badLine;   // "" when every line is good
@@ -47,8 +49,8 @@ TEST_F(ConfigFile, LineTable) {
         {"MAP 0,0\r\nMAP 100,1FF\r\n", "", 2},
         {"FOO 1\r\n", "FOO 1", 0},
         {"MAP 100\r\n", "MAP 100", 0},
-        {"MAP 200,100\r\n", "MAP 200,100", 1},
-        {twentyOne, "MAP 20000,200FF", 20},
+        {"MAP 200,100\r\n", "MAP 200,100", 0},
+        {twentyOne, "MAP 20000,200FF", 0},
         {"INIT_PC (\r\n", "INIT_PC (", 0},
         {"MAP 0,FF\x1A" "FOO\r\n", "", 1},
         {"INIT_PC 1" + std::string(200, '0') + "\r\n", "INIT_PC 1" + std::string(118, '0'), 0},
@@ -57,6 +59,8 @@ TEST_F(ConfigFile, LineTable) {
         {"INIT_PC 1" + std::string(120, '0') + " ;\r\n", "INIT_PC 1" + std::string(118, '0'), 0},
     };
     for (const Case& c : cases) {
+        Write("");
+        ReadTargetConfig(1);
         Write(c.text);
         host_.services().boxes.clear();
         EXPECT_EQ(ReadTargetConfig(1), 0) << c.text;
@@ -70,9 +74,15 @@ TEST_F(ConfigFile, LineTable) {
         EXPECT_EQ(Memory().MapWordCount, 2 * c.ranges) << c.text;
         EXPECT_EQ(Errors().QuitState, 0) << "INIT goes on";
     }
-    Write("MAP 200,100\r\n");
+    // A reversed range at INIT is reported, and the map in use stays.
+    Write("MAP 0,3FFFFF\r\nINIT_PC 100\r\n");
     ReadTargetConfig(1);
-    EXPECT_EQ(Range(0), std::make_pair(0x200u, 0x100u)) << "reported but kept";
+    Write("MAP 1000,0\r\nINIT_PC 200\r\n");
+    ReadTargetConfig(1);
+    EXPECT_EQ(Memory().MapWordCount, 2);
+    EXPECT_EQ(Range(0), std::make_pair(0u, 0x3FFFFFu));
+    EXPECT_EQ(TargetConfig().InitPcValue, 0x100u);
+    EXPECT_EQ(IsMapped(0x1000), 1);
     Write("MAP 0,0\r\nMAP 100,1FF\r\n");
     ReadTargetConfig(1);
     EXPECT_EQ(IsMapped(0x12345678), 1) << "0,0 ends the map: everything is mapped";
@@ -114,12 +124,17 @@ TEST_F(ConfigFile, BadLineAtTheFirstStartEndsTheProgram) {
     EXPECT_EQ(Errors().QuitState, 1);
     EXPECT_FALSE(TargetConfig().InitPcGiven);
 
-    // At INIT the bad line is reported on its own and the rest applies.
+    // At INIT each bad line is reported and the configuration in use stays.
     Errors().QuitState = 0;
+    Write("MAP 0,FFFF\r\nINIT_PC 300\r\n");
+    ReadTargetConfig(1);
+    Write("MAP 0,FF\r\nBAD\r\nINIT_PC 100\r\nWORSE\r\n");
     host_.services().boxes.clear();
     EXPECT_EQ(ReadTargetConfig(1), 0);
-    EXPECT_EQ(Boxes().size(), 1u);
-    EXPECT_TRUE(TargetConfig().InitPcGiven);
+    ASSERT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(Boxes()[1].text, BadLine("WORSE"));
+    EXPECT_EQ(TargetConfig().InitPcValue, 0x300u);
+    EXPECT_EQ(Range(0), std::make_pair(0u, 0xFFFFu));
 }
 
 TEST_F(ConfigFile, MissingFileInBothLanguages) {

@@ -4,6 +4,8 @@
 #include "zelsim_test_util.h"
 
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 
 namespace zelsim::test {
@@ -65,7 +67,10 @@ TEST(ZelFlashTable, DeviceGeometryByBoardNameAndBusWidth) {
         {"TOP", 0x80000, 2, 2, {{0x10000, 7}, {0x8000, 1}, {0x2000, 2}, {0x4000, 1}}},
         {"I32_BOTTOM", 0x40000, 2, 2, {{0x2000, 8}, {0x10000, 3}}},
         {"I128_NO", 0x80000, 1, 1, {{0x40000, 2}}},
-        {"NO", 0x18000, 1, 1, {{0x10000, 1}, {0x8000, 1}}},
+        {"NO", 0x20000, 1, 2, {{0x20000, 1}}},
+        // An area that is not a whole number of the device's sectors is not
+        // that device's: the board has none for it.
+        {"NO", 0x18000, 1, 1, {}},
     };
     for (const auto& c : cases) {
         Probe p;
@@ -89,8 +94,17 @@ TEST(ZelFlashTable, InvalidTablesAreRefused) {
     EXPECT_EQ(SendTable(p, {{0, 0x400000, 0x10000, 1, 1}, {0, 0x410000, 0x10000, 1, 1}}), ZEL_OK);
 }
 
+// Areas of uniform 64 KB sectors at 400000 and 410000.
+void DescribeUniformFlash(Probe& p) {
+    FlashDeviceLayout device;
+    ASSERT_TRUE(FindFlashDevice("NO", device));
+    p.sim.setFlashDevice(0x400000, device);
+    p.sim.setFlashDevice(0x410000, device);
+}
+
 TEST(ZelFlashProgram, ClearsBitsOnlyAndStaysInOneArea) {
     Probe p;
+    DescribeUniformFlash(p);
     ASSERT_EQ(SendTable(p, {{0, 0x400000, 0x10000, 1, 1}, {0, 0x410000, 0x10000, 1, 1}}), ZEL_OK);
     EXPECT_EQ(p.sim.readBytes(0x400000, 2), (std::vector<uint8_t>{0xFF, 0xFF})) << "new flash is erased";
     EXPECT_EQ(Program(p, 0x400000, {0xF0, 0x3C}), ZEL_OK);
@@ -137,6 +151,7 @@ TEST(ZelFlashErase, SectorAndAreaCompleteThroughStatusPolls) {
 
 TEST(ZelFlashErase, AbortLeavesHalfErasedAndDeviceErrorsReport2) {
     Probe p;
+    DescribeUniformFlash(p);
     ASSERT_EQ(SendTable(p, {{0, 0x400000, 0x10000, 1, 1}}), ZEL_OK);
     std::vector<uint8_t> zeros(1024, 0);
     for (uint32_t a = 0x400000; a < 0x410000; a += 1024) ASSERT_EQ(Program(p, a, zeros), ZEL_OK);
@@ -152,6 +167,24 @@ TEST(ZelFlashErase, AbortLeavesHalfErasedAndDeviceErrorsReport2) {
     EXPECT_EQ(p.native("sim flasherr"), "OK\n");
     EXPECT_EQ(Status(p), ZEL_FLASH_DEVICE_ERROR);
     EXPECT_EQ(p.sim.readBytes(0x408000, 1)[0], 0);
+}
+
+// The debugger may announce an area where the board has no flash device
+// (no board file, or one that does not name it): the table is taken, but the
+// probe neither erases nor programs there, rather than guess sectors the
+// debugger may lay out otherwise. Reads give the erased state.
+TEST(ZelFlashErase, AnAreaTheBoardDoesNotDescribeHasNoDevice) {
+    Probe p;
+    ASSERT_EQ(SendTable(p, {{0, 0x400000, 0x80000, 2, 2}}), ZEL_OK);
+    EXPECT_EQ(Erase(p, 1, 0x404000), ZEL_E_FLASH_NO_DEVICE);
+    EXPECT_EQ(Erase(p, 0, 0x400000), ZEL_E_FLASH_NO_DEVICE);
+    EXPECT_EQ(Program(p, 0x404000, {0}), ZEL_E_FLASH_NO_DEVICE);
+    EXPECT_EQ(p.sim.readBytes(0x404000, 1)[0], 0xFF);
+    EXPECT_EQ(p.native("sim flashlog"), "erase sector 00404000 -> 154\nerase chip 00400000 -> 154\n"
+                                        "program 00404000 1 -> 154\n");
+    char text[100];
+    ZelGetErrorString(p.h, ZEL_E_FLASH_NO_DEVICE, text, sizeof text);
+    EXPECT_STREQ(text, "Flash: the board has no flash device for this area");
 }
 
 TEST(ZelBoardFile, SettingsApplyAndBadLinesNameTheirNumber) {
@@ -208,6 +241,53 @@ TEST(ZelBoardFile, SettingsApplyAndBadLinesNameTheirNumber) {
         EXPECT_FALSE(Simulator::fresh().loadBoardText(b.text, dir, error)) << b.text;
         EXPECT_NE(error.find(b.error), std::string::npos) << error;
     }
+}
+
+// The folder this test program started in, as the library took it.
+const std::filesystem::path kStartFolder = std::filesystem::current_path();
+
+// A relative board name means the folder the program started in, whatever
+// folder it has moved to since; a named board that cannot be read makes the
+// open fail with a text that names it.
+TEST(ZelBoardFile, ANamedBoardIsFoundFromTheStartFolderOrTheOpenFails) {
+    const std::filesystem::path here = std::filesystem::current_path();
+    const std::filesystem::path board = std::filesystem::path(ORV_FIXTURES_DIR) / "zelsim" / "example.board";
+    const std::string relative = std::filesystem::relative(board, kStartFolder).string();
+    ASSERT_FALSE(relative.empty());
+    ASSERT_NE(relative[0], '/');
+    std::filesystem::current_path(::testing::TempDir());
+
+    struct Case {
+        std::string named;
+        const char* text;  // empty: the open works
+    } cases[] = {
+        {relative, ""},
+        {"no_such.board", "Board file no_such.board: cannot open the file"},
+        {std::string(120, 'd') + "/x.board", "cannot open the file"},
+    };
+    for (const Case& c : cases) {
+        Simulator& sim = Simulator::fresh();
+        sim.useBoardFile(c.named);
+        uint8_t rec[ZEL_OPEN_SIZE] = {};
+        zel_put32(rec, ZEL_OPEN_FIRST, 1);
+        ZelSetIFNo(0);
+        const uint32_t h = ZelOpen(rec);
+        if (*c.text == 0) {
+            EXPECT_NE(h, 0u) << c.named << ": " << sim.boardError();
+            EXPECT_EQ(sim.flashLog().size(), 0u);
+            EXPECT_TRUE(sim.backed(0xFFFFFFF0)) << "the example board's ROM";
+            ZelClose(h);
+            continue;
+        }
+        EXPECT_EQ(h, 0u) << c.named;
+        EXPECT_EQ(zel_get16(rec, ZEL_OPEN_ERROR), ZEL_E_BOARD_FILE);
+        char text[100];
+        ZelGetErrorString(0, ZEL_E_BOARD_FILE, text, sizeof text);
+        EXPECT_NE(std::string(text).find(c.text), std::string::npos) << text;
+        EXPECT_LT(std::strlen(text), sizeof text);
+    }
+    Simulator::fresh();
+    std::filesystem::current_path(here);
 }
 
 TEST(ZelBoardFile, TheExampleBoardReads) {

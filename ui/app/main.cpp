@@ -13,6 +13,7 @@
 
 #include "engine/host/host_text.h"
 #include "engine/host/api/core_modules.h"
+#include "engine/host/api/engine_verbs.h"
 #include "engine/host/api/plugin_services.h"
 #include "ui/app/owl_main.h"
 #include "ui/app/single_instance.h"
@@ -40,6 +41,10 @@ std::string OwnProgramPath(const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The project file, the memo and the state file are saved whole or not
+    // at all: under a file-size limit a save fails like one on a full disk
+    // instead of ending the program.
+    orv::KeepRunningPastFileSizeLimit();
     // The command line belongs to the debugger: Qt takes its settings from
     // the environment (QT_QPA_PLATFORM and the like).
     int qtArgc = 1;

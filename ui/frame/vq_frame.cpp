@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <chrono>
 
+#include "engine/host/api/engine_verbs.h"
 #include "engine/host/api/option_dialog_verbs.h"
 #include "engine/host/api/plugin_services.h"
 #include "ui/app/single_instance.h"
@@ -502,6 +503,10 @@ void VQ_Frame::EvDestroy() {
     // that it saves its state file.
     const uint16_t quitState = engine_.QuitState();
     engine_.Quit();
+    // The engine said so in its command window, which is going: the box
+    // says it again, as for the project file.
+    if (StateFileNotSaved())
+        services_.host->MessageBox("Can't Write ZVQV831Q.DAT", "ORVANTE ERROR", MbOk | MbIconStop | MbTaskModal);
     engine_.CloseProbe();
     // 3.
     for (QMdiSubWindow* w : client_->subWindowList()) delete w;

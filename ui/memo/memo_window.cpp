@@ -9,7 +9,6 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMimeData>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QTextBlock>
 
@@ -70,14 +69,10 @@ bool TEditMemo::Load() {
 bool TEditMemo::Save() {
     if (fileName_.isEmpty()) return false;
     const std::string bytes = ToCp932(FileText(toPlainText()));
-    // The old memo stays whole until the new one is written completely.
-    QSaveFile f(fileName_);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    if (f.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-        f.cancelWriting();
-        return false;
-    }
-    if (!f.commit()) return false;
+    // The old memo stays whole until the new one is on the disk; a save
+    // that cannot be completed says so in a box and leaves the text
+    // modified.
+    if (!SaveMemoFile(QFile::encodeName(fileName_).toStdString(), bytes)) return false;
     document()->setModified(false);
     return true;
 }

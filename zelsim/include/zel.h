@@ -39,6 +39,8 @@ extern "C" {
 #define ZEL_E_FLASH_BUSY     151   /* flash: an erase is still running */
 #define ZEL_E_FLASH_TABLE    152   /* flash: invalid flash area table */
 #define ZEL_E_FLASH_PROGRAM  153   /* flash: programming cannot set bits */
+#define ZEL_E_FLASH_NO_DEVICE 154  /* flash: the board has no device for the area */
+#define ZEL_E_BOARD_FILE     155   /* open: the board file named cannot be read */
 #define ZEL_E_CAUSE_BASE     160   /* break-cause text code = 160 + bit */
 #define ZEL_E_TRACE_END      229   /* no (more) trace data */
 
@@ -82,6 +84,8 @@ extern "C" {
 #define ZEL_TEXT_FLASH_BUSY      "Flash busy"
 #define ZEL_TEXT_FLASH_TABLE     "Invalid flash area table"
 #define ZEL_TEXT_FLASH_PROGRAM   "Flash program error (bits cannot be set by programming)"
+#define ZEL_TEXT_FLASH_NO_DEVICE "Flash: the board has no flash device for this area"
+#define ZEL_TEXT_BOARD_FILE      "The board file cannot be read"
 #define ZEL_TEXT_TRACE_END       "No more trace data"
 #define ZEL_TEXT_UNKNOWN_FMT     "Unknown error (%d)"
 

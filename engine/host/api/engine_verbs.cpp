@@ -82,6 +82,10 @@ bool EngineFeedingInput() { return TypeAheadPending() || CmdLine().InputFile != 
 
 void SetPipedInput(bool on) { Input().PipedInput = on; }
 
+void SetPipedInputEnded() { Input().PipedInputEnded = true; }
+
+bool StateFileNotSaved() { return Input().StateSaveFailed; }
+
 bool EngineRunsUntilKey() { return Input().UntilKeyDepth > 0; }
 
 bool EngineEditsLine() { return Input().LineEditing != 0; }

@@ -63,6 +63,15 @@ bool EngineFeedingInput();
 // Lines come from a pipe or a file: listings do not pause and WAIT without
 // a number does not wait for a key.
 void SetPipedInput(bool on);
+// The pipe has ended: a paced key playback plays on without its pauses.
+void SetPipedInputEnded();
+// The engine's last save of the state file (at its quit) did not reach the
+// disk: the previous file stays, and a host that shows no console says so.
+bool StateFileNotSaved();
+// A write past the process's file-size limit fails like a full disk instead
+// of ending the program (SIGXFSZ): a host calls it once at start (the host
+// driver's Start does).
+void KeepRunningPastFileSizeLimit();
 // A command runs that repeats until a key ends it (PI or PO with /C).
 bool EngineRunsUntilKey();
 // The line editor runs; the text it holds (cp932); that text dropped, so

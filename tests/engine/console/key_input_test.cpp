@@ -1,5 +1,8 @@
 #include "engine/console/key_input.h"
 
+#include <fstream>
+#include <iterator>
+
 #include "engine/console/input_poll.h"
 #include "engine/console/input_state.h"
 #include "engine/host/host_files.h"
@@ -54,6 +57,49 @@ TEST_F(KeyFiles, PlaybackPacingFollowsTheClock) {
         {5, 'a'}, {7, 'b'}, {9, 13}, {13, -0x62}, {14, 'c'}, {16, 'd'}, {18, 13},
     };
     EXPECT_EQ(keys, expected);
+}
+
+// A pace the 16-bit counter cannot hold is refused (with the data message,
+// as the piped script test sees) and the pace stays; Esc during a pause ends
+// the playback.
+TEST_F(KeyFiles, PlaybackPacesAreBoundedAndEscEndsAPause) {
+    WriteFile("play.key", "*TM_MAX 40\r\n*TM_MAX 32768\r\n*TM_KEY 99999999999\r\n*TM_MAX x\r\nab\r\n");
+    HeadlessHost host;
+    ASSERT_TRUE(host.runInEngine([&] {
+        InputState& in = Input();
+        in.KeyPlaybackFile = FileOpen("play.key", kFileModeRead);
+        for (int step = 0; step < 6; ++step) EXPECT_EQ(KeyRecorder(), 0) << step;
+        EXPECT_EQ(in.TmMax, 40) << "32768 and x refused";
+        EXPECT_EQ(in.TmKey, 0);
+        EXPECT_GT(in.KeyPlaybackFile, 1) << "pausing before ab";
+        Runtime().InputChar = 27;
+        EXPECT_EQ(KeyRecorder(), 0);
+        EXPECT_EQ(in.KeyPlaybackFile, 0) << "the playback ended";
+        EXPECT_EQ(Runtime().InputChar, 0) << "Esc is taken";
+    }));
+}
+
+// The playback file of the fixtures (also the fuzz target's seed) types
+// its lines and its key, paced, and no empty line for the line feed behind
+// its last line.
+TEST_F(KeyFiles, TheFixtureFilePlays) {
+    WriteFile("paced.key", [] {
+        std::ifstream f(std::string(ORV_FIXTURES_DIR) + "/keys/paced.key", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    }());
+    HeadlessHost host;
+    std::string typed;
+    ASSERT_TRUE(host.runInEngine([&] {
+        InputState& in = Input();
+        in.KeyPlaybackFile = FileOpen("paced.key", kFileModeRead);
+        for (int step = 0; step < 400 && in.KeyPlaybackFile > 1; ++step) {
+            if (KeyRecorder()) typed += in.KeyChar ? std::string(1, static_cast<char>(in.KeyChar)) : "<F1>";
+            host.services().tick += 55;
+        }
+        EXPECT_EQ(in.KeyPlaybackFile, 0) << "played to its end";
+        EXPECT_EQ(in.TmMax, 2);
+    }));
+    EXPECT_EQ(typed, "N 10\rPRINTF 'played\\n'\r<F1>D 0,0F\r");
 }
 
 TEST_F(KeyFiles, StartupMacroIsTypedOnceWhenTheWindowsAreReady) {

@@ -108,6 +108,14 @@ TEST_F(StateFile, LongDefinesAreKeptWithinTheLoaderLimit) {
     EXPECT_EQ(d[0].substr(0, 3), "N0 ");
 }
 
+// The save's work files in the current folder (".ZVQV831Q.DAT.*").
+int TemporaryFiles() {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator("."))
+        n += e.path().filename().string().rfind(".ZVQV831Q.DAT.", 0) == 0 ? 1 : 0;
+    return n;
+}
+
 // A save that cannot finish, in a child process under a small file-size
 // limit: the disk fills (the limit's signal ignored, so the write fails) or
 // the program dies in the middle of the write (the signal left to kill it).
@@ -144,7 +152,7 @@ TEST_F(StateFile, SaveCutShortKeepsThePreviousFile) {
             EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << c.what;
         } else {
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.what << ": the disk-full message";
-            EXPECT_FALSE(std::filesystem::exists("ZVQV831Q.$$$")) << c.what << ": the work file is removed";
+            EXPECT_EQ(TemporaryFiles(), 0) << c.what << ": the work file is removed";
         }
         EXPECT_TRUE(ReadFile("ZVQV831Q.DAT") == previous) << c.what << ": the previous file is whole";
 
@@ -155,11 +163,11 @@ TEST_F(StateFile, SaveCutShortKeepsThePreviousFile) {
         EXPECT_EQ(Input().StoredDefineTexts, (std::vector<std::string>{"A 1", "B 2", "C 3", "D 4"})) << c.what;
     }
 
-    // After a killed save the next one goes through over the work file it left.
+    // After a killed save the next one goes through beside the work file it left.
     HistoryStore("dd 300");
     StateFileSave();
     EXPECT_EQ(PendingMessage(), 0);
-    EXPECT_FALSE(std::filesystem::exists("ZVQV831Q.$$$"));
+    EXPECT_EQ(TemporaryFiles(), 1) << "only the killed save's";
     SessionScope next;
     StateFileLoad();
     EXPECT_EQ(HistoryNewest(), "dd 300");

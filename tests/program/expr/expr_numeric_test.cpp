@@ -57,6 +57,7 @@ TEST_F(NumericExpr, ValuesAndOperators) {
         {"ff", 16, 255},            {"2*~0", 16, 0xFFFFFFFE},    {"2*+3", 16, 6},
         {"2*-3", 16, 0xFFFFFFFA},   {"(int)5", 16, 5},           {"(unsigned char *)0x10", 16, 16},
         {"((2))", 16, 2},           {" 1 + 1 ", 16, 2},
+        {"0FFFFFFFF", 16, 0xFFFFFFFF}, {"4294967295", 10, 0xFFFFFFFF}, {"00000000100", 16, 0x100},
     };
     for (const auto& c : cases) {
         Interp().Radix = static_cast<uint16_t>(c.radix);
@@ -75,6 +76,8 @@ TEST_F(NumericExpr, Errors) {
         {"1?2:3", 1},  {"&1", 1},      {"++1", 1},    {"1++", 1},    {"1->x", 1},
         {"(1", 1},     {"", 1},        {"#1", 1},     {"VAL(1", 1}, {"ff", 1},
         {"?0", 1},     {"'", 1},       {"1 2", 1},
+        // Wider than 32 bits: refused, not cut (4294967296 would be 0).
+        {"4294967296", 1}, {"0x100000000", 1}, {"$1_0000_0000", 1}, {"99999999999999", 1},
     };
     Interp().Radix = 10;
     for (const auto& c : cases) {

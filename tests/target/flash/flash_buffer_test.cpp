@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -63,9 +64,12 @@ int Count(const std::vector<std::string>& log, const std::string& prefix) {
 
 class FlashSession : public RunSession {
 protected:
+    // The configuration file and the board's flash devices, before the
+    // engine starts and reads the one.
+    virtual void PrepareBoard() { PrepareFlashBoard(*sim_); }
     void SetUp() override {
         testing::SimulatedTarget::SetUp();
-        PrepareFlashBoard(*sim_);
+        PrepareBoard();
         Input().SharedTextBuffer = "";
         ASSERT_TRUE(host_.Start([] { InterpreterEntry(); }));
         Assemble(*sim_, 0x1000, {"mov 0,r10", "add 1,r10", "br 0x1002"});
@@ -120,6 +124,44 @@ TEST_F(FlashSession, EnterShowsAtOnceAndTheRunWritesIt) {
     Out("INIT");
     EXPECT_EQ(ReadTargetByte(0x400004), 0x12);
     EXPECT_EQ(SectorState(0x400004), "Invalid");
+}
+
+// INIT forgets the buffer: Dirty sectors are written to the device first.
+// When they cannot be written INIT stops with the flash message and they
+// stay Dirty, their bytes still there for the next flush.
+TEST_F(FlashSession, InitWritesDirtySectorsBackOrKeepsThem) {
+    Out("EW 404000,4444");
+    sim_->clearFlashLog();
+    Out("INIT");
+    EXPECT_EQ(Count(sim_->flashLog(), "erase sector 00404000-00405FFF"), 1);
+    EXPECT_EQ(Device(0x404000), 0x44);
+    EXPECT_EQ(Device(0x404001), 0x44);
+    EXPECT_EQ(SectorState(0x404000), "Invalid");
+
+    Out("E 406000,12");
+    sim_->injectFlashDeviceError();
+    Out("INIT");
+    EXPECT_EQ(Status(), "Flash ROM Device Error!");
+    EXPECT_EQ(SectorState(0x406000), "Dirty");
+    EXPECT_EQ(ReadTargetByte(0x406000), 0x12);
+    Out("ZF F");
+    EXPECT_EQ(Device(0x406000), 0x12);
+}
+
+// Writes into flash while the target runs pause it once for the whole
+// halfword or value list: the resume writes the sector back, once.
+TEST_F(FlashSession, WritesWhileRunningReachTheDeviceOnce) {
+    Out("G");
+    ASSERT_EQ(orv::Run().RunState & kRunRunning, kRunRunning);
+    for (const char* line : {"EW 404000,1234", "E 406000,1,2,3"}) {
+        sim_->clearFlashLog();
+        Out(line);
+        EXPECT_EQ(Count(sim_->flashLog(), "erase"), 1) << line;
+    }
+    EXPECT_EQ(orv::Run().RunState & kRunRunning, kRunRunning) << "the target runs on";
+    Out("ESC");
+    EXPECT_EQ(sim_->readBytes(0x404000, 2), (std::vector<uint8_t>{0x34, 0x12}));
+    EXPECT_EQ(sim_->readBytes(0x406000, 3), (std::vector<uint8_t>{1, 2, 3}));
 }
 
 // Reads: a Dirty sector from the buffer, Valid and Invalid ones from the
@@ -334,6 +376,73 @@ TEST_F(FlashSession, ZfRefusedWhileRunning) {
     EXPECT_NE(Out("ZF S").find(MessageString(msg::kNotWhileTargetRuns)), std::string::npos);
     Out("ESC");
 }
+
+// Every built-in device, named alike in the configuration file and on the
+// board, has the same sectors on both sides of the probe: each sector
+// written on its own is erased and programmed as the debugger lays it out,
+// and every sector keeps what it was given while its neighbours are
+// written. Widths vary so that devices side by side are covered too.
+struct BoardDevice {
+    const char* name;
+    int bus, chip;  // bits
+    uint32_t size;
+};
+
+class EveryBuiltinDevice : public FlashSession, public ::testing::WithParamInterface<BoardDevice> {
+protected:
+    void PrepareBoard() override {
+        const BoardDevice& d = GetParam();
+        char line[96];
+        std::snprintf(line, sizeof line, "FLASH_MEM 400000,%X,%s,%d,%d\r\n", 0x400000 + d.size - 1, d.name, d.bus,
+                      d.chip);
+        std::ofstream("ZVQV831Q.CFG", std::ios::binary)
+            << "MAP 0,3FFFFF\r\nMAP 400000,4FFFFF\r\nMAP 0FFF00000,0FFFFFFFF\r\n" << line;
+        zelsim::FlashDeviceLayout device;
+        ASSERT_TRUE(zelsim::FindFlashDevice(d.name, device));
+        sim_->setFlashDevice(0x400000, device);
+        sim_->setErasePolls(0);
+    }
+};
+
+TEST_P(EveryBuiltinDevice, EachSectorIsErasedAloneAndKeepsItsBytes) {
+    ASSERT_EQ(Flash().AreaCount, 1) << "the configuration line was taken";
+    const uint32_t sectors = FlashSectorCount(0);
+    ASSERT_GE(sectors, 2u);
+    std::vector<SectorSpan> spans(sectors);
+    for (uint32_t k = 0; k < sectors; ++k) {
+        ASSERT_TRUE(FlashSectorByIndex(0, k, spans[k]));
+        const uint32_t start = 0x400000 + spans[k].Offset, last = start + spans[k].Size - 1;
+        char fill[64], erase[64];
+        std::snprintf(fill, sizeof fill, "F %X,%X,%X", start, last, 0x10 + k);
+        std::snprintf(erase, sizeof erase, "erase sector %08X-%08X", start, last);
+        sim_->clearFlashLog();
+        Out(fill);
+        const auto& log = sim_->flashLog();
+        EXPECT_EQ(Count(log, "erase"), 1) << fill;
+        EXPECT_EQ(Count(log, erase), 1) << fill << ": the board erased another range";
+        EXPECT_EQ(Count(log, "program") * 1024u, spans[k].Size) << fill;
+        for (const std::string& l : log) EXPECT_EQ(l.find("->"), std::string::npos) << fill << ": " << l;
+    }
+    for (uint32_t k = 0; k < sectors; ++k) {
+        const std::vector<uint8_t> bytes = sim_->readBytes(0x400000 + spans[k].Offset, spans[k].Size);
+        EXPECT_EQ(std::count(bytes.begin(), bytes.end(), static_cast<uint8_t>(0x10 + k)),
+                  static_cast<std::ptrdiff_t>(spans[k].Size))
+            << GetParam().name << " sector " << k << " lost bytes when its neighbours were written";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FlashBoard, EveryBuiltinDevice,
+                         ::testing::Values(BoardDevice{"BOTTOM", 16, 16, 0x80000}, BoardDevice{"TOP", 32, 16, 0x100000},
+                                           BoardDevice{"NO", 8, 8, 0x40000},
+                                           BoardDevice{"I32_BOTTOM", 32, 8, 0x100000},
+                                           BoardDevice{"I32_TOP", 16, 16, 0x80000},
+                                           BoardDevice{"I32_NO", 16, 8, 0x40000},
+                                           BoardDevice{"IW32_BOTTOM", 16, 16, 0x80000},
+                                           BoardDevice{"IW32_TOP", 16, 16, 0x80000},
+                                           BoardDevice{"IW32_NO", 32, 16, 0x80000},
+                                           BoardDevice{"I64_NO", 16, 16, 0x80000},
+                                           BoardDevice{"I128_NO", 16, 16, 0x100000}),
+                         [](const ::testing::TestParamInfo<BoardDevice>& info) { return std::string(info.param.name); });
 
 // Esc while a sector is programmed or read: the operation stops with its
 // message; a programmed sector stays Dirty, a read one Invalid.

@@ -1,6 +1,7 @@
 // Flash devices: the built-in layouts, the device-file reader and the
 // sectors of an area as the debugger and the simulated board both see them.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -202,6 +203,34 @@ TEST(FlashDevice, LinesKeepTwoByteCharactersAndCutLongOnes) {
 
 // The folder "FROM" beside the program's folder: the first file holding the
 // device wins; unreadable and foreign files are passed over.
+// The device file of the fixtures (also the fuzz target's seed): an alias,
+// a hidden entry completed from the area, a Japanese comment read whole.
+TEST(FlashDevice, TheFixtureFileReads) {
+    const std::string path = std::string(ORV_FIXTURES_DIR) + "/flash/devices.FDT";
+    struct Case {
+        const char* name;
+        uint32_t type;
+        int complete;
+        Runs runs;
+    } cases[] = {
+        {"LAB_BOOT2", 1, 0, {{0x2000, 8}, {0x10000, 7}}},
+        {"lab_open", 4097, 1, {{0x20000, 0}}},
+        {"LAB_SMALL", 0, 0, {{0x1000, 16}}},
+    };
+    for (const Case& c : cases) {
+        FlashDevice d;
+        ASSERT_EQ(ReadFlashDeviceFile(path, c.name, d), 0) << c.name;
+        EXPECT_EQ(d.Type, c.type) << c.name;
+        EXPECT_EQ(d.CompleteCounts, c.complete) << c.name;
+        EXPECT_EQ(RunsOf(d.Runs), c.runs) << c.name;
+    }
+    FlashDevice open;
+    ASSERT_EQ(ReadFlashDeviceFile(path, "LAB_OPEN", open), 0);
+    FlashSectorMap map;
+    ASSERT_TRUE(AreaSectorMap(open, 0x100000, 2, map));
+    EXPECT_EQ(AreaSectors(map, 2), (Runs{{0x40000, 4}}));
+}
+
 TEST(FlashDevice, FolderSearch) {
     namespace fs = std::filesystem;
     const fs::path root = fs::temp_directory_path() / ("orv-fdt-" + std::to_string(::getpid()));
@@ -212,6 +241,7 @@ TEST(FlashDevice, FolderSearch) {
     std::ofstream(root / "FROM" / "b.fdt") << kFormat << "NAME = b, DEVB\r\nATYPE = 2\r\nSECTOR = 0x4000, 4\r\n";
     std::ofstream(root / "FROM" / "c.txt") << kFormat << "NAME = c, DEVC\r\nATYPE = 3\r\nSECTOR = 0x4000, 4\r\n";
     fs::create_directory(root / "FROM" / "d.FDT");  // a folder with the name of a file
+    ASSERT_EQ(::mkfifo((root / "FROM" / "e.FDT").c_str(), 0600), 0);  // a pipe with no writer
 
     const std::string folder = FlashDeviceFolder((root / "bin").string());
     EXPECT_EQ(folder, (root / "FROM").string());
@@ -221,6 +251,7 @@ TEST(FlashDevice, FolderSearch) {
     EXPECT_EQ(FindFlashDeviceInFolder(folder, "DEVA", d), 0);
     EXPECT_EQ(d.Type, 1u);
     EXPECT_EQ(FindFlashDeviceInFolder(folder, "DEVC", d), 1) << "only *.FDT files are searched";
+    EXPECT_EQ(FindFlashDeviceInFolder(folder, "NONE", d), 1) << "every file read, the pipe passed over";
     EXPECT_EQ(FindFlashDeviceInFolder((root / "none").string(), "DEVA", d), 1);
     fs::remove_all(root);
 }

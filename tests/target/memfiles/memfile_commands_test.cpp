@@ -1,6 +1,7 @@
 // RD and WR over the simulated board, with srecord's tools as the
 // independent judge of the files written and as the writer of files read.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -115,19 +116,50 @@ TEST_F(MemoryFiles, WriteArgumentsAreChecked) {
         EXPECT_FALSE(std::filesystem::exists("x.s")) << line;
     }
     EXPECT_NE(Out("WR nofolder/x.s,1000,1001").find(bad), std::string::npos) << "a file that cannot be created";
-    const std::string full = Out("WR /dev/full,1000,1FFF");
-    EXPECT_NE(full.find(Msg(msg::kDiskFull)), std::string::npos) << full;
-    EXPECT_EQ(full.find("Complete"), std::string::npos) << full;
+    // A device is no file to replace: it is refused, not renamed over.
+    EXPECT_NE(Out("WR /dev/full,1000,1FFF").find(bad), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
 }
 
-// A range the probe cannot read ends WR without a success: no invented
-// bytes reach the file, and no end record closes it.
-TEST_F(MemoryFiles, WriteStopsWhenTheProbeCannotRead) {
+// WR replaces its file whole or not at all: a range outside the map is
+// refused before anything is created, and a range the probe cannot read
+// leaves the old file as it was, with no work file beside it. Only a
+// complete write takes the file's place.
+TEST_F(MemoryFiles, WriteKeepsTheOldFileUnlessItCompletes) {
+    WriteFile("r.s", "old records\r\n");
+    const std::string mapped = Out("WR r.s,3FFFF0,40000F");
+    EXPECT_NE(mapped.find(Msg(msg::kBusAddressMapError)), std::string::npos) << mapped;
+    EXPECT_EQ(mapped.find("Write r.s"), std::string::npos) << mapped;
+    EXPECT_EQ(ReadFile("r.s"), "old records\r\n");
+
     sim_->injectFailure(zelsim::ZelFn::ReadMemory, ZEL_E_READ);
     const std::string out = Out("WR r.s,1000,10FF");
     EXPECT_EQ(out.find("Complete"), std::string::npos) << out;
-    EXPECT_EQ(ReadFile("r.s"), "");
+    EXPECT_EQ(ReadFile("r.s"), "old records\r\n");
+    for (const auto& e : std::filesystem::directory_iterator("."))
+        EXPECT_NE(e.path().filename().string().rfind(".r.s.", 0), 0u) << "a work file is left: " << e.path();
     EXPECT_NE(Out("WR r.s,1000,10FF").find(Complete(0x1000, 0x10FF)), std::string::npos) << "one failure only";
+    EXPECT_EQ(ReadFile("r.s").substr(0, 4), "S325");
+}
+
+// A pipe where a file is expected is refused at once with the file
+// message, never waited on: nothing writes into it and nothing reads it.
+TEST_F(MemoryFiles, APipeIsRefusedNotWaitedOn) {
+    for (const char* name : {"fifo.s", "fifo"}) ASSERT_EQ(::mkfifo(name, 0600), 0);
+    struct Case {
+        const char* line;
+        int message;
+    } cases[] = {
+        {"RD fifo.s", msg::kFileNotFound},           {"RD fifo,1000", msg::kFileNotFound},
+        {"WR fifo,1000,10FF", msg::kBadCommandFormat}, {"WR fifo.s,1000,10FF", msg::kBadCommandFormat},
+        {"<fifo", msg::kFileNotFound},               {">fifo", msg::kCannotCreateFile},
+        {">>fifo", msg::kCannotCreateFile},
+    };
+    for (const Case& c : cases) {
+        const std::string out = Out(c.line);
+        EXPECT_NE(out.find(Msg(c.message)), std::string::npos) << c.line << ": " << out;
+    }
+    EXPECT_EQ(std::filesystem::status("fifo").type(), std::filesystem::file_type::fifo) << "not replaced";
 }
 
 // A binary image includes the end address; RD needs the load address.

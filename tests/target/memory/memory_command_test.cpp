@@ -153,6 +153,22 @@ TEST_F(MemoryCommands, MoveOverlapsBothWays) {
     EXPECT_NE(Out("M 1000,0FFF,0").find(Msg(0)), std::string::npos);
 }
 
+// A destination range that would pass FFFFFFFF and go on at address 0 is
+// refused before anything is read or written.
+TEST_F(MemoryCommands, MoveAndCompareRefuseADestinationThatWraps) {
+    const std::vector<uint8_t> low(0xF0, 0x5A);
+    sim_->loadBytes(0, low);
+    for (const char* line : {"M 100,1FF,0FFFFFFF0", "M 0,0FFFFFFF0,10", "C 100,1FF,0FFFFFFF0"}) {
+        const std::string out = Out(line);
+        EXPECT_EQ(out, Msg(0) + "\n") << line;
+        EXPECT_EQ(CmdLine().LastCommandError, 1) << line;
+    }
+    EXPECT_EQ(Bytes(0, 0xF0), low);
+    // The last byte of the address space is a destination like any other.
+    Type("M 1000,100F,0FFFFFFF0");
+    EXPECT_EQ(Bytes(0xFFFFFFF0, 2), (std::vector<uint8_t>{'0', '1'}));
+}
+
 TEST_F(MemoryCommands, FillAndCompare) {
     Type("FW 5000,5009,1234,ABCD");
     EXPECT_EQ(Bytes(0x5000, 11),

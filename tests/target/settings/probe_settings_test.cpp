@@ -56,6 +56,32 @@ protected:
     std::string Msg(int n) const { return MessageString(n); }
 };
 
+// A number wider than 32 bits is refused with the command's message, never
+// taken as what is left of it: no fill at 0, no break at 0, no delay of
+// 276447231, no breakpoint at 1000.
+TEST_F(ProbeSettings, NumbersWiderThan32BitsAreRefused) {
+    UseUnit(2);
+    sim_->loadBytes(0, std::vector<uint8_t>(16, 0x11));
+    const uint32_t delay = zel_get32(sim_->traceMode().data(), ZEL_TMODE_DELAY_COUNT);
+    struct Case {
+        const char* line;
+        int message;
+    } cases[] = {
+        {"F 100000000,10000000F,AB", msg::kBadAddress},
+        {"BH 100000000", msg::kBadData},
+        {"TRC DELAY 99999999999999", msg::kBadData},
+        {"BP 100001000", msg::kBadAddress},
+    };
+    for (const Case& c : cases) {
+        const std::string out = Out(c.line);
+        EXPECT_NE(out.find(Msg(c.message)), std::string::npos) << c.line << ": " << out;
+    }
+    EXPECT_EQ(sim_->readBytes(0, 16), std::vector<uint8_t>(16, 0x11));
+    EXPECT_EQ(AccessBreakEventCount(), 0);
+    EXPECT_EQ(zel_get32(sim_->traceMode().data(), ZEL_TMODE_DELAY_COUNT), delay);
+    EXPECT_EQ(Out("B").find("1000"), std::string::npos) << "no breakpoint at 1000";
+}
+
 TEST_F(ProbeSettings, AccessBreaksAddListDisableEnableDeleteAndRenumber) {
     UseUnit(2);
     EXPECT_EQ(Out("BH 1000 MEM"),

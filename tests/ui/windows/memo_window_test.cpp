@@ -9,6 +9,9 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QTest>
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 
 #include "engine/host/host_env.h"
@@ -92,11 +95,37 @@ TEST_F(MemoPad, ReadsTypesStepsOverLineEndsAndSavesAtClose) {
     EXPECT_EQ(memo.textCursor().positionInBlock(), 6);
 
     // Half-width katakana goes in; a character cp932 has not is refused.
-    for (const QString c : {QStringLiteral(" "), QStringLiteral("ｱ"), QStringLiteral("ｲ")}) Type(&memo, c);
+    for (const QString& c : {QStringLiteral(" "), QStringLiteral("ｱ"), QStringLiteral("ｲ")}) Type(&memo, c);
     Type(&memo, QString::fromUtf8("\xF0\x9F\x98\x80"));
     EXPECT_EQ(memo.toPlainText(), QStringLiteral("ﾒﾓ one ｱｲ\ntwo\n"));
     Close();
     EXPECT_EQ(ReadFile("Memo.VQ"), ToCp932(QStringLiteral("ﾒﾓ one ｱｲ\r\ntwo\r\n")));
+}
+
+// A save the disk cannot take (here a file-size limit, its signal ignored
+// as the programs ignore it) keeps the old memo whole, leaves no work file
+// and tells the user in a box, at F3 and at close alike.
+TEST_F(MemoPad, AFullDiskKeepsTheOldMemoAndSaysSo) {
+    const std::string old = ToCp932(QStringLiteral("old memo\r\n"));
+    WriteFile("Memo.VQ", old);
+    TEditMemo& memo = Open();
+    QTest::keyClicks(&memo, QString(200, QLatin1Char('x')));
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const rlimit small{64, saved.rlim_max};
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    QTest::keyClick(&memo, Qt::Key_F3);
+    Close();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_EQ(ReadFile("Memo.VQ"), old);
+    int memoBoxes = 0;
+    for (const auto& box : Boxes()) memoBoxes += box.text == "Can't Write Memo.VQ" ? 1 : 0;
+    EXPECT_EQ(memoBoxes, 2) << "F3 and the close";
+    for (const auto& e : fs::directory_iterator("."))
+        EXPECT_NE(e.path().filename().string().rfind(".Memo.VQ.", 0), 0u) << e.path();
 }
 
 TEST_F(MemoPad, WithoutItsFileTheMemoIsAScratchPadAndF3AsksForAName) {
