@@ -604,11 +604,13 @@ int ConsoleHost::RunInteractive() {
         }
         for (const KeyEvent& e : decoder.Take()) {
             status_.clear();
-            // Esc and ^C stop what runs at once; other keys typed while a
-            // command is busy wait for the engine to ask for them (a run
-            // that waits would take them as stop checks and drop them).
-            const bool stopKey = !e.code && (e.ch == 27 || e.ch == 3);
-            if (stopKey && !EngineWaitsForKey()) SendEvent(e.ch, e.code, e.modifiers);
+            // Keys that only type text, typed while a command is busy, wait
+            // for the engine to ask for them (a run that waits would take
+            // them as stop checks and drop them). The others go at once, as
+            // the window program's do: Esc and ^C stop what runs, and a run
+            // key, a cursor key or a Ctrl key command is answered now (while
+            // the target runs, refused), not carried out after the stop.
+            if (!EngineWaitsForKey() && !TypesText(e)) SendEvent(e.ch, e.code, e.modifiers);
             else typed_.push_back(e);
         }
         while (!typed_.empty() && EngineWaitsForKey()) {

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "views/code/code_area.h"
+#include "engine/console/input_during_run.h"
 #include "engine/console/input_poll.h"
 #include "engine/console/input_state.h"
 #include "engine/console/key_commands.h"
@@ -359,6 +360,7 @@ int GetKey() {
     const uint32_t before = in.PollLastTick;
     const int r = KeyPollThrottled();
     if (in.PollLastTick == before || !r) return 0;
+    if (RunInProgress()) AnswerInputDuringRun();
     return in.KeyChar;
 }
 

@@ -43,7 +43,7 @@ void EnterCodeWindow() {
 // the engine marked as not running: errors stay pending and are reported
 // once afterwards instead of unwinding the key poll.
 void ToggleClickedRow(int row) {
-    if (TargetRunning()) {
+    if (RunInProgress()) {
         ReportErrorClass(status::kTargetRunning, ErrClassStatusText);
         return;
     }

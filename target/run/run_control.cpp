@@ -289,6 +289,7 @@ void RunKeyWaitPoll() {
 
 void RunUntilStopped() {
     RunControlState& r = R();
+    const RunLoopScope loop;
     r.RunStyleCopy = r.RunStyle;
     r.StepAbort = 0;
     for (;;) {
@@ -320,6 +321,8 @@ int RunOnce() {
 }
 
 bool TargetRunning() { return (Run().RunState & kRunRunning) != 0; }
+
+bool RunInProgress() { return TargetRunning() || Run().RunLoopDepth != 0; }
 
 void PauseTargetForAccess() {
     RunControlState& r = R();

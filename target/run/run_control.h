@@ -49,6 +49,18 @@ void RunKeyWaitPoll();
 
 // True while the target runs (run state bit 0).
 bool TargetRunning();
+// True while the target runs or a command's go or step loop is under way,
+// also between two of its steps: the user sees a target that runs.
+bool RunInProgress();
+
+// Marks a go or step loop for its lifetime (RunInProgress).
+class RunLoopScope {
+public:
+    RunLoopScope() { ++Run().RunLoopDepth; }
+    ~RunLoopScope() { --Run().RunLoopDepth; }
+    RunLoopScope(const RunLoopScope&) = delete;
+    RunLoopScope& operator=(const RunLoopScope&) = delete;
+};
 void PauseTargetForAccess();
 void ResumeTargetAfterAccess();
 

@@ -60,6 +60,7 @@ struct RunControlState {
     uint16_t EscPending = 0;        // Esc typed while running (window side)
     bool RunningTextShown = false;  // once per run
     uint32_t RerunTick = 0;         // tick of the last pass-count re-run, 0 none
+    uint16_t RunLoopDepth = 0;      // go and step loops of a command under way
 };
 
 inline constexpr int kHostFileSlots = 16;

@@ -143,4 +143,29 @@ TEST_F(KeyboardSession, DemoFromTheKeyboard) {
     EXPECT_TRUE(Shows(t, "R", "PC:00001078")) << t.Screen();
 }
 
+// The demo's G waits for its stop (init.mcr turns the host-service hook
+// on): a run key typed meanwhile is refused at once with the running status
+// text, and after Esc has stopped the run nothing starts a new one.
+TEST_F(KeyboardSession, RunKeysDuringAWaitedGoAreRefusedAndNotKeptForLater) {
+    TmuxSession t(dir_, kProgram + " -XG");
+    ASSERT_TRUE(t.WaitFor("SYSC morva_syscall")) << t.Screen();
+    const std::string running = "[ターゲット実行中]";
+    t.Keys("\"BC *\" Enter");
+    Pause();
+    t.Keys("G Enter");
+    ASSERT_TRUE(t.WaitFor(running)) << t.Screen();
+    Pause(1000);
+    for (const char* key : {"F5", "F10", "F9"}) {
+        t.Keys(key);
+        EXPECT_TRUE(t.WaitFor("ﾀｰｹﾞｯﾄCPUは実行中です")) << key << "\n" << t.Screen();
+        t.Keys("C-l");
+        Pause();
+    }
+    t.Keys("Escape");
+    for (int i = 0; i < 100 && t.Screen().find(running) != std::string::npos; ++i) Pause(50);
+    ASSERT_EQ(t.Screen().find(running), std::string::npos) << "Esc stopped the run\n" << t.Screen();
+    Pause(1500);
+    EXPECT_EQ(t.Screen().find(running), std::string::npos) << "a refused key started a run\n" << t.Screen();
+}
+
 }  // namespace

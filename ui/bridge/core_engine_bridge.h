@@ -86,6 +86,7 @@ public:
     void SetCommandText(const std::string& text) override;
     void SetFoundLineText(const std::string& text) override;
     bool TargetRunning() const override;
+    bool RunInProgress() const override;
     uint32_t ProgramCounter() const override;
     int ProbeAlive() override;
     void Reinitialise() override;

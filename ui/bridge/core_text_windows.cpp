@@ -66,6 +66,7 @@ void CoreEngineBridge::SetSharedText(const std::string& text) { orv::SetSharedTe
 void CoreEngineBridge::SetCommandText(const std::string& text) { orv::SetCommandText(text); }
 void CoreEngineBridge::SetFoundLineText(const std::string& text) { orv::SetFoundLineText(text); }
 bool CoreEngineBridge::TargetRunning() const { return TargetRunsNow(); }
+bool CoreEngineBridge::RunInProgress() const { return TargetRunInProgress(); }
 uint32_t CoreEngineBridge::ProgramCounter() const { return TargetProgramCounter(); }
 int CoreEngineBridge::ProbeAlive() { return ProbeLivenessCheck(); }
 void CoreEngineBridge::Reinitialise() { ReinitialiseTarget(); }

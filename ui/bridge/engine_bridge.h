@@ -175,6 +175,9 @@ public:
     // The line a search of request 4 found, where the engine reads it.
     virtual void SetFoundLineText(const std::string& /*text*/) {}
     virtual bool TargetRunning() const = 0;
+    // The engine is busy with a run: the target runs, or a step loop is
+    // between two of its steps.
+    virtual bool RunInProgress() const { return TargetRunning(); }
     virtual uint32_t ProgramCounter() const = 0;
     // 0 while the probe answers.
     virtual int ProbeAlive() = 0;

@@ -134,14 +134,18 @@ void VQ_Frame::Heartbeat() {
         active->ClearSelectionState();
     // 13.
     if (!pastedText_.empty() && !engine_.FeedingTypeAhead()) pastedText_.clear();
-    // 14.
+    // 14. A user who has gone to another window meanwhile (Home, a window
+    // shortcut, a click) is not taken back.
     if (side.ReactivateKind != 0) {
-        if (reactivateCountdown_ == 0) reactivateCountdown_ = kReactivateTicks;
+        if (reactivateCountdown_ == 0) {
+            reactivateCountdown_ = kReactivateTicks;
+            reactivateFrom_ = ActiveWindow();
+        }
         if (--reactivateCountdown_ == 0) {
             const int kind = side.ReactivateKind - 1;
             side.ReactivateKind = 0;
             TVQWindow* w = WindowOf(kind);
-            if (w != nullptr && ActiveWindow() != w) {
+            if (w != nullptr && ActiveWindow() != w && ActiveWindow() == reactivateFrom_) {
                 client_->setActiveSubWindow(w);
                 w->raise();
             }

@@ -35,7 +35,7 @@ bool TMDICltNEW::eventFilter(QObject* watched, QEvent* event) {
 void TMDICltNEW::keyPressEvent(QKeyEvent* event) {
     if (!WindowSide().GuiReady) return;
     if (TVQWindow* w = frame_.WindowOf(WindowSide().ActiveChildKind))
-        w->EvKeyDown(VirtualKeyOf(event->key()), ModifierWord(event->modifiers()));
+        w->EvKeyDown(VirtualKeyOf(event->key()), ModifierWordOf(*event));
 }
 
 void TMDICltNEW::resizeEvent(QResizeEvent* event) {

@@ -342,8 +342,10 @@ void VQ_Frame::ToggleMaximize() {
 
 void VQ_Frame::WaitInterpreterIdle() {
     const auto start = std::chrono::steady_clock::now();
+    // A run is not stopped by a click on another window: the engine takes
+    // the input switch and the clicks while the target runs.
     while ((engine_.InterpreterWait() & kEngineBusyBit) != 0 && CurrentCodeWindow() != nullptr &&
-           engine_.PendingMessage() == 0 && !engine_.Serving()) {
+           engine_.PendingMessage() == 0 && !engine_.Serving() && !engine_.RunInProgress()) {
         engine_.SendChar(kEscapeCharacter, 0);
         if (engine_.CommandState() == kCommandStateGo) engine_.SetCommandState(kCommandStateStopRequested);
         if (std::chrono::steady_clock::now() - start >= kIdleWait) break;

@@ -242,6 +242,9 @@ private:
     bool pcShown_ = false;
     uint32_t lastPcShown_ = 0;
     uint32_t reactivateCountdown_ = 0;
+    // The window active when the countdown started: the one the program
+    // brought up (the Watch window, the code window of a back-trace jump).
+    const TVQWindow* reactivateFrom_ = nullptr;
 };
 
 }  // namespace orv::ui

@@ -273,9 +273,8 @@ void TIOWindow::PaneKeyboardChanged() {
 }
 
 void TIOWindow::ForwardPaneKey(QKeyEvent* event) {
-    // As the grid hands a key press on: its key-down, then its characters.
-    EvKeyDown(VirtualKeyOf(event->key()), ui::ModifierWord(event->modifiers()));
-    if (const QString text = CharactersOf(*event); !text.isEmpty()) EvChar(text);
+    // As the grid hands a key press on.
+    KeyPressed(event);
 }
 
 bool TIOWindow::EvLButtonDown(QPoint point, int modifiers) {

@@ -31,14 +31,11 @@ void CellGrid::resizeEvent(QResizeEvent* event) {
 
 void CellGrid::keyPressEvent(QKeyEvent* event) {
     owner_->KeyPressed(event);
-    // The key's characters follow its key-down, as the system's character
-    // messages do; keys without text (cursor and function keys) have none.
-    if (const QString text = CharactersOf(*event); !text.isEmpty()) owner_->EvChar(text);
 }
 
 void CellGrid::keyReleaseEvent(QKeyEvent* event) {
     if (event->isAutoRepeat()) return;
-    owner_->EvKeyUp(VirtualKeyOf(event->key()), ModifierWord(event->modifiers()));
+    owner_->EvKeyUp(VirtualKeyOf(event->key()), ModifierWordOf(*event));
 }
 
 void CellGrid::inputMethodEvent(QInputMethodEvent* event) {

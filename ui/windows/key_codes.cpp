@@ -27,6 +27,9 @@ int VirtualKeyOf(int key) {
     case Qt::Key_Down: return views::kVkDown;
     case Qt::Key_Clear: return views::kVkClear;
     case Qt::Key_Help: return views::kVkHelp;
+    case Qt::Key_Shift: return views::kVkShift;
+    case Qt::Key_Control: return views::kVkControl;
+    case Qt::Key_Alt: return views::kVkAlt;
     default: return 0;
     }
 }
@@ -37,6 +40,18 @@ int ModifierWord(Qt::KeyboardModifiers m) {
     if (m & Qt::AltModifier) word |= kModAlt;
     if (m & Qt::ControlModifier) word |= kModCtrl;
     return word;
+}
+
+int ModifierWordOf(const QKeyEvent& event) {
+    int word = ModifierWord(event.modifiers());
+    int own = 0;
+    switch (event.key()) {
+    case Qt::Key_Shift: own = kModShift; break;
+    case Qt::Key_Control: own = kModCtrl; break;
+    case Qt::Key_Alt: own = kModAlt; break;
+    default: return word;
+    }
+    return event.type() == QEvent::KeyRelease ? word & ~own : word | own;
 }
 
 int CurrentModifierWord() { return ModifierWord(QGuiApplication::queryKeyboardModifiers()); }

@@ -16,6 +16,10 @@ inline constexpr int kVkInsert = 0x2D;
 // 0 for a key the windows do not know.
 int VirtualKeyOf(int qtKey);
 int ModifierWord(Qt::KeyboardModifiers modifiers);
+// The modifier word of a key press or release, the key itself counted when
+// it is a modifier: held after its press, no longer after its release
+// (window systems differ in whether the event's state says so).
+int ModifierWordOf(const QKeyEvent& event);
 // The modifier word from the keyboard's state now.
 int CurrentModifierWord();
 // The characters a key press types: Ctrl with a letter or one of @[\]^_

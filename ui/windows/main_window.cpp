@@ -83,7 +83,14 @@ void TMainWindow::EvKeyDown(int vk, int modifiers) {
     // 2.
     TVQWindow::EvKeyDown(vk, modifiers);
     if (ModifierWord() == kModCtrlAlt) return;
-    // 3.
+    // 3. Shift, Ctrl or Alt alone gives no key, only the modifiers of step
+    // 4 (a key or command still in the mailbox stays there).
+    if (views::IsModifierKey(vk)) {
+        if (Iconic() || SelectionState() != kSelectionIdle) return;
+        e.SetModifiers(modifiers);
+        ProcessInput();
+        return;
+    }
     const views::MailboxWords w = views::KeyDownWords(vk, modifiers);
     if (w.key == 0 && w.character == 0) return;
     if ((Iconic() || SelectionState() != kSelectionIdle) && !views::KeyPassesWhileHeld(vk)) return;

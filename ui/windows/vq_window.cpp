@@ -456,7 +456,10 @@ void TVQWindow::EvMdiActivate(bool activating) {
 }
 
 void TVQWindow::KeyPressed(QKeyEvent* event) {
-    EvKeyDown(VirtualKeyOf(event->key()), orv::ui::ModifierWord(event->modifiers()));
+    EvKeyDown(VirtualKeyOf(event->key()), ModifierWordOf(*event));
+    if (modifiers_ == kModCtrlAlt) return;
+    // Keys without text (cursor and function keys) have no characters.
+    if (const QString text = CharactersOf(*event); !text.isEmpty()) EvChar(text);
 }
 
 void TVQWindow::EvKeyDown(int vk, int modifiers) {

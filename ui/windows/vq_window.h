@@ -201,6 +201,10 @@ protected:
     void AddFindCommands(QMenu* menu);
     // Draws the selected cells of a row (after the row itself).
     void DrawSelectionBand(int row);
+    // A key press: its key-down, then its characters, as the system's
+    // character messages follow a key-down; a key that became a window
+    // shortcut (modifier word 24) types nothing.
+    void KeyPressed(QKeyEvent* event);
 
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -212,7 +216,6 @@ protected:
 private:
     friend class CellGrid;
     void GridResized(QSize size);
-    void KeyPressed(QKeyEvent* event);
     void MousePressed(QMouseEvent* event);
     void MouseMoved(QMouseEvent* event);
     void MouseReleased(QMouseEvent* event);

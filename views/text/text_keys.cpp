@@ -53,6 +53,8 @@ MailboxWords KeyDownWords(int vk, int modifiers) {
     return w;
 }
 
+bool IsModifierKey(int vk) { return vk == kVkShift || vk == kVkControl || vk == kVkAlt; }
+
 bool KeyPassesWhileHeld(int vk) {
     switch (vk) {
     case kVkHome:

@@ -9,6 +9,9 @@ namespace orv::views {
 
 // Virtual keys the text windows know besides letters, digits and F1..F10.
 inline constexpr int kVkClear = 0x0C;
+inline constexpr int kVkShift = 0x10;
+inline constexpr int kVkControl = 0x11;
+inline constexpr int kVkAlt = 0x12;
 inline constexpr int kVkEscape = 0x1B;
 inline constexpr int kVkPrior = 0x21;
 inline constexpr int kVkNext = 0x22;
@@ -37,6 +40,10 @@ struct MailboxWords {
 // The mailbox words of a key press; key and character 0 for a key the
 // engine is not given (letters come as characters instead).
 MailboxWords KeyDownWords(int virtualKey, int modifiers);
+
+// Shift, Ctrl or Alt alone: the engine is given the modifiers held (its hint
+// line follows them) and no key.
+bool IsModifierKey(int virtualKey);
 
 // While a window is minimised or a selection is being dragged only the keys
 // that move to the ends, Esc and the run keys F5, F7, F8 and F10 go through.

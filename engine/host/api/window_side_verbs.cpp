@@ -13,6 +13,7 @@
 #include "program/symbols/symbol_state.h"
 #include "target/probe/probe_layer.h"
 #include "target/registers/register_table.h"
+#include "target/run/run_control.h"
 #include "target/run/run_state.h"
 #include "target/stack/stack_state.h"
 #include "target/stack/stack_walk.h"
@@ -105,6 +106,7 @@ void SetCommandText(const std::string& text) { SubmitCommandText(text, 0); }
 void SetMailboxModifiers(int modifiers) { Runtime().InputModifiers = static_cast<uint16_t>(modifiers); }
 
 bool TargetRunsNow() { return (Run().RunState & kRunRunning) != 0; }
+bool TargetRunInProgress() { return RunInProgress(); }
 uint32_t TargetProgramCounter() { return CurrentPc(); }
 int ProbeLivenessCheck() { return ProbeAlive(); }
 void ReinitialiseTarget() { ReinitProbeTrapped(); }

@@ -98,6 +98,9 @@ void SetMailboxModifiers(int modifiers);
 
 // --- the target -------------------------------------------------------------------------
 bool TargetRunsNow();
+// The target runs, or a command's go or step loop is under way (the engine
+// is busy with a run, also between two of its steps).
+bool TargetRunInProgress();
 uint32_t TargetProgramCounter();
 // 0 when the probe answers.
 int ProbeLivenessCheck();

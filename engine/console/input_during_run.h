@@ -1,0 +1,18 @@
+// Keys and window-side commands that arrive while a command runs the target
+// (a go that waits for the stop, a step or trace loop, a pause around a
+// memory access). They cannot wait for the prompt: by then the target has
+// stopped somewhere else, so a click would toggle the breakpoint of another
+// line and a run key would start a run nobody asked for any more.
+#pragma once
+
+namespace orv {
+
+// Answers what the last busy poll took from the mailbox while a run is in
+// progress: what needs no stopped target is done at once (the input moving
+// between the windows, clicks that only move the code cursor, Ctrl+0 ending
+// a step loop, shutdown), every other key command is refused with status
+// text 726. Other characters stay for the caller: Esc and Ctrl+C stop the
+// run there.
+void AnswerInputDuringRun();
+
+}  // namespace orv
