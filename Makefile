@@ -35,6 +35,8 @@ asan: deps
 # fixtures (the state file's seed is one the text-mode program saves). The targets share FUZZ_SECONDS, so the whole step takes about that
 # long whatever the number of readers; the ELF and DWARF reader, listed first,
 # also gets what the division leaves over.
+# Corpus and artifact paths are absolute: the readers of files found by a
+# fixed name move each target into a folder of its own.
 FUZZ_SECONDS ?= 40
 FUZZ_TARGETS := elf_dwarf_reader coff_reader dwarf1_reader vendor_reader type_table_file io_definition_reader \
   srecord_reader project_file_reader config_file_reader flash_device_file state_file_reader key_playback_file
@@ -75,7 +77,8 @@ fuzz: build
 	    flash_device_file|state_file_reader) options="-max_len=8192";; \
 	    *) options="-max_len=65536";; \
 	  esac; \
-	  build-fuzz/bin/fuzz_$$t -max_total_time=$$time $$options -rss_limit_mb=2048 build-fuzz/corpus/$$t || exit 1; \
+	  build-fuzz/bin/fuzz_$$t -max_total_time=$$time $$options -rss_limit_mb=2048 \
+	    -artifact_prefix=$(CURDIR)/build-fuzz/ $(CURDIR)/build-fuzz/corpus/$$t || exit 1; \
 	done
 
 clean:
