@@ -5,41 +5,24 @@
 // into the memo, and File > Exit answered with Return. Screenshots of every
 // step are kept under the build folder (artifacts/xvfb-user-*.png).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "ui/support/xvfb_demo.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using orv::ui::testing::xvfb::kBuild;
-using orv::ui::testing::xvfb::kDemoBuild;
-using orv::ui::testing::xvfb::kDemoSource;
-using orv::ui::testing::xvfb::ReadAll;
+using namespace orv::ui::testing::xvfb;
 
-const char kSession[] = R"(set -u
-log=program.log
+const char kSession[] = R"(log=program.log
 at() { grep "^$1 $2 " $log | tail -1 | awk '{print $3, $4}'; }
 waitfor() { for i in $(seq 1 150); do grep -q "$1" $log && return 0; sleep 0.2; done; echo "no $1"; return 1; }
 shot() { import -window root "$ART/xvfb-user-$1.png"; }
 click() { p=$(at "$1" "$2"); [ -n "$p" ] || { echo "no $1 $2"; return 1; }; xdotool mousemove $p click 1; sleep 0.7; }
 pcs() { grep -c '^pc ' $log; }
-"$BIN" > $log 2>&1 &
-pid=$!
-w=
-for i in $(seq 1 150); do
-  w=$(xdotool search --onlyvisible --name '^ORVANTE-V831/2-QX$' 2>/dev/null | head -1)
-  [ -n "$w" ] && break
-  sleep 0.2
-done
-[ -n "$w" ] || { kill $pid; exit 3; }
+start
 waitfor '^button 414 ' || { kill $pid; exit 4; }
 # init.mcr loads the demo and sets the breakpoint.
 sleep 3
@@ -95,13 +78,9 @@ exit 0
 )";
 
 TEST(XvfbUserSession, RunMenuStepAboutToolBarMemoAndExit) {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1 && command -v xdotool > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run or xdotool is not installed (tools/install-deps.sh installs them)";
+    if (!HaveXvfbTools()) GTEST_SKIP() << "xvfb-run or xdotool is not installed (tools/install-deps.sh installs them)";
     ASSERT_TRUE(fs::exists(kBuild / "bin/orvante"));
-    char pattern[] = "/tmp/orv-xvfb-user-XXXXXX";
-    const fs::path dir = mkdtemp(pattern);
-    for (const char* name : {"demo.elf", "demo.c", "crt0.s", "ZVQV831Q.CFG"})
-        fs::copy_file(kDemoBuild / name, dir / name);
+    const fs::path dir = DemoFolder("orv-xvfb-user");
     {
         std::ofstream mcr(dir / "init.mcr");
         mcr << "L demo.elf\nSYSC morva_syscall\nBP .demo.c:25\n";
@@ -115,28 +94,9 @@ TEST(XvfbUserSession, RunMenuStepAboutToolBarMemoAndExit) {
         std::ofstream qpj(dir / "ZVQV831Q.QPJ", std::ios::binary);
         qpj << project;
     }
-    fs::create_directories(dir / "run");
-    fs::permissions(dir / "run", fs::perms::owner_all);
-    const fs::path artifacts = kBuild / "artifacts";
-    fs::create_directories(artifacts);
-    {
-        std::ofstream script(dir / "session.sh");
-        script << "cd '" << dir.string() << "'\n"
-               << "export XDG_RUNTIME_DIR='" << (dir / "run").string() << "'\n"
-               << "export QT_QPA_PLATFORM=xcb ORVANTE_PRINT_POSITIONS=1\n"
-               // Under the sanitizers: the system's D-Bus, X and font
-               // libraries keep allocations to the end, which are not ours.
-               << "printf 'leak:libdbus-1.so\\nleak:libxcb\\nleak:libfontconfig\\nleak:libX11\\n' > lsan.supp\n"
-               << "export LSAN_OPTIONS=suppressions=$PWD/lsan.supp\n"
-               << "BIN='" << (kBuild / "bin/orvante").string() << "'\n"
-               << "ART='" << artifacts.string() << "'\n"
-               << kSession;
-    }
-    const std::string cmd = "timeout 150 xvfb-run -a -s '-screen 0 1280x1024x24' bash '" +
-                            (dir / "session.sh").string() + "' > '" + (dir / "xvfb.log").string() + "' 2>&1";
-    const int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << status << "\n" << ReadAll(dir / "xvfb.log") << ReadAll(dir / "program.log");
+    WriteSession(dir, kSession);
+    const int status = RunSession(dir, 150);
+    ASSERT_TRUE(Succeeded(status)) << status << "\n" << ReadAll(dir / "xvfb.log") << ReadAll(dir / "program.log");
     EXPECT_EQ(ReadAll(dir / "exit-code.txt"), "0\n") << ReadAll(dir / "program.log");
     EXPECT_EQ(ReadAll(dir / "Memo.VQ"), "hello memo");
     const std::string saved = ReadAll(dir / "ZVQV831Q.QPJ");
