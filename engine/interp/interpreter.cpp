@@ -113,6 +113,11 @@ void ShowPrompt() {
     auto& in = Interp();
     auto& scr = Screen();
     const int lastRow = scr.ScreenRows - 1;
+    // With console output off (the built-in definitions read in at start-up)
+    // no prompt is shown, and the cursor stays where the shown text ends: a
+    // move alone would leave the screen's line apart from the output's, and
+    // the prompt printed when output comes on again would land over it.
+    if (!in.OutputOn) return;
     if (in.LastOutputChar == in.PromptChar && scr.CursorRow == lastRow && scr.CursorColumn == 1) return;
     if (in.LastOutputChar != '\n') ConsolePutChar('\n');
     ScreenSetCursor(0, lastRow);

@@ -2,43 +2,43 @@
 // its main window appears with the product caption, and a screenshot of the
 // display is kept under the build folder (artifacts/).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
 
 #include "ui/support/xvfb_demo.h"
 
 namespace {
 
+<<<<<<< HEAD
 namespace fs = std::filesystem;
 using orv::ui::testing::xvfb::kBuild;
 using orv::ui::testing::xvfb::kDemoBuild;
 using orv::ui::testing::xvfb::kDemoSource;
 using orv::ui::testing::xvfb::ReadAll;
 using orv::ui::testing::xvfb::RunSession;
+=======
+using namespace orv::ui::testing::xvfb;
+
+const char kSession[] = R"(start
+sleep 1
+xdotool getwindowname "$w" > caption.txt
+import -window root "$ART/xvfb-startup.png"
+kill $pid
+wait $pid
+exit 0
+)";
+>>>>>>> i51
 
 TEST(XvfbEndToEnd, DemoShowsTheMainWindowWithItsCaption) {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed (tools/install-deps.sh installs it)";
+    if (!HaveXvfbTools()) GTEST_SKIP() << "xvfb-run or xdotool is not installed (tools/install-deps.sh installs them)";
     ASSERT_TRUE(fs::exists(kBuild / "bin/orvante"));
     ASSERT_TRUE(fs::exists(kDemoBuild / "demo.elf"));
-
-    char pattern[] = "/tmp/orv-xvfb-XXXXXX";
-    const fs::path dir = mkdtemp(pattern);
-    for (const char* name : {"demo.elf", "demo.c", "crt0.s", "ZVQV831Q.CFG", "init.mcr"})
-        fs::copy_file(kDemoBuild / name, dir / name);
+    const fs::path dir = DemoFolder("orv-xvfb");
+    fs::copy_file(kDemoBuild / "init.mcr", dir / "init.mcr");
     fs::copy_file(kDemoSource / "ZVQV831Q.QPJ", dir / "ZVQV831Q.QPJ");
-    fs::create_directories(dir / "run");
-    fs::permissions(dir / "run", fs::perms::owner_all);
-    const fs::path artifacts = kBuild / "artifacts";
-    fs::create_directories(artifacts);
-    const fs::path shot = artifacts / "xvfb-startup.png";
+    const fs::path shot = kArtifacts / "xvfb-startup.png";
     fs::remove(shot);
+<<<<<<< HEAD
 
     {
         std::ofstream script(dir / "session.sh");
@@ -66,6 +66,11 @@ TEST(XvfbEndToEnd, DemoShowsTheMainWindowWithItsCaption) {
     const int status = RunSession(dir, 90);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << status << "\n" << ReadAll(dir / "xvfb.log") << ReadAll(dir / "program.log");
+=======
+    WriteSession(dir, kSession);
+    const int status = RunSession(dir, 90);
+    EXPECT_TRUE(Succeeded(status)) << status << "\n" << ReadAll(dir / "xvfb.log") << ReadAll(dir / "program.log");
+>>>>>>> i51
     EXPECT_EQ(ReadAll(dir / "caption.txt"), "ORVANTE-V831/2-QX\n");
     ASSERT_TRUE(fs::exists(shot));
     EXPECT_GT(fs::file_size(shot), 2000u);

@@ -56,9 +56,9 @@ exit 0
 )";
 
 TEST(XvfbSizeLimit, SavesThatCannotFinishKeepTheOldFilesAndTheProgramEndsNormally) {
-    if (!HaveXvfbAndXdotool()) GTEST_SKIP() << "xvfb-run or xdotool is not installed (tools/install-deps.sh installs them)";
+    if (!HaveXvfbTools()) GTEST_SKIP() << "xvfb-run or xdotool is not installed (tools/install-deps.sh installs them)";
     ASSERT_TRUE(fs::exists(kBuild / "bin/orvante"));
-    const fs::path dir = DemoCopy("orv-xvfb-limit");
+    const fs::path dir = DemoFolder("orv-xvfb-limit");
     fs::copy_file(kDemoSource / "ZVQV831Q.QPJ", dir / "ZVQV831Q.QPJ");
     const std::string project = ReadAll(dir / "ZVQV831Q.QPJ");
     ASSERT_GT(project.size(), 1024u) << "larger than the limit";

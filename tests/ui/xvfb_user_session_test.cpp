@@ -5,44 +5,35 @@
 // into the memo, and File > Exit answered with Return. Screenshots of every
 // step are kept under the build folder (artifacts/xvfb-user-*.png).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "ui/support/xvfb_demo.h"
 
 namespace {
 
+<<<<<<< HEAD
 namespace fs = std::filesystem;
 using orv::ui::testing::xvfb::DemoCopy;
-using orv::ui::testing::xvfb::HaveXvfbAndXdotool;
+using orv::ui::testing::xvfb::HaveXvfbTools;
 using orv::ui::testing::xvfb::kBuild;
 using orv::ui::testing::xvfb::kDemoSource;
 using orv::ui::testing::xvfb::ReadAll;
 using orv::ui::testing::xvfb::RunSession;
 using orv::ui::testing::xvfb::WriteSession;
+=======
+using namespace orv::ui::testing::xvfb;
+>>>>>>> i51
 
-const char kSession[] = R"(set -u
-log=program.log
+const char kSession[] = R"(log=program.log
 at() { grep "^$1 $2 " $log | tail -1 | awk '{print $3, $4}'; }
 waitfor() { for i in $(seq 1 150); do grep -q "$1" $log && return 0; sleep 0.2; done; echo "no $1"; return 1; }
 shot() { import -window root "$ART/xvfb-user-$1.png"; }
 click() { p=$(at "$1" "$2"); [ -n "$p" ] || { echo "no $1 $2"; return 1; }; xdotool mousemove $p click 1; sleep 0.7; }
 pcs() { grep -c '^pc ' $log; }
-"$BIN" > $log 2>&1 &
-pid=$!
-w=
-for i in $(seq 1 150); do
-  w=$(xdotool search --onlyvisible --name '^ORVANTE-V831/2-QX$' 2>/dev/null | head -1)
-  [ -n "$w" ] && break
-  sleep 0.2
-done
-[ -n "$w" ] || { kill $pid; exit 3; }
+start
 waitfor '^button 414 ' || { kill $pid; exit 4; }
 # init.mcr loads the demo and sets the breakpoint.
 sleep 3
@@ -98,9 +89,15 @@ exit 0
 )";
 
 TEST(XvfbUserSession, RunMenuStepAboutToolBarMemoAndExit) {
-    if (!HaveXvfbAndXdotool()) GTEST_SKIP() << "xvfb-run or xdotool is not installed (tools/install-deps.sh installs them)";
+<<<<<<< HEAD
+    if (!HaveXvfbTools()) GTEST_SKIP() << "xvfb-run or xdotool is not installed (tools/install-deps.sh installs them)";
     ASSERT_TRUE(fs::exists(kBuild / "bin/orvante"));
-    const fs::path dir = DemoCopy("orv-xvfb-user");
+    const fs::path dir = DemoFolder("orv-xvfb-user");
+=======
+    if (!HaveXvfbTools()) GTEST_SKIP() << "xvfb-run or xdotool is not installed (tools/install-deps.sh installs them)";
+    ASSERT_TRUE(fs::exists(kBuild / "bin/orvante"));
+    const fs::path dir = DemoFolder("orv-xvfb-user");
+>>>>>>> i51
     {
         std::ofstream mcr(dir / "init.mcr");
         mcr << "L demo.elf\nSYSC morva_syscall\nBP .demo.c:25\n";
@@ -116,8 +113,12 @@ TEST(XvfbUserSession, RunMenuStepAboutToolBarMemoAndExit) {
     }
     WriteSession(dir, kSession);
     const int status = RunSession(dir, 150);
+<<<<<<< HEAD
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << status << "\n" << ReadAll(dir / "xvfb.log") << ReadAll(dir / "program.log");
+=======
+    ASSERT_TRUE(Succeeded(status)) << status << "\n" << ReadAll(dir / "xvfb.log") << ReadAll(dir / "program.log");
+>>>>>>> i51
     EXPECT_EQ(ReadAll(dir / "exit-code.txt"), "0\n") << ReadAll(dir / "program.log");
     EXPECT_EQ(ReadAll(dir / "Memo.VQ"), "hello memo");
     const std::string saved = ReadAll(dir / "ZVQV831Q.QPJ");

@@ -8,6 +8,10 @@
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <vector>
 
 #include "engine/host/api/settings_dialog_verbs.h"
 #include "ui/app/mdi_app.h"
@@ -59,6 +63,30 @@ constexpr int kWindowCommands[] = {views::kCmPaste,   views::kCmPageCopy,     vi
                                    views::kCmFind,    views::kCmFindNext,     views::kCmSourceSwitch,
                                    views::kCmModule};
 
+// The commands of kWindowCommands that the window's menu holds enabled, each
+// taken at its first item as WindowCommand finds it, in one walk over the
+// menu: the bars' enablers ask at every idle pass of the event loop.
+void AddEnabledWindowCommands(const TVQWindow* window, std::vector<int>& enabled) {
+    if (window == nullptr || window->ObjectMenu() == nullptr) return;
+    std::vector<int> seen;
+    const std::function<void(QMenu*)> walk = [&](QMenu* menu) {
+        for (QAction* a : menu->actions()) {
+            if (a->menu() != nullptr) {
+                walk(a->menu());
+                continue;
+            }
+            if (a->isSeparator()) continue;
+            const int id = a->data().toInt();
+            if (std::find(std::begin(kWindowCommands), std::end(kWindowCommands), id) == std::end(kWindowCommands) ||
+                std::find(seen.begin(), seen.end(), id) != seen.end())
+                continue;
+            seen.push_back(id);
+            if (a->isEnabled()) enabled.push_back(id);
+        }
+    };
+    walk(window->ObjectMenu());
+}
+
 }  // namespace
 
 views::MenuState VQ_Frame::MenuSnapshot() const {
@@ -76,9 +104,7 @@ views::MenuState VQ_Frame::MenuSnapshot() const {
         s.toolBarShown = app_->ToolBar != nullptr && !app_->ToolBar->isHidden();
         s.windowBarShown = app_->WindowBar != nullptr && !app_->WindowBar->isHidden();
     }
-    const TVQWindow* active = ActiveWindow();
-    for (int id : kWindowCommands)
-        if (QAction* a = WindowCommand(active, id); a != nullptr && a->isEnabled()) s.windowCommands.push_back(id);
+    AddEnabledWindowCommands(ActiveWindow(), s.windowCommands);
     return s;
 }
 

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "engine/host/api/dialog_verbs.h"
+#include "ui/app/mdi_app.h"
 #include "ui/lists/memory_window.h"
 #include "ui/bridge/core_verbs.h"
 #include "ui/bridge/cp932_text.h"
@@ -60,7 +61,12 @@ void VQ_Frame::CreateCodeAndCommandWindows() {
 
 TCMDWindow* VQ_Frame::CommandWindow() const { return qobject_cast<TCMDWindow*>(WindowOf(kWindowCommand)); }
 
-TVQStatusBar* VQ_Frame::StatusBar() const { return findChild<TVQStatusBar*>(QString(), Qt::FindDirectChildrenOnly); }
+TVQStatusBar* VQ_Frame::StatusBar() const {
+    // The application's own pointer spares the heartbeat a search of the
+    // frame's children at every tick.
+    if (app_ != nullptr && app_->StatusBar != nullptr) return app_->StatusBar;
+    return findChild<TVQStatusBar*>(QString(), Qt::FindDirectChildrenOnly);
+}
 
 void VQ_Frame::TakeCodeTitle() {
     std::string title;
@@ -95,19 +101,9 @@ void VQ_Frame::FlushScreen() {
     const ScrollLineRequest scroll = ScrollLineRequest::From(engine_.Args());
     const auto flush = [&](TMainWindow* w, int index) {
         if (w == nullptr || w->Iconic()) return;
-        const CellRect r = engine_.TakeDirtyRect(index);
-        w->ShowCaret(false);
-        // The rows an earlier scroll uncovered hold what the engine wrote
-        // there since.
-        const bool uncovered = w->PaintUncoveredRows();
-        if (r.bottom == 0 && request != GuiReqScrollLine && !uncovered) {
-            w->ShowCaret(true);
-            return;
-        }
-        w->PaintScreenRect(r);
+        w->PaintScreenRect(engine_.TakeDirtyRect(index));
         if (request == GuiReqScrollLine && (scroll.codeWindow == 1) == (index == 1))
             w->ScrollScreenLines(scroll.fromRow, scroll.toRow, scroll.rowCount);
-        w->ShowCaret(true);
     };
     flush(CommandWindow(), 0);
     flush(currentCode_, 1);

@@ -194,7 +194,12 @@ void VQ_Frame::StepStatusBar() {
     WindowSideState& side = WindowSide();
     uint16_t code = engine_.ErrorCode();
     const uint16_t before = code;
-    const bool ctrlAlt = (CurrentModifierWord() & kModCtrlAlt) == kModCtrlAlt;
+    // The keys' state is asked of the display only while the shortcut hint
+    // is (or is about to be) shown: asking is a round trip to the X server,
+    // and a tick that changes nothing must not make one.
+    const bool shortcutHint =
+        statusLine_.lastHint == views::kShortcutHint || side.StatusHintCode == views::kShortcutHint;
+    const bool ctrlAlt = shortcutHint && (CurrentModifierWord() & kModCtrlAlt) == kModCtrlAlt;
     const views::StatusStep step =
         views::StepStatusLine(statusLine_, code, side.StatusHintCode, ctrlAlt, side.ActiveChildKind);
     if (code != before) engine_.SetErrorCode(code);

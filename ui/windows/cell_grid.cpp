@@ -19,9 +19,13 @@ CellGrid::CellGrid(TVQWindow& owner, QWidget* parent) : QWidget(parent), owner_(
 void CellGrid::paintEvent(QPaintEvent* event) {
     if (!owner_) return;
     owner_->RedrawIfStale();
+    const QRect drawn = owner_->SettleImage();
     QPainter p(this);
-    p.drawImage(event->rect(), owner_->BackingImage(), event->rect());
+    p.drawImage(event->rect(), owner_->image_, event->rect());
     owner_->PaintOverlay(p);
+    // Rows that changed outside the area asked for are shown by one more
+    // paint.
+    if (const QRegion rest = QRegion(drawn) - event->region(); !rest.isEmpty()) update(rest);
 }
 
 void CellGrid::resizeEvent(QResizeEvent* event) {

@@ -5,11 +5,11 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
-#include <cstring>
 
 #include "ui/bridge/cp932_text.h"
 #include "ui/bridge/engine_bridge.h"
 #include "ui/frame/vq_frame.h"
+#include "ui/windows/cell_glyphs.h"
 #include "ui/windows/key_codes.h"
 #include "views/frame/window_shortcuts.h"
 #include "views/frame/window_side_state.h"
@@ -215,21 +215,23 @@ void TMainWindow::UpdateCaret() {
         return;
     }
     if (column == caretColumn_ && row == caretRow_ && caretShown_) return;
+    if (caretShown_) Grid()->update(CaretRectangle());
     caretColumn_ = column;
     caretRow_ = row;
     caretShown_ = true;
-    Grid()->update();
+    Grid()->update(CaretRectangle());
 }
 
 void TMainWindow::ShowCaret(bool show) {
     if (!CaretOwner() || show == caretShown_) return;
     if (show && (Engine().CaretColumn() == -1 || SelectionState() == kSelectionPageCopy)) return;
+    if (caretShown_) Grid()->update(CaretRectangle());
     caretShown_ = show;
     if (show) {
         caretColumn_ = Engine().CaretColumn();
         caretRow_ = Engine().CaretRow();
+        Grid()->update(CaretRectangle());
     }
-    Grid()->update();
 }
 
 QRect TMainWindow::CaretRectangle() const {
@@ -301,15 +303,16 @@ void TMainWindow::DrawRow(int row) {
     if (noPaint_ || Layout() == nullptr) return;
     QImage& image = MutableImage();
     if (image.isNull()) return;
-    painted_ = true;
     const SharedRowBuffers& rows = SharedRows();
     const int columns = std::min(Columns(), SharedRowBuffers::kSize);
     const std::span<const uint8_t> text(rows.text.data(), static_cast<size_t>(columns));
     const std::span<const uint8_t> attributes(rows.attributes.data(), static_cast<size_t>(columns));
     const LayoutRecord& layout = *Layout();
     QPainter p(&image);
-    p.setFont(WindowFont());
     const int y = row * CellHeight();
+    // A row's pixels are its own: glyphs reaching past the cell's top or
+    // bottom would be left behind when only the neighbour is drawn again.
+    p.setClipRect(0, y, image.width(), CellHeight());
     for (const views::CellRun& run : views::SplitRuns(text, attributes, 0, columns)) {
         const views::CellColours colours =
             views::ColoursOf(run.attribute, layout.Background, layout.Text, layout.AltText);
@@ -323,79 +326,69 @@ void TMainWindow::DrawRow(int row) {
         }
         if (first >= last) continue;
         p.setPen(RecordColour(colours.text));
-        // Cell by cell, so that every character stands in its own cell
-        // whatever the font's real advance.
-        int i = first;
-        while (i < last) {
-            const int length = IsLeadByte(text[static_cast<size_t>(i)]) && i + 1 < run.end ? 2 : 1;
-            const std::string_view ch(reinterpret_cast<const char*>(text.data()) + i, static_cast<size_t>(length));
-            if (ch != " ")
-                p.drawText(QRect(i * CellWidth(), y, length * CellWidth(), CellHeight()),
-                           Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, FromCp932(ch));
-            i += length;
-        }
+        Glyphs().Draw(p, text, first, last, y);
     }
     if (views::IsBreakpointRow(attributes)) {
+        // Along the bottom edge but above the row's last pixel row, which
+        // keeps the background: the line stays a line of its own when the
+        // row below is drawn in a dark band (the program-counter row).
+        const int line = y + std::max(0, CellHeight() - 2);
         p.setPen(RecordColour(layout.Text));
-        p.drawLine(0, y + CellHeight() - 1, columns * CellWidth() - 1, y + CellHeight() - 1);
+        p.drawLine(0, line, columns * CellWidth() - 1, line);
     }
     p.end();
     DrawSelectionBand(row);
+    RememberShown(row, text, attributes);
+}
+
+// --- what the image shows ---------------------------------------------------------------
+
+void TMainWindow::RememberShown(int row, std::span<const uint8_t> text, std::span<const uint8_t> attributes) {
+    if (row < 0) return;
+    if (static_cast<size_t>(row) >= shown_.size()) shown_.resize(static_cast<size_t>(row) + 1);
+    std::vector<uint8_t>& cells = shown_[static_cast<size_t>(row)];
+    cells.assign(text.begin(), text.end());
+    cells.insert(cells.end(), attributes.begin(), attributes.end());
+}
+
+bool TMainWindow::ShownAsPrepared(int row) const {
+    if (row < 0 || static_cast<size_t>(row) >= shown_.size()) return false;
+    const std::vector<uint8_t>& cells = shown_[static_cast<size_t>(row)];
+    const size_t columns = static_cast<size_t>(std::min(Columns(), SharedRowBuffers::kSize));
+    const SharedRowBuffers& rows = SharedRows();
+    return cells.size() == 2 * columns && std::equal(rows.text.begin(), rows.text.begin() + columns, cells.begin()) &&
+           std::equal(rows.attributes.begin(), rows.attributes.begin() + columns, cells.begin() + columns);
+}
+
+QRect TMainWindow::SettleImage() {
+    if (noPaint_ || Iconic() || Layout() == nullptr || MutableImage().isNull()) return {};
+    int first = -1;
+    int last = -1;
+    for (int row = 0; row < Rows(); ++row) {
+        PrepareRow(row);
+        if (ShownAsPrepared(row)) continue;
+        DrawRow(row);
+        if (first < 0) first = row;
+        last = row;
+    }
+    if (first < 0) return {};
+    return {0, first * CellHeight(), MutableImage().width(), (last - first + 1) * CellHeight()};
 }
 
 void TMainWindow::PaintScreenRect(const CellRect& rect) {
-    if (!painted_ || Iconic() || DrawsFrozenCopy()) return;
+    if (Iconic() || DrawsFrozenCopy()) return;
     const int first = FirstScreenRow();
-    const int top = std::max(rect.top, first);
-    const int bottom = std::min(rect.bottom, first + ScreenRowsShown());
-    for (int screenRow = top; screenRow < bottom; ++screenRow) {
-        PrepareRow(screenRow - first);
-        DrawRow(screenRow - first);
-    }
-    if (top < bottom) Grid()->update();
+    const int top = std::max(rect.top, first) - first;
+    const int bottom = std::min(rect.bottom, first + ScreenRowsShown()) - first;
+    if (top < bottom) Grid()->update(0, top * CellHeight(), Grid()->width(), (bottom - top) * CellHeight());
 }
 
 void TMainWindow::ScrollScreenLines(int fromRow, int toRow, int count) {
-    if (!painted_ || Iconic() || DrawsFrozenCopy() || count <= 0 || fromRow == toRow) return;
-    QImage& image = MutableImage();
-    const int h = CellHeight();
-    const int rows = image.height() / std::max(1, h);
-    // The band moves as the engine will move its cells: rows [from, from +
-    // count) to [to, to + count), clipped to the rows the image holds.
-    const int shift = toRow - fromRow;
-    const int first = std::max({0, fromRow, -shift});
-    const int end = std::min({rows, fromRow + count, rows - shift});
-    if (first < end) {
-        const qsizetype bytes = image.bytesPerLine();
-        const auto moveRow = [&](int row) {
-            for (int y = 0; y < h; ++y)
-                std::memcpy(image.scanLine((row + shift) * h + y), image.constScanLine(row * h + y),
-                            static_cast<size_t>(bytes));
-        };
-        if (shift < 0)
-            for (int row = first; row < end; ++row) moveRow(row);
-        else
-            for (int row = end - 1; row >= first; --row) moveRow(row);
-    }
-    const int uncovered = shift < 0 ? toRow + count : fromRow;
-    const int uncoveredEnd = uncovered + std::abs(shift);
-    if (uncoveredFirst_ == uncoveredEnd_) {
-        uncoveredFirst_ = uncovered;
-        uncoveredEnd_ = uncoveredEnd;
-    } else {
-        uncoveredFirst_ = std::min(uncoveredFirst_, uncovered);
-        uncoveredEnd_ = std::max(uncoveredEnd_, uncoveredEnd);
-    }
-    Grid()->update();
-    UpdateCaret();
-}
-
-bool TMainWindow::PaintUncoveredRows() {
-    if (uncoveredFirst_ == uncoveredEnd_) return false;
-    const int first = FirstScreenRow();
-    PaintScreenRect(CellRect{0, uncoveredFirst_ + first, Columns(), uncoveredEnd_ + first});
-    uncoveredFirst_ = uncoveredEnd_ = 0;
-    return true;
+    if (Iconic() || DrawsFrozenCopy() || count <= 0 || fromRow == toRow) return;
+    // The band's rows show their moved cells at the next paint.
+    const int top = std::max(0, std::min(fromRow, toRow));
+    const int bottom = std::min(Rows(), std::max(fromRow, toRow) + count);
+    if (top < bottom) Grid()->update(0, top * CellHeight(), Grid()->width(), (bottom - top) * CellHeight());
 }
 
 void TMainWindow::CopyScreenRows(std::vector<uint8_t>& text, std::vector<uint8_t>& attributes) const {

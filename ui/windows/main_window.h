@@ -6,7 +6,9 @@
 // one-cell caret is drawn where the engine's cursor stands.
 #pragma once
 
+#include <span>
 #include <string>
+#include <vector>
 
 #include "ui/windows/vq_window.h"
 
@@ -27,15 +29,15 @@ public:
     bool IsCommandWindow() const { return Kind() == kCommandKind; }
     // Gives the engine time and serves its requests; the caret follows.
     virtual void ProcessInput();
-    // Paints the screen cells of a rectangle (screen coordinates, right and
-    // bottom exclusive) that lie in this window.
+    // The rows of a rectangle of screen cells (right and bottom exclusive)
+    // that lie in this window are shown again at the next paint, from the
+    // cells as they are then: however often the engine writes a row before
+    // that, it is drawn once, and rows scrolled away meanwhile not at all.
     void PaintScreenRect(const CellRect& rect);
     // A one-line scroll of the engine, asked before the engine moves its
-    // cells: the band's pixels move now, and the row the move uncovers is
-    // painted at the next flush, once the engine has filled it.
+    // cells: the band is shown again at the next paint, once the engine has
+    // moved its cells and filled the row the move uncovers.
     void ScrollScreenLines(int fromRow, int toRow, int count);
-    // Paints the rows earlier scrolls uncovered; false when there were none.
-    bool PaintUncoveredRows();
     // The caret follows the engine's cursor cell; shown only in the window
     // that holds the focus.
     void UpdateCaret();
@@ -63,6 +65,8 @@ public:
     void EvKillFocus() override;
     void PaintOverlay(QPainter& painter) override;
     QRect CaretRectangle() const override;
+    // Draws the rows whose cells differ from what the image shows.
+    QRect SettleImage() override;
 
     // The window-side command of a scroll-bar action.
     void EvVScroll(int action);
@@ -89,15 +93,18 @@ protected:
 
 private:
     void SendToEngine(int character, int key, int modifiers);
+    // The cells a row of the image was last drawn from, and whether the
+    // prepared row still matches them.
+    void RememberShown(int row, std::span<const uint8_t> text, std::span<const uint8_t> attributes);
+    bool ShownAsPrepared(int row) const;
 
     int caretColumn_ = -1;
     int caretRow_ = -1;
     bool caretShown_ = false;
     bool noPaint_ = false;
-    bool painted_ = false;
-    // Window rows [first, end) uncovered by scrolls and not yet painted.
-    int uncoveredFirst_ = 0;
-    int uncoveredEnd_ = 0;
+    // Per window row: the characters, then the attributes, of the cells the
+    // image shows there.
+    std::vector<std::vector<uint8_t>> shown_;
     // The engine reads the output lines one after another from where the
     // last call left; a search starts that reading again.
     bool restartLines_ = false;

@@ -16,6 +16,7 @@
 #include "ui/bridge/cp932_text.h"
 #include "ui/frame/mdi_client.h"
 #include "ui/frame/vq_frame.h"
+#include "ui/windows/cell_glyphs.h"
 #include "ui/windows/cell_grid.h"
 #include "ui/windows/key_codes.h"
 #include "views/frame/project_session.h"
@@ -109,6 +110,7 @@ void TVQWindow::AddFindCommands(QMenu* menu) {
 void TVQWindow::BuildFont() {
     font_ = BuildWindowFont(*layout_);
     cells_ = MeasureCells(font_);
+    glyphs_ = &GlyphsFor(font_, cells_.width);
     MeasureWidths();
 }
 
@@ -186,6 +188,7 @@ void TVQWindow::SetFont(const QFont& chosen) {
     f.setFixedPitch(true);
     font_ = f;
     cells_ = MeasureCells(font_);
+    glyphs_ = &GlyphsFor(font_, cells_.width);
     MeasureWidths();
     if (layout_ != nullptr && kind_ != kWindowInspect) StoreWindowFont(*layout_, font_);
     const int minimum = MinimumHeight();
@@ -366,8 +369,8 @@ void TVQWindow::PaintCells(int row, int first, int end, const RunColours& colour
     const SharedRowBuffers& rows = SharedRows();
     end = std::min({end, columns_, SharedRowBuffers::kSize});
     QPainter p(&image_);
-    p.setFont(font_);
     const int y = row * cells_.height;
+    p.setClipRect(0, y, image_.width(), cells_.height);
     int c = first;
     while (c < end) {
         const uint8_t attr = rows.attributes[c];
@@ -387,14 +390,7 @@ void TVQWindow::PaintCells(int row, int first, int end, const RunColours& colour
             if (rows.text[i] != ' ') last = i + 1;
         if (last > c) {
             p.setPen(text);
-            int i = c;
-            while (i < last) {
-                const int length = IsLeadByte(rows.text[i]) && i + 1 < last ? 2 : 1;
-                const std::string_view ch(reinterpret_cast<const char*>(rows.text.data()) + i, length);
-                const QRect cell(i * cells_.width, y, length * cells_.width, cells_.height);
-                p.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, FromCp932(ch));
-                i += length;
-            }
+            glyphs_->Draw(p, rows.text, c, last, y);
         }
         c = runEnd;
     }
@@ -414,6 +410,13 @@ void TVQWindow::InvalidateWindow() {
     if (iconic_) return;
     find_.PreviousMatchLine = 0;
     DrawAllRows();
+}
+
+const QImage& TVQWindow::BackingImage() {
+    // What settles here was asked to be shown already; a paint still to
+    // come shows it.
+    if (const QRect drawn = SettleImage(); !drawn.isEmpty()) grid_->update(drawn);
+    return image_;
 }
 
 void TVQWindow::MarkImageStale() {

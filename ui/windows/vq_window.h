@@ -30,6 +30,7 @@ namespace orv::ui {
 
 class VQ_Frame;
 class CellGrid;
+class CellGlyphs;
 
 // The MDI child of the window library: only construction and destruction.
 class JMDIChild : public QMdiSubWindow {
@@ -77,7 +78,10 @@ public:
     int CellWidth() const { return cells_.width; }
     int CellHeight() const { return cells_.height; }
     const QFont& WindowFont() const { return font_; }
-    const QImage& BackingImage() const { return image_; }
+    // The window font's glyphs at the grid's pitch.
+    CellGlyphs& Glyphs() const { return *glyphs_; }
+    // The image of the window's cells, brought up to date first.
+    const QImage& BackingImage();
     QWidget* Grid() const;
     QMenu* ObjectMenu() const { return objectMenu_; }
     uint16_t SelectionState() const { return selection_; }
@@ -102,6 +106,9 @@ public:
     // next paint.
     void MarkImageStale();
     void RedrawIfStale();
+    // Brings the backing image up to date with the window's cells; gives
+    // the part it drew. The base draws as it goes and has nothing left.
+    virtual QRect SettleImage() { return {}; }
 
     // Activation by the MDI client.
     void EvMdiActivate(bool activating);
@@ -235,6 +242,7 @@ private:
     LayoutRecord* layout_ = nullptr;
     QFont font_;
     CellMetrics cells_;
+    CellGlyphs* glyphs_ = nullptr;
     std::array<int, 256> widths_{};
     bool hasWidths_ = false;
     uint32_t activationTime_ = 0;

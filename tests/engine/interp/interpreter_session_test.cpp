@@ -17,8 +17,12 @@ using InterpreterSession = EngineSession;
 int TableEntries() { return static_cast<int>(BuiltinKeywordList().size()) + 1; }
 
 TEST_F(InterpreterSession, StartsSilentlyAndShowsThePrompt) {
+    // The prompt follows the banner's last line on screen as in the output
+    // (the built-in definitions read in with output off leave no trace).
     const int last = Screen().ScreenRows - 1;
-    EXPECT_EQ(RowText(last), ">");
+    const std::string ring = RingText();
+    EXPECT_EQ(RowText(last), ring.substr(ring.rfind('\n') + 1));
+    EXPECT_EQ(RowText(last).back(), '>');
     EXPECT_EQ(Runtime().InterpreterWait, kWaitInput);
     // The keywords and the macro Q were read in without a word on screen.
     EXPECT_EQ(KeywordEntryCount(), TableEntries());

@@ -1,5 +1,7 @@
-// Where the Xvfb tests find the window program and the demo project, and a
-// file read whole (logs, the project file the program wrote).
+// Where the Xvfb tests find the window program and the demo project, a file
+// read whole (logs, the project file the program wrote), and the session
+// they share: a fresh folder with the demo, a script run there under a
+// virtual X display.
 #pragma once
 
 #include <sys/wait.h>
@@ -18,55 +20,71 @@ namespace fs = std::filesystem;
 inline const fs::path kBuild = ORV_BUILD_DIR;
 inline const fs::path kDemoBuild = kBuild / "examples/demo";
 inline const fs::path kDemoSource = fs::path(ORV_SOURCE_DIR) / "examples/demo";
+inline const fs::path kArtifacts = kBuild / "artifacts";
 
 inline std::string ReadAll(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
-// xvfb-run and xdotool are there (tools/install-deps.sh installs them).
-inline bool HaveXvfbAndXdotool() {
+inline bool HaveXvfbTools() {
     return std::system("command -v xvfb-run > /dev/null 2>&1 && command -v xdotool > /dev/null 2>&1") == 0;
 }
 
-// A new folder under /tmp (named from prefix) holding the demo's program,
-// its sources and its configuration file.
-inline fs::path DemoCopy(const std::string& prefix) {
+// A fresh folder (/tmp/<prefix>-XXXXXX) with the demo's firmware, sources
+// and board configuration, and a private folder "run" for XDG_RUNTIME_DIR.
+// The tests add init.mcr and the project file as they need them.
+inline fs::path DemoFolder(const std::string& prefix) {
     std::string pattern = "/tmp/" + prefix + "-XXXXXX";
-    const fs::path dir = ::mkdtemp(pattern.data());
-    for (const char* name : {"demo.elf", "demo.c", "crt0.s", "ZVQV831Q.CFG"})
-        fs::copy_file(kDemoBuild / name, dir / name);
+    const fs::path dir = mkdtemp(pattern.data());
+    for (const char* name : {"demo.elf", "demo.c", "crt0.s", "ZVQV831Q.CFG"}) fs::copy_file(kDemoBuild / name, dir / name);
+    fs::create_directories(dir / "run");
+    fs::permissions(dir / "run", fs::perms::owner_all);
+    fs::create_directories(kArtifacts);
     return dir;
 }
 
-// Writes dir/session.sh: the body run in dir with a runtime folder of its
-// own (the single-copy lock lives there), the X platform with the places the
-// program prints (ORVANTE_PRINT_POSITIONS), the sanitizers told of the
-// system libraries' allocations kept to the end (D-Bus, X, fonts: not
-// ours), BIN the window program and ART the screenshot folder.
+// Writes dir/session.sh: into dir with its own XDG_RUNTIME_DIR, on the X
+// display with the program's positions printed (ORVANTE_PRINT_POSITIONS),
+// the window program in BIN and the artifacts folder in ART, a function
+// start that runs the program (output in program.log) and waits for its
+// main window (pid and w; exit 3 when it does not come), then body. Under
+// the sanitizers the system's D-Bus, X and font libraries keep allocations
+// to the end, which are not ours.
 inline void WriteSession(const fs::path& dir, const std::string& body) {
-    fs::create_directories(dir / "run");
-    fs::permissions(dir / "run", fs::perms::owner_all);
-    const fs::path artifacts = kBuild / "artifacts";
-    fs::create_directories(artifacts);
     std::ofstream script(dir / "session.sh");
-    script << "cd '" << dir.string() << "'\n"
+    script << "set -u\n"
+           << "cd '" << dir.string() << "'\n"
            << "export XDG_RUNTIME_DIR='" << (dir / "run").string() << "'\n"
            << "export QT_QPA_PLATFORM=xcb ORVANTE_PRINT_POSITIONS=1\n"
            << "printf 'leak:libdbus-1.so\\nleak:libxcb\\nleak:libfontconfig\\nleak:libX11\\n' > lsan.supp\n"
            << "export LSAN_OPTIONS=suppressions=$PWD/lsan.supp\n"
            << "BIN='" << (kBuild / "bin/orvante").string() << "'\n"
-           << "ART='" << artifacts.string() << "'\n"
-           << body;
+           << "ART='" << kArtifacts.string() << "'\n"
+           << R"(start() {
+  "$BIN" > program.log 2>&1 &
+  pid=$!
+  w=
+  for i in $(seq 1 150); do
+    w=$(xdotool search --onlyvisible --name '^ORVANTE-V831/2-QX$' 2>/dev/null | head -1)
+    [ -n "$w" ] && return 0
+    sleep 0.2
+  done
+  kill $pid
+  exit 3
+}
+)" << body;
 }
 
-// Runs dir/session.sh under a virtual display for at most seconds; gives
-// its status (xvfb.log holds what xvfb-run said). Several test runs on one
-// machine may pick the same free display at once (xvfb-run -a only looks
-// for a lock file): the one that lost it is started again on another.
-inline int RunSession(const fs::path& dir, int seconds) {
-    const std::string cmd = "timeout " + std::to_string(seconds) + " xvfb-run -a -s '-screen 0 1280x1024x24' bash '" +
-                            (dir / "session.sh").string() + "' > '" + (dir / "xvfb.log").string() + "' 2>&1";
+// Runs dir/session.sh under a virtual display (its output in xvfb.log, the
+// program's in program.log); gives the status of the run. Several test runs
+// on one machine may pick the same free display at once (xvfb-run -a only
+// looks for a lock file): the one that lost the display starts again on
+// another.
+inline int RunSession(const fs::path& dir, int timeoutSeconds) {
+    const std::string cmd = "timeout " + std::to_string(timeoutSeconds) +
+                            " xvfb-run -a -s '-screen 0 1280x1024x24' bash '" + (dir / "session.sh").string() +
+                            "' > '" + (dir / "xvfb.log").string() + "' 2>&1";
     int status = 0;
     for (int attempt = 0; attempt < 3; ++attempt) {
         status = std::system(cmd.c_str());
@@ -75,5 +93,7 @@ inline int RunSession(const fs::path& dir, int seconds) {
     }
     return status;
 }
+
+inline bool Succeeded(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
 
 }  // namespace orv::ui::testing::xvfb

@@ -267,9 +267,11 @@ TEST_F(TextWindows, CellsArePaintedWithTheirAttributesColours) {
     // Both halves of the two-byte character take its first byte's colours.
     EXPECT_EQ(image.pixelColor(3 * w + w - 1, 3 * h), RecordColour(layout.Text));
     EXPECT_EQ(centre(4, 3), RecordColour(layout.Background));
-    // The breakpoint row is underlined in the text colour; the others not.
-    EXPECT_EQ(image.pixelColor(40 * w + 1, 3 * h - 1), RecordColour(layout.Text));
-    EXPECT_EQ(image.pixelColor(40 * w + 1, 1 * h - 1), RecordColour(layout.Background));
+    // The breakpoint row is underlined in the text colour, above its last
+    // pixel row; the others not.
+    EXPECT_EQ(image.pixelColor(40 * w + 1, 3 * h - 2), RecordColour(layout.Text));
+    EXPECT_EQ(image.pixelColor(40 * w + 1, 3 * h - 1), RecordColour(layout.Background));
+    EXPECT_EQ(image.pixelColor(40 * w + 1, 1 * h - 2), RecordColour(layout.Background));
 }
 
 TEST_F(TextWindows, ResizingToThreeHundredColumnsGivesTheEngineTwoHundred) {
