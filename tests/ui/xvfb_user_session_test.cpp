@@ -14,18 +14,7 @@
 
 namespace {
 
-<<<<<<< HEAD
-namespace fs = std::filesystem;
-using orv::ui::testing::xvfb::DemoCopy;
-using orv::ui::testing::xvfb::HaveXvfbTools;
-using orv::ui::testing::xvfb::kBuild;
-using orv::ui::testing::xvfb::kDemoSource;
-using orv::ui::testing::xvfb::ReadAll;
-using orv::ui::testing::xvfb::RunSession;
-using orv::ui::testing::xvfb::WriteSession;
-=======
 using namespace orv::ui::testing::xvfb;
->>>>>>> i51
 
 const char kSession[] = R"(log=program.log
 at() { grep "^$1 $2 " $log | tail -1 | awk '{print $3, $4}'; }
@@ -89,15 +78,9 @@ exit 0
 )";
 
 TEST(XvfbUserSession, RunMenuStepAboutToolBarMemoAndExit) {
-<<<<<<< HEAD
     if (!HaveXvfbTools()) GTEST_SKIP() << "xvfb-run or xdotool is not installed (tools/install-deps.sh installs them)";
     ASSERT_TRUE(fs::exists(kBuild / "bin/orvante"));
     const fs::path dir = DemoFolder("orv-xvfb-user");
-=======
-    if (!HaveXvfbTools()) GTEST_SKIP() << "xvfb-run or xdotool is not installed (tools/install-deps.sh installs them)";
-    ASSERT_TRUE(fs::exists(kBuild / "bin/orvante"));
-    const fs::path dir = DemoFolder("orv-xvfb-user");
->>>>>>> i51
     {
         std::ofstream mcr(dir / "init.mcr");
         mcr << "L demo.elf\nSYSC morva_syscall\nBP .demo.c:25\n";
@@ -113,12 +96,7 @@ TEST(XvfbUserSession, RunMenuStepAboutToolBarMemoAndExit) {
     }
     WriteSession(dir, kSession);
     const int status = RunSession(dir, 150);
-<<<<<<< HEAD
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << status << "\n" << ReadAll(dir / "xvfb.log") << ReadAll(dir / "program.log");
-=======
     ASSERT_TRUE(Succeeded(status)) << status << "\n" << ReadAll(dir / "xvfb.log") << ReadAll(dir / "program.log");
->>>>>>> i51
     EXPECT_EQ(ReadAll(dir / "exit-code.txt"), "0\n") << ReadAll(dir / "program.log");
     EXPECT_EQ(ReadAll(dir / "Memo.VQ"), "hello memo");
     const std::string saved = ReadAll(dir / "ZVQV831Q.QPJ");
