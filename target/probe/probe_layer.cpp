@@ -87,7 +87,7 @@ int32_t ProbeCheck(int32_t code) {
     NoBeepOnce() = 1;
     FetchPreparedText(code);
     if (code == ZEL_E_READ || code == ZEL_E_WRITE) {
-        p.ProbeAccessFailed = 1;
+        p.ProbeAccessFailed = code == ZEL_E_READ ? kProbeReadFailed : kProbeWriteFailed;
         ErrorFlag() = static_cast<uint16_t>(code);
     } else if (code == ZEL_E_WARNING) {
         ErrorFlag() = 0;
@@ -106,7 +106,7 @@ void ProbeCheckVoid(int32_t code) {
     }
     NoBeepOnce() = 1;
     FetchPreparedText(code);
-    if (code == ZEL_E_READ || code == ZEL_E_WRITE) p.ProbeAccessFailed = 1;
+    if (code == ZEL_E_READ || code == ZEL_E_WRITE) p.ProbeAccessFailed = code == ZEL_E_READ ? kProbeReadFailed : kProbeWriteFailed;
     ReportErrorClass(kPreparedCode, ErrClassString);
 }
 

@@ -21,6 +21,7 @@
 #include "target/run/run_state.h"
 #include "tests/target/run_test_support.h"
 #include "views/frame/window_side_state.h"
+#include "zelsim/error_text.h"
 #include "zelsim/flash_geometry.h"
 
 namespace orv {
@@ -120,6 +121,26 @@ TEST_F(FlashSession, EnterShowsAtOnceAndTheRunWritesIt) {
     Out("INIT");
     EXPECT_EQ(ReadTargetByte(0x400004), 0x12);
     EXPECT_EQ(SectorState(0x400004), "Invalid");
+}
+
+// A write into a sector that cannot be read is dropped, and the command
+// says why: the read's failure (the probe's own text), not a verify error
+// of a write that never took place.
+TEST_F(FlashSession, FailedSectorReadIsNoVerifyError) {
+    sim_->injectFailure(zelsim::ZelFn::ReadMemory, ZEL_E_READ);
+    const std::string out = Out("E 400004,12");
+    EXPECT_EQ(out.find(MessageString(msg::kVerifyError)), std::string::npos) << out;
+    EXPECT_EQ(DecodeErrorCode(ErrorCode()).text, zelsim::ErrorText(ZEL_E_READ)) << out;
+    EXPECT_EQ(SectorState(0x400004), "Invalid");
+    EXPECT_EQ(Device(0x400004), 0xFF);
+
+    // The line assembler's write the same way.
+    sim_->injectFailure(zelsim::ZelFn::ReadMemory, ZEL_E_READ);
+    Out("A 400100");
+    const std::string assembled = Out("NOP");
+    EXPECT_EQ(assembled.find(MessageString(msg::kVerifyError)), std::string::npos) << assembled;
+    EXPECT_EQ(DecodeErrorCode(ErrorCode()).text, zelsim::ErrorText(ZEL_E_READ)) << assembled;
+    EXPECT_EQ(SectorState(0x400100), "Invalid");
 }
 
 // Reads: a Dirty sector from the buffer, Valid and Invalid ones from the
