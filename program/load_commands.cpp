@@ -4,6 +4,7 @@
 
 #include "engine/console/console_input.h"
 #include "engine/console/console_output.h"
+#include "engine/console/input_state.h"
 #include "engine/errors.h"
 #include "engine/host/coroutine.h"
 #include "engine/host/gui_request.h"
@@ -183,10 +184,14 @@ void LoadProgram() {
             ConsolePutChar(0xFF);
             ConsolePutString(argument);
             ConsolePutChar(0xFE);
-            ConsolePutString("\nSure ? (Y/N) ");
-            const int key = WaitKey();
-            if (key > 0 && key < 256) ConsolePutChar(key);
-            if (key != 'Y' && key != 'y') return;
+            // A script's next line is a command, not the answer: piped
+            // input loads the remembered program without the question.
+            if (!Input().PipedInput) {
+                ConsolePutString("\nSure ? (Y/N) ");
+                const int key = WaitKey();
+                if (key > 0 && key < 256) ConsolePutChar(key);
+                if (key != 'Y' && key != 'y') return;
+            }
         }
         opt.LoadWithoutAsking = 0;
     } else {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engine/console/input_state.h"
 #include "program/load_test_support.h"
 #include "program/symbols/globals.h"
 #include "program/symbols/symbol_lookup.h"
@@ -75,6 +76,14 @@ TEST_F(LoadNameTest, RememberedNameLoadsOnceWithoutTheQuestion) {
     host_.queueChar('Y');
     out = Load("L", "");
     EXPECT_NE(out.find("Load " + In("prog.out")), std::string::npos) << out;
+
+    // A script's next line is a command, not the answer: with piped input
+    // the remembered program loads without the question.
+    Input().PipedInput = true;
+    out = Load("L", "");
+    EXPECT_EQ(out.find("Sure ?"), std::string::npos) << out;
+    EXPECT_NE(out.find("Load " + In("prog.out")), std::string::npos) << out;
+    Input().PipedInput = false;
 }
 
 TEST_F(LoadNameTest, MissingFileAndNoRememberedName) {

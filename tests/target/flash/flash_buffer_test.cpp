@@ -123,6 +123,20 @@ TEST_F(FlashSession, EnterShowsAtOnceAndTheRunWritesIt) {
     EXPECT_EQ(SectorState(0x400004), "Invalid");
 }
 
+// A script answers no pause: with piped input the status listing runs on
+// into the second area, and the line after it arrives whole (a pause would
+// take its first byte as the key and run "ER").
+TEST_F(FlashSession, ZfStatDoesNotPauseForPipedInput) {
+    Input().PipedInput = true;
+    const std::string stat = Out("ZF S");
+    EXPECT_NE(stat.find("=== Flash ROM status / Address:00200000 - 0020FFFF"), std::string::npos) << stat;
+    EXPECT_EQ(stat.find(MessageString(msg::kBreakOrContinue)), std::string::npos) << stat;
+    const std::string ver = Out("VER");
+    EXPECT_EQ(ver.find(MessageString(msg::kCommandError)), std::string::npos) << ver;
+    EXPECT_NE(ver.find("ORVANTE"), std::string::npos) << ver;
+    Input().PipedInput = false;
+}
+
 // A write into a sector that cannot be read is dropped, and the command
 // says why: the read's failure (the probe's own text), not a verify error
 // of a write that never took place.
