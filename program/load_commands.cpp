@@ -219,6 +219,13 @@ void LoadProgram() {
         ld.SourceLevel = 0;
         CodeAreaSetModeAndDraw(1);
         RefreshCodeArea();
+        // What went with the load is said in one line, so that the next G
+        // does not run free as a surprise (the breakpoints' text is kept
+        // for BL). LP touches neither breakpoints nor the hook. The Load
+        // dialog's load has its error box instead.
+        if (ld.ConsoleProgress)
+            ConsolePutString(MessageString(ld.LoadMode == kLoadProgramOnly ? msg::kLoadDroppedSymbols
+                                                                           : msg::kLoadDroppedState));
     }
     ProgressEnd(ld.LoadFailed ? 1 : 0);
     ld.TransferCancelled = 0;

@@ -18,6 +18,7 @@ namespace orv {
 void ConsolePutChar(int ch) {
     auto& in = Interp();
     const int c = ch & 0xFF;
+    ++in.ConsoleCharCount;
     if (in.ConsoleToWindow) {
         if (in.WindowCaptureSink) in.WindowCaptureSink(c);
         return;
