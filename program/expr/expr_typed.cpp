@@ -353,10 +353,17 @@ bool LookUpName(ExprValue& v, const std::string& name, uint32_t scope) {
     const int mode = Options().ToolChainMode;
     if (const uint32_t i = LocalByName(name, scope)) {
         if (!PlaceVariable(v, ScopeAt(i), scope)) return true;
-        if (st.ParamsOnly && mode == 3) {
+        if (st.ParamsOnly) {
+            // Nothing of the prologue has run: the argument is still where
+            // the caller put it (EntryArguments), as the stop report says.
             const uint32_t where = st.ArgumentLocation;
-            if (where >= 6 && where <= 9) v.kind = kScopeRegister;
-            if (v.kind == kScopeRegister) v.location = static_cast<int32_t>(where);
+            if (where >= 6 && where <= 9) {
+                v.kind = kScopeRegister;
+                v.location = static_cast<int32_t>(where);
+                v.baseRegister = 0;
+            } else if (mode == 3 && v.kind == kScopeRegister) {
+                v.location = static_cast<int32_t>(where);
+            }
         }
         ScopeRangeUpdate(static_cast<uint32_t>(st.ScopeRangeFrom), static_cast<uint32_t>(st.ScopeRangeTo));
         return true;
