@@ -163,6 +163,15 @@ TEST_F(FormatLoad, CoffBlocksNestedBeyondTenCloseTheRightBlocks) {
     for (size_t i = 0; i < coff.size(); ++i) EXPECT_EQ(coff[i], dwarf[i]) << "block " << i;
 }
 
+// gint is described at gun's address but has no symbol of its own: gun keeps its union type,
+// and gint is no variable of the program.
+TEST_F(FormatLoad, Dwarf1GlobalWithoutASymbolLeavesTheSymbolAtItsAddressAlone) {
+    ASSERT_EQ(LoadIn(16, Formats("overlay.elf")).find(MessageString(msg::kBadDebugInfo)), std::string::npos);
+    EXPECT_NE(Print("gun").find("(union un ) "), std::string::npos) << Print("gun");
+    EXPECT_NE(Print("gun.h").find("(short ) 7"), std::string::npos) << Print("gun.h");
+    EXPECT_NE(Print("gint").find(MessageString(msg::kNoSuchVariable)), std::string::npos) << Print("gint");
+}
+
 // fc's entry and the structure's begin in the same sixteen bytes of .vdebug: a key of a
 // sixteenth of the offset would give the pointer to fc the structure's record.
 TEST_F(FormatLoad, VendorTypesAreFoundByTheExactOffsetOfTheirEntry) {
