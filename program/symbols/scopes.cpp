@@ -117,12 +117,13 @@ int AddScopeRecord(const ScopeRecord& record) {
     return 0;
 }
 
-void DropLastScopeRecord() {
+void DropFileScopeRecords(uint32_t file) {
     SymbolState& st = Symbols();
-    if (st.ScopeCount == 0 || KindOf(ScopeAt(st.ScopeCount - 1)) != kScopeFile) return;
-    const uint32_t dropped = st.ScopeCount;  // 1-based
-    --st.ScopeCount;
-    st.ScopeFill = st.ScopeFill >= kScopeRecordSize ? st.ScopeFill - kScopeRecordSize : 0;
+    if (file >= st.ScopeCount || KindOf(ScopeAt(file)) != kScopeFile) return;
+    const uint32_t dropped = file + 1;  // 1-based
+    st.ScopeCount = file;
+    // The pages stay; the next record goes where the dropped one was.
+    st.ScopeFill = st.Scopes.Has(file) ? (file % kScopesPerPage) * kScopeRecordSize : kPageSize;
     st.LastFileRecord = 0;
     st.LastBlockRecord = 0;
     for (uint32_t i = st.ScopeCount; i-- > 0;) {

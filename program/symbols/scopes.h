@@ -19,10 +19,11 @@ inline bool IsVariableKind(uint8_t kind) { return kind >= kScopeStatic && kind <
 
 // 0 ok, 1 store full. Links file records and block records as they come.
 int AddScopeRecord(const ScopeRecord& record);
-// Takes back the newest record when it is a source file's (a file that
-// turned out to hold no function); its file link and the chain state are
-// restored.
-void DropLastScopeRecord();
+// Takes back a source file's record (0-based index) and every record after
+// it: a file that turned out to hold no function, with the statics that no
+// code address can reach. The file link before it and the chain state are
+// restored. Nothing happens when the record is not a file's.
+void DropFileScopeRecords(uint32_t file);
 // Record by 0-based index.
 ScopeRecord& ScopeAt(uint32_t index);
 // The name a variable record is known by: its own, with the "%%S"

@@ -55,7 +55,7 @@ const std::vector<DamageInfo>& AllDamages() {
         {"vd-deep-blocks", "the first function holds 257 nested blocks: more than a reader keeps open"},
         {"vl-no-file", "the .vline records name functions at an address that no source file covers"},
         // COFF
-        {"coff-pe-magic", "the file header's magic is that of a PE image (\"MZ\")"},
+        {"coff-pe-magic", "the file begins with the header of a DOS or PE image (\"MZ\" and its fields)"},
         {"coff-many-sections", "the file header claims 300 sections"},
         {"coff-optional-size", "the optional header is said to be 8 bytes long"},
         {"coff-section-past-eof", "the first section with contents runs 64 bytes past the end of the file"},
