@@ -143,6 +143,15 @@ private:
     std::array<bool, kMaxNesting> opened_{};
     std::array<TypeIndex, kMaxNesting> functionType_{};
     std::array<uint32_t, kMaxNesting> paramCount_{};
+    // The code range of each open parent: its own (a function or a block
+    // with one), else the one it inherits; and that of the entry just handled.
+    struct CodeRange {
+        bool Known = false;
+        uint32_t Low = 0;
+        int32_t Extent = 0;
+    };
+    std::array<CodeRange, kMaxNesting> ranges_{};
+    CodeRange rangeNow_;
     int depth_ = 0;
     int skipDepth_ = 0;
     int32_t pendingFile_ = -1;       // 0-based scope index of a file without a range
@@ -446,13 +455,10 @@ void InfoReader::ReadAttributes(ByteCursor& spec, Entry& e) {
             if (form != 0) BadFormat();
             return;
         }
-        uint32_t attribute = name;
-        if (name > 0x4D) {
-            const bool user = name >= 0x2000 && name <= 0x3FF0;
-            const bool vendor = Mode() == 1 && name >= 0x283 && name <= 0x287;
-            if (name < 0x80 || (!user && !vendor)) BadFormat();
-            attribute = 0;  // decoded, then ignored
-        }
+        // An attribute the reader does not use (a later version's, such as
+        // DW_AT_ranges or DW_AT_noreturn, or a vendor's) is walked over by
+        // its form; only a form without a known size stops the reader.
+        const uint32_t attribute = name > 0x4D ? 0 : name;
         ReadForm(attribute, form, e, 0);
     }
 }
@@ -501,12 +507,14 @@ void InfoReader::ReadEntry() {
             if (depth_ >= kMaxNesting) BadFormat();
             parents_[depth_] = tag;
             opened_[depth_] = openedNow_;
+            ranges_[depth_] = rangeNow_.Known ? rangeNow_ : depth_ > 0 ? ranges_[depth_ - 1] : CodeRange{};
             functionType_[depth_] = functionNow_;
             paramCount_[depth_] = 0;
             ++depth_;
         }
         openedNow_ = false;
         functionNow_ = 0;
+        rangeNow_ = CodeRange{};
         return;
     }
     if (haveSimple_) Store(EntryIndex(entryOffset), simple_);
@@ -609,13 +617,24 @@ void InfoReader::Handle(uint32_t tag, bool hasChildren, uint32_t entryOffset, En
     case kTagSubprogram:
     case kTagInlined: HandleFunction(tag, hasChildren, entryOffset, e); break;
     case kTagBlock:
-        if (InsideFunction() && e.LowPc != 0xFFFFFFFF) {
+        if (InsideFunction()) {
+            // A block without a range of its own (gcc gives a split one
+            // DW_AT_ranges, which this reader does not read) belongs to its
+            // enclosing scope: it gets that scope's range, so that its
+            // variables are not taken for those of a block before it.
+            CodeRange range;
+            if (e.LowPc != 0xFFFFFFFF)
+                range = {true, e.LowPc, e.HighPc == 0xFFFFFFFF ? 0 : static_cast<int32_t>(e.HighPc - e.LowPc)};
+            else if (depth_ > 0)
+                range = ranges_[depth_ - 1];
+            if (!range.Known) break;
             ScopeRecord r;
             r.Kind = kScopeBlock;
-            r.Location = static_cast<int32_t>(e.LowPc);
-            r.Extent = e.HighPc == 0xFFFFFFFF ? 0 : static_cast<int32_t>(e.HighPc - e.LowPc);
+            r.Location = static_cast<int32_t>(range.Low);
+            r.Extent = range.Extent;
             r.Name = 1;
             if (AddScopeRecord(r)) Stop(kLoadFull);
+            rangeNow_ = range;
         }
         break;
     case kTagParam:
@@ -788,6 +807,7 @@ void InfoReader::HandleFunction(uint32_t tag, bool hasChildren, uint32_t entryOf
     body.Extent = static_cast<int32_t>(high - e.LowPc);
     body.Name = 1;
     if (AddScopeRecord(body)) Stop(kLoadFull);
+    rangeNow_ = {true, e.LowPc, body.Extent};
     if (pendingFile_ >= 0) {
         ScopeRecord& file = ScopeAt(static_cast<uint32_t>(pendingFile_));
         if (file.Location == -1 && file.Extent == 0) {
