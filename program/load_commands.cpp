@@ -4,6 +4,7 @@
 
 #include "engine/console/console_input.h"
 #include "engine/console/console_output.h"
+#include "engine/console/format.h"
 #include "engine/console/input_state.h"
 #include "engine/errors.h"
 #include "engine/host/coroutine.h"
@@ -122,6 +123,10 @@ void LoadReaderRun(std::string_view path, int /*selector*/) {
         const int r = RunReader(path, kElfReadSymbols);
         st.CodeSize = st.CodeSize >= st.CodeStart ? st.CodeSize - st.CodeStart : 0;
         if (r != kLoadOk) ReportLoadResult(r);
+        // Units of another DWARF version were passed over: the program and
+        // its ELF symbols are there, its types and lines are not.
+        if (r == kLoadOk && ld.UnreadDwarfVersion != 0)
+            ConsolePutString(FormatToString(MessageString(msg::kDwarfVersionNotRead).c_str(), ld.UnreadDwarfVersion));
         RunFollowUp(0xCD, 2, "BC*");
         RunFollowUp(0xE7, 4, "SYSC OFF");
         ErrorCode() = 0;

@@ -218,11 +218,19 @@ void InfoReader::ReadUnits() {
         ld.UnitBase = unitBase_;
         ByteCursor h(sec_.Info, pos);
         const uint32_t length = h.U32();
-        h.U16();
-        const uint32_t abbrevOffset = h.U32();
-        h.U8();
+        const uint16_t version = h.U16();
         if (h.Failed() || length < 7 || length > sec_.Info.size() - pos - 4) BadFormat();
         unitEnd_ = unitBase_ + 4 + length;
+        if (version != 2) {
+            // A unit of another version is laid out otherwise (DWARF 5 has
+            // another header): it is passed over whole, and the load says so.
+            if (ld.UnreadDwarfVersion == 0) ld.UnreadDwarfVersion = version;
+            pos = unitEnd_;
+            continue;
+        }
+        const uint32_t abbrevOffset = h.U32();
+        h.U8();
+        if (h.Failed()) BadFormat();
         LoadAbbreviations(abbrevOffset);
         const uint32_t pages = (unitEnd_ - unitBase_) / kSlotsPerPage + 1;
         if (TypeSlotMapGrow(pages * kSlotsPerPage - 1)) Stop(kLoadFull);

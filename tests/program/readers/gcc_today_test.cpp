@@ -1,6 +1,8 @@
 // Programs as today's gcc writes them, loaded with L under -XG: without
 // -gstrict-dwarf (DW_AT_ranges on lexical blocks, DW_AT_noreturn) the
-// program loads whole, with its types, lines and values.
+// program loads whole, with its types, lines and values; with plain -g
+// (DWARF 5) its units are passed over with a word on what to do, and the
+// image and the ELF symbols are there all the same.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -67,6 +69,30 @@ TEST_F(GccToday, WithoutStrictDwarfTheProgramLoadsWhole) {
     for (const char* name : {"n", "total", "i", "square", "over"})
         EXPECT_NE(LocalByName(name, sinkOver), 0u) << name;
     EXPECT_NE(LocalByName("first", Address("work")), 0u);
+}
+
+TEST_F(GccToday, DwarfFiveIsPassedOverAndTheProgramStillLoads) {
+    const std::string out = LoadAt4("program-g.elf");
+    const std::string word = FormatToString(MessageString(msg::kDwarfVersionNotRead).c_str(), 5);
+    EXPECT_NE(out.find(word), std::string::npos) << out;
+    EXPECT_NE(word.find("-gdwarf-2 -gstrict-dwarf"), std::string::npos);
+    EXPECT_EQ(out.find(MessageString(msg::kBadDebugInfo)), std::string::npos) << out;
+    EXPECT_EQ(out.find(MessageString(msg::kLoadDroppedState)), std::string::npos) << "the load did not fail";
+
+    // The ELF symbols, and the image they name.
+    for (const char* name : {"main", "scale", "g_int", "g_record"}) EXPECT_NE(SymbolByName(name, 2), 0u) << name;
+    const std::vector<uint8_t> file = ReadFileBytes(FixturePath("gcc/program-g.elf"));
+    for (const ElfSection& s : ElfSections(file)) {
+        if (s.Name != ".text" && s.Name != ".data") continue;
+        SCOPED_TRACE(s.Name);
+        EXPECT_EQ(TargetBytes(s.Address, s.Size), std::vector<uint8_t>(file.begin() + s.Offset, file.begin() + s.Offset + s.Size));
+    }
+    EXPECT_EQ(Symbols().ModuleCount, 0u) << "no line program of version 2";
+    // BP main and U work on the symbols.
+    EXPECT_EQ(Run("BP main", 0xA1, 2).find(MessageString(msg::kBadAddress)), std::string::npos);
+    EXPECT_EQ(Breaks().BreakpointCount, 1);
+    EXPECT_EQ(Run("U main", 0xAA, 1).find(MessageString(msg::kBadAddress)), std::string::npos);
+    EXPECT_EQ(CodeArea().CodeAreaMode, kCodeModeDisassembly);
 }
 
 }  // namespace
