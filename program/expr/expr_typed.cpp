@@ -60,12 +60,15 @@ bool ParseOperand(ExprValue& operand, int level) {
 }
 
 // The integer promotions of C: everything narrower than int (char, short,
-// bool, enumerations, bit fields of fewer than 32 bits) computes as int,
-// unsigned int stays unsigned. A plain number is int when it fits, else
-// unsigned int, as a hexadecimal constant of C is.
+// bool, bit fields of fewer than 32 bits) computes as int, unsigned int
+// stays unsigned, and so does an enumeration whose constants are all
+// unsigned. A plain number is int when it fits, else unsigned int, as a
+// hexadecimal constant of C is.
 int32_t PromotedType(const ExprValue& v) {
     if (v.type == kTypeUntyped) return static_cast<uint32_t>(v.value) > 0x7FFFFFFFu ? kTypeUnsignedInt : kTypeInt;
-    if (ValueTypeCode(v) != 12) return kTypeInt;
+    const int c = ValueTypeCode(v);
+    if (c == kClassEnum) return IsUnsignedEnum(static_cast<TypeIndex>(v.type)) ? kTypeUnsignedInt : kTypeInt;
+    if (c != 12) return kTypeInt;
     const uint32_t width = (static_cast<uint32_t>(v.bitField) >> 8) & 0xFF;
     return v.bitField != 0 && width < 32 ? kTypeInt : kTypeUnsignedInt;
 }

@@ -130,6 +130,11 @@ int TypeClassOf(TypeIndex type) {
 
 int ValueTypeCode(const ExprValue& value) { return TypeClassOf(static_cast<TypeIndex>(value.type)); }
 
+bool IsUnsignedEnum(TypeIndex type) {
+    const uint32_t u = EnumUnderlyingCode(type);
+    return u == kBaseUChar || u == kBaseUShort || u == kBaseUInt;
+}
+
 uint32_t EnumUnderlyingCode(TypeIndex type) {
     std::span<const uint8_t> rec = TypeRecordData(TypeResolveAlias(type));
     if (RecordByte(rec, 0) != kRecEnum || RecordByte(rec, 1) != kEntryType) return 0;

@@ -27,6 +27,9 @@ int ValueTypeCode(const ExprValue& value);
 int TypeClassOf(TypeIndex type);
 // True for the pointer classes (records and base codes), not for aggregates.
 inline bool IsPointerClass(int c) { return c > 0 && c != kClassAggregate && (c & kClassPointer) != 0; }
+// True when the enumeration's constants are unsigned (its underlying type is
+// an unsigned base type).
+bool IsUnsignedEnum(TypeIndex type);
 // A 32-bit value as an object of the value class holds it: char and short
 // sign-extended, unsigned char and short zero-extended, bool 0 or 1; other
 // classes unchanged.

@@ -50,6 +50,7 @@ struct Entry {
     int32_t Type = -1;
     int32_t BitOffsetEncoding = -1;
     int32_t Value = 0;
+    bool ValueNegative = false;   // a constant below 0 in a signed form (gcc writes others unsigned)
     bool HasBitSize = false;
     bool Virtual = false;
     std::string Name;
@@ -115,6 +116,7 @@ private:
     void EndChildren();
     void CloseAggregate();
     void CloseArray();
+    void CloseEnum();
     void Put(std::vector<uint8_t>& b, std::initializer_list<uint8_t> bytes) { b.insert(b.end(), bytes); }
     void PutU32(std::vector<uint8_t>& b, uint32_t v) {
         for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
@@ -152,6 +154,8 @@ private:
     };
     std::array<CodeRange, kMaxNesting> ranges_{};
     CodeRange rangeNow_;
+    bool enumNegative_ = false;       // the open enumeration has a negative constant
+    bool enumTyped_ = false;          // its underlying type was given (DW_AT_type)
     int depth_ = 0;
     int skipDepth_ = 0;
     int32_t pendingFile_ = -1;       // 0-based scope index of a file without a range
@@ -364,7 +368,10 @@ void InfoReader::ApplyValue(uint32_t attribute, uint32_t form, uint32_t value, E
         e.Value = v;
         e.HasBitSize = true;
         break;
-    case 0x1C: e.Value = v; break;
+    case 0x1C:
+        e.Value = v;
+        e.ValueNegative = form == 13 && v < 0;
+        break;
     case 0x10:
         e.StmtList = value;
         break;
@@ -580,6 +587,7 @@ void InfoReader::Handle(uint32_t tag, bool hasChildren, uint32_t entryOffset, En
             FrameAppendName(name);
             uint8_t leaf[5];
             FrameAppend(std::span<const uint8_t>(leaf, NumberLeafWrite(leaf, e.Value)));
+            if (e.ValueNegative) enumNegative_ = true;
         }
         break;
     case kTagArray:
@@ -744,7 +752,20 @@ void InfoReader::StartEnum(uint32_t entryOffset, Entry& e) {
     frame_.Handle = 0;
     frame_.Next = 0;
     std::vector<uint8_t> head{kRecEnum, kRecAlias};
-    PutU32(head, e.ByteSize == 1 ? kBaseChar : e.ByteSize == 2 ? kBaseShort : kBaseInt);
+    // The underlying type: the one given, else by the size, signed until a
+    // constant shows otherwise (see CloseEnum).
+    TypeIndex underlying = e.ByteSize == 1 ? kBaseChar : e.ByteSize == 2 ? kBaseShort : kBaseInt;
+    enumTyped_ = false;
+    enumNegative_ = false;
+    if (e.HasOwnType) {
+        const TypeIndex given = TypeResolveAlias(static_cast<TypeIndex>(e.Type));
+        if (given == kBaseChar || given == kBaseShort || given == kBaseInt || given == kBaseUChar ||
+            given == kBaseUShort || given == kBaseUInt) {
+            underlying = given;
+            enumTyped_ = true;
+        }
+    }
+    PutU32(head, underlying);
     std::string_view name = e.Name;
     if (name.starts_with("_")) name.remove_prefix(1);
     PutName(head, name);
@@ -900,6 +921,18 @@ void InfoReader::CloseAggregate() {
     }
 }
 
+// An enumeration whose type the entry did not give and whose constants are
+// none of them negative is unsigned, as gcc makes it (so that arithmetic on
+// it is computed as C computes it).
+void InfoReader::CloseEnum() {
+    std::vector<uint8_t>& buf = *frame_.Buffer;
+    if (enumTyped_ || enumNegative_ || frame_.Next < 6) return;
+    uint32_t base = 0;
+    for (int i = 0; i < 4; ++i) base |= static_cast<uint32_t>(buf[2 + i]) << (8 * i);
+    const TypeIndex unsignedBase = base == kBaseChar ? kBaseUChar : base == kBaseShort ? kBaseUShort : kBaseUInt;
+    for (int i = 0; i < 4; ++i) buf[2 + i] = static_cast<uint8_t>(unsignedBase >> (8 * i));
+}
+
 void InfoReader::CloseArray() {
     TypeIndex element = elementType_;
     for (size_t i = dims_.size(); i-- > 0;) {
@@ -935,6 +968,7 @@ void InfoReader::EndChildren() {
             if (!dims_.empty()) CloseArray();
             break;
         case kTagEnum:
+            CloseEnum();
             Store(frame_.Type, std::span<const uint8_t>(frame_.Buffer->data(), frame_.Next));
             frame_.Next = 0;
             if (enumPushed_) {

@@ -445,10 +445,10 @@ void EnumPrint(TypeIndex type, int32_t value, bool compact) {
         }
         if (n != value || nameAt + length > rec.size()) continue;
         ConsolePutString(std::string_view(reinterpret_cast<const char*>(rec.data() + nameAt), length));
-        if (!compact) ConsolePrintf(" (%ld)", value);
+        if (!compact) ConsolePrintf(IsUnsignedEnum(type) ? " (%lu)" : " (%ld)", value);
         return;
     }
-    ConsolePrintf(" (%ld)", value);
+    ConsolePrintf(IsUnsignedEnum(type) ? " (%lu)" : " (%ld)", value);
 }
 
 std::vector<WalkedMember> StructMemberList(TypeIndex type) {
