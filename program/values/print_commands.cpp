@@ -315,7 +315,7 @@ void PrintExprCommand() {
         ReportError(msg::kDebugAreaFull);
         return;
     }
-    if (error == kExprSideEffect || error == kExprNoFrame || error == kExprNoPlace) {
+    if (error == kExprSideEffect || error == kExprNoFrame || error == kExprNoPlace || error == kExprUnsupported) {
         ReportError(ExprErrorMessage(error));
         return;
     }
