@@ -4,6 +4,8 @@
 
 #include "engine/console/console_input.h"
 #include "engine/console/console_output.h"
+#include "engine/console/format.h"
+#include "engine/console/input_state.h"
 #include "engine/errors.h"
 #include "engine/host/coroutine.h"
 #include "engine/host/gui_request.h"
@@ -121,6 +123,10 @@ void LoadReaderRun(std::string_view path, int /*selector*/) {
         const int r = RunReader(path, kElfReadSymbols);
         st.CodeSize = st.CodeSize >= st.CodeStart ? st.CodeSize - st.CodeStart : 0;
         if (r != kLoadOk) ReportLoadResult(r);
+        // Units of another DWARF version were passed over: the program and
+        // its ELF symbols are there, its types and lines are not.
+        if (r == kLoadOk && ld.UnreadDwarfVersion != 0)
+            ConsolePutString(FormatToString(MessageString(msg::kDwarfVersionNotRead).c_str(), ld.UnreadDwarfVersion));
         RunFollowUp(0xCD, 2, "BC*");
         RunFollowUp(0xE7, 4, "SYSC OFF");
         ErrorCode() = 0;
@@ -183,10 +189,14 @@ void LoadProgram() {
             ConsolePutChar(0xFF);
             ConsolePutString(argument);
             ConsolePutChar(0xFE);
-            ConsolePutString("\nSure ? (Y/N) ");
-            const int key = WaitKey();
-            if (key > 0 && key < 256) ConsolePutChar(key);
-            if (key != 'Y' && key != 'y') return;
+            // A script's next line is a command, not the answer: piped
+            // input loads the remembered program without the question.
+            if (!Input().PipedInput) {
+                ConsolePutString("\nSure ? (Y/N) ");
+                const int key = WaitKey();
+                if (key > 0 && key < 256) ConsolePutChar(key);
+                if (key != 'Y' && key != 'y') return;
+            }
         }
         opt.LoadWithoutAsking = 0;
     } else {
@@ -214,6 +224,13 @@ void LoadProgram() {
         ld.SourceLevel = 0;
         CodeAreaSetModeAndDraw(1);
         RefreshCodeArea();
+        // What went with the load is said in one line, so that the next G
+        // does not run free as a surprise (the breakpoints' text is kept
+        // for BL). LP touches neither breakpoints nor the hook. The Load
+        // dialog's load has its error box instead.
+        if (ld.ConsoleProgress)
+            ConsolePutString(MessageString(ld.LoadMode == kLoadProgramOnly ? msg::kLoadDroppedSymbols
+                                                                           : msg::kLoadDroppedState));
     }
     ProgressEnd(ld.LoadFailed ? 1 : 0);
     ld.TransferCancelled = 0;

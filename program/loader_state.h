@@ -91,6 +91,9 @@ struct LoaderState {
     uint16_t TransferCancelled = 0;
     int LastPercent = -1;          // last percentage shown (-1 none yet)
     uint16_t ReaderError = 0;
+    // The DWARF version of the first compilation unit or line program the
+    // reader passed over for not being version 2 (0 none); the load says so.
+    uint16_t UnreadDwarfVersion = 0;
     uint32_t UnitBase = 0;         // .debug_info offset of the current unit's header
     // Type slots of the formats that name an entry by its exact position (a
     // COFF symbol index, a vendor or DWARF 1 entry offset); positions at or

@@ -50,12 +50,16 @@ bool ReadCodeHalf(uint32_t address, uint16_t& value) {
     return ok;
 }
 
+// A write of the line assembler, read back; false when it did not take. An
+// access the probe itself failed (a flash sector that could not be read)
+// leaves the access-failure flag set for the caller.
 bool WriteCodeHalf(uint32_t address, uint16_t value) {
     MemoryState& m = Memory();
     const uint16_t savedStatus = m.MapStatus;
     const uint16_t savedFlag = ErrorFlag();
     m.MapStatus = 0;
     ErrorFlag() = 0;
+    Probe().ProbeAccessFailed = 0;
     WriteTargetHalfVerified(address, value);
     const bool ok = ErrorFlag() == 0 && m.MapStatus == 0;
     m.MapStatus = savedStatus;

@@ -4,6 +4,7 @@
 
 #include "engine/console/console_input.h"
 #include "engine/console/format.h"
+#include "engine/console/input_state.h"
 #include "engine/console/key_input.h"
 #include "engine/console/screen.h"
 #include "engine/cp932.h"
@@ -17,6 +18,7 @@ namespace orv {
 void ConsolePutChar(int ch) {
     auto& in = Interp();
     const int c = ch & 0xFF;
+    ++in.ConsoleCharCount;
     if (in.ConsoleToWindow) {
         if (in.WindowCaptureSink) in.WindowCaptureSink(c);
         return;
@@ -76,6 +78,12 @@ void PrintAddressLine(uint32_t v) {
 
 int PauseForKey() {
     int key = GetKey();
+    if (Input().PipedInput) {
+        // Nobody answers a pause in a script: its next line is a command, not
+        // a key. A ^C or Esc already typed still stops.
+        ConsolePutChar('\n');
+        return key == 3 || key == 27 ? 1 : 0;
+    }
     if (key == 0) {
         // The message is a line feed, a blank and 17 two-byte characters:
         // 35 bytes to take back after the line feed.

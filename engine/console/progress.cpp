@@ -95,6 +95,7 @@ bool ProgressBegin(std::string_view path) {
         if (p.DialogOpen) ShowInDialog(0, "");
     }
     p.ProgressMode = ProgressRunning;
+    p.PercentLineEnd = Interp().ConsoleCharCount;
     return made;
 }
 
@@ -109,6 +110,7 @@ bool ProgressPercent(int percent) {
         ShowInDialog(percent, text);
     } else {
         ConsolePrintf("\r%3d %%", percent);
+        p.PercentLineEnd = Interp().ConsoleCharCount;
         YieldToGui();
         if (BreakPressed()) p.Cancelled = 1;
     }
@@ -138,6 +140,11 @@ void ProgressEnd(int error) {
     if (p.DialogOpen) {
         CloseDialog();
     } else {
+        // The word takes the place of the percentage; a message written
+        // after it (the reader's error) keeps its line, and the word goes
+        // below.
+        const InterpState& in = Interp();
+        if (in.ConsoleCharCount != p.PercentLineEnd && in.LastOutputChar != '\n') ConsolePutChar('\n');
         if (p.Cancelled) ConsolePutString("\rCancel  ");
         else if (error != 0) ConsolePutString("\rError   ");
         else ConsolePutString("\rComplete");

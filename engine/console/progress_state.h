@@ -21,6 +21,9 @@ struct ProgressState {
     // percentage of the memory files shares them.
     int LastPercent = 0;
     uint32_t Calls = 0;
+    // The console's character count behind the last percentage written:
+    // the end word takes that line only when nothing came after it.
+    uint32_t PercentLineEnd = 0;
 };
 
 ProgressState& Progress();

@@ -84,6 +84,9 @@ struct InterpState {
     uint8_t OutputOn = 1;
     uint8_t MacroEcho = 1;
     uint8_t LastOutputChar = 0;
+    // Characters given to ConsolePutChar so far, wherever they went: tells
+    // whether anything was written since a given point.
+    uint32_t ConsoleCharCount = 0;
     uint16_t ConsoleToWindow = 0;
     void (*WindowCaptureSink)(int c) = nullptr;  // receives output while ConsoleToWindow is set
     char* OutputCapture = nullptr;    // capture buffer (kept NUL-terminated), null = off

@@ -20,6 +20,9 @@ struct ExprValue {
     int32_t minPrecedence = 0;   // level the parser works at for this value
     int32_t value = 0;
     int32_t baseRegister = 0;
+    // The upper word of an 8-byte integer held in value (0 for every other
+    // type): long long values are computed whole.
+    int32_t valueHigh = 0;
 };
 
 inline constexpr uint8_t kValueInteger = 0x80;
@@ -27,6 +30,8 @@ inline constexpr uint8_t kValuePointer = 0x40;
 inline constexpr int32_t kTypeUntyped = -1;
 inline constexpr int32_t kTypeInt = 2;
 inline constexpr int32_t kTypeUnsignedInt = 6;
+inline constexpr int32_t kTypeLongLong = 3;
+inline constexpr int32_t kTypeUnsignedLongLong = 7;
 
 // Evaluator error codes (kept in ErrorFlag).
 inline constexpr int kExprSyntax = 1;
@@ -38,6 +43,9 @@ inline constexpr int kExprSizeZero = -3;
 // scope's code address: never read or written at a guessed address.
 inline constexpr int kExprNoFrame = -4;
 inline constexpr int kExprNoPlace = -5;
+// An operation C has but the evaluator does not compute (floating
+// arithmetic, string literals): said as such, not as a name not found.
+inline constexpr int kExprUnsupported = -6;
 
 struct ExprState {
     int ExprMode = 0;                  // 0 numeric argument, 2 typed C, 3 typed C with assignment

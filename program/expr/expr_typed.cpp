@@ -36,14 +36,31 @@ constexpr int kLevelSubscript = 5;
 bool HoldsValue(const ExprValue& v) { return (v.state & (kValueInteger | kValuePointer)) != 0; }
 bool HoldsInteger(const ExprValue& v) { return v.state == kValueInteger; }
 
-// The value becomes an rvalue integer; the parser's level stays.
-void MakeRvalue(ExprValue& v, uint32_t value, int32_t type, uint8_t state = kValueInteger) {
+bool IsWideType(int32_t type) { return type != kTypeUntyped && IsWideClass(TypeClassOf(static_cast<TypeIndex>(type))); }
+
+// The value becomes an rvalue integer; the parser's level stays. The upper
+// word is kept only for an 8-byte type.
+void MakeRvalue(ExprValue& v, uint64_t value, int32_t type, uint8_t state = kValueInteger) {
     const int32_t keep = v.minPrecedence;
     v = ExprValue{};
     v.state = state;
-    v.value = static_cast<int32_t>(value);
+    v.value = static_cast<int32_t>(static_cast<uint32_t>(value));
+    if (state == kValueInteger && IsWideType(type)) v.valueHigh = static_cast<int32_t>(static_cast<uint32_t>(value >> 32));
     v.type = type;
     v.minPrecedence = keep;
+}
+
+// An integer or pointer operand is not zero (both words of an 8-byte one).
+bool IsNonZero(const ExprValue& v) { return v.value != 0 || (v.state == kValueInteger && v.valueHigh != 0); }
+
+// An operand that C computes with but the evaluator does not (a floating
+// value) makes the operation unsupported; anything else is a type error.
+void OperandError(const ExprValue& a, const ExprValue& b) {
+    const auto floating = [](const ExprValue& x) {
+        const int c = ValueTypeCode(x);
+        return x.type != kTypeUntyped && (c == 14 || c == 15);
+    };
+    ExprSetError(floating(a) || floating(b) ? kExprUnsupported : kExprSyntax);
 }
 
 // Replaces v by other, keeping v's level.
@@ -60,48 +77,82 @@ bool ParseOperand(ExprValue& operand, int level) {
 }
 
 // The integer promotions of C: everything narrower than int (char, short,
-// bool, enumerations, bit fields of fewer than 32 bits) computes as int,
-// unsigned int stays unsigned. A plain number is int when it fits, else
-// unsigned int, as a hexadecimal constant of C is.
+// bool, bit fields of fewer than 32 bits) computes as int, unsigned int
+// stays unsigned, and so does an enumeration whose constants are all
+// unsigned; 8-byte integers keep their type. A plain number is int when it
+// fits, else unsigned int, as a hexadecimal constant of C is.
 int32_t PromotedType(const ExprValue& v) {
     if (v.type == kTypeUntyped) return static_cast<uint32_t>(v.value) > 0x7FFFFFFFu ? kTypeUnsignedInt : kTypeInt;
-    if (ValueTypeCode(v) != 12) return kTypeInt;
+    const int c = ValueTypeCode(v);
+    if (c == 7) return kTypeLongLong;
+    if (c == 13) return kTypeUnsignedLongLong;
+    if (c == kClassEnum) return IsUnsignedEnum(static_cast<TypeIndex>(v.type)) ? kTypeUnsignedInt : kTypeInt;
+    if (c != 12) return kTypeInt;
     const uint32_t width = (static_cast<uint32_t>(v.bitField) >> 8) & 0xFF;
     return v.bitField != 0 && width < 32 ? kTypeInt : kTypeUnsignedInt;
 }
 
-// The usual arithmetic conversions over two promoted operands: unsigned int
-// when either is, else int; two plain numbers give a plain number.
+// The usual arithmetic conversions over two promoted operands: unsigned
+// long long when either is, else long long when either is (it holds every
+// unsigned int), else unsigned int when either is, else int; two plain
+// numbers give a plain number. Wide: the operation is computed in 8 bytes.
 struct CommonType {
     int32_t Type;
     bool Unsigned;
+    bool Wide;
 };
 CommonType CommonTypeOf(const ExprValue& a, const ExprValue& b) {
-    const bool isUnsigned = PromotedType(a) == kTypeUnsignedInt || PromotedType(b) == kTypeUnsignedInt;
-    if (isUnsigned) return {kTypeUnsignedInt, true};
+    const int32_t pa = PromotedType(a), pb = PromotedType(b);
+    if (pa == kTypeUnsignedLongLong || pb == kTypeUnsignedLongLong) return {kTypeUnsignedLongLong, true, true};
+    if (pa == kTypeLongLong || pb == kTypeLongLong) return {kTypeLongLong, false, true};
+    if (pa == kTypeUnsignedInt || pb == kTypeUnsignedInt) return {kTypeUnsignedInt, true, false};
     const bool untyped = a.type == kTypeUntyped && b.type == kTypeUntyped;
-    return {untyped ? kTypeUntyped : kTypeInt, false};
+    return {untyped ? kTypeUntyped : kTypeInt, false, false};
+}
+
+// An operand's value in the common type: both words when the operation is
+// computed in 8 bytes, else the word it holds.
+uint64_t OperandValue(const ExprValue& v, const CommonType& ct) {
+    return ct.Wide ? IntegerValue64(v) : static_cast<uint32_t>(v.value);
 }
 
 // A unary operator's result has its operand's promoted type (-1 is an int).
 int32_t UnaryResultType(const ExprValue& v) { return PromotedType(v); }
 
 // C's quotient and remainder in the operands' common type. A zero divisor
-// gives 0, and the one quotient that overflows int (the most negative int
+// gives 0, and the one quotient that overflows (the most negative value
 // divided by -1) wraps as the target's arithmetic does.
-uint32_t Divide(uint32_t a, uint32_t b, bool remainder, bool isUnsigned) {
+uint64_t Divide(uint64_t a, uint64_t b, bool remainder, const CommonType& ct) {
+    if (!ct.Wide) {
+        a = static_cast<uint32_t>(a);
+        b = static_cast<uint32_t>(b);
+    }
     if (b == 0) return 0;
-    if (isUnsigned) return remainder ? a % b : a / b;
-    const int64_t x = static_cast<int32_t>(a), y = static_cast<int32_t>(b);
-    return static_cast<uint32_t>(remainder ? x % y : x / y);
+    if (ct.Unsigned) return remainder ? a % b : a / b;
+    if (!ct.Wide) {
+        const int64_t x = static_cast<int32_t>(a), y = static_cast<int32_t>(b);
+        return static_cast<uint32_t>(remainder ? x % y : x / y);
+    }
+    const auto x = static_cast<int64_t>(a), y = static_cast<int64_t>(b);
+    if (y == -1) return remainder ? 0 : 0 - a;
+    return static_cast<uint64_t>(remainder ? x % y : x / y);
 }
 
-// Shifts by the count AND 31; a right shift of a signed int brings in
-// copies of its sign bit, as C compilers for the target do.
-uint32_t Shift(const ExprValue& left, uint32_t a, uint32_t b, bool toLeft) {
-    const uint32_t n = b & 31;
-    if (toLeft) return a << n;
-    if (PromotedType(left) == kTypeInt) return static_cast<uint32_t>(static_cast<int32_t>(a) >> n);
+// Shifts the promoted left operand by the count AND its width less one; a
+// right shift of a signed value brings in copies of its sign bit, as C
+// compilers for the target do.
+uint64_t Shift(const ExprValue& left, uint64_t count, bool toLeft) {
+    const int32_t type = PromotedType(left);
+    if (type == kTypeLongLong || type == kTypeUnsignedLongLong) {
+        const uint64_t a = HeldValue(left);
+        const unsigned n = static_cast<unsigned>(count & 63);
+        if (toLeft) return a << n;
+        return type == kTypeLongLong ? static_cast<uint64_t>(static_cast<int64_t>(a) >> n) : a >> n;
+    }
+    const auto a = static_cast<uint32_t>(left.value);
+    const unsigned n = static_cast<unsigned>(count & 31);
+    if (toLeft) return static_cast<uint32_t>(a << n);
+    if (type == kTypeInt) return static_cast<uint32_t>(static_cast<int32_t>(a) >> n);
     return a >> n;
 }
 
@@ -152,27 +203,29 @@ bool IsArrayValue(const ExprValue& v) {
 }
 
 // Level 15 (a compound assignment) stores the result; other levels make an
-// rvalue of the larger operand type.
-void BinaryResult(ExprValue& left, const ExprValue& right, uint32_t result, int level) {
+// rvalue of the operands' common type (resultType, when given, instead).
+void BinaryResult(ExprValue& left, const ExprValue& right, uint64_t result, int level,
+                  int32_t resultType = kTypeUntyped) {
     if (!HoldsInteger(left) || !HoldsInteger(right)) {
-        ExprSetError(kExprSyntax);
+        OperandError(left, right);
         return;
     }
+    const int32_t type = resultType != kTypeUntyped ? resultType : CommonTypeOf(left, right).Type;
     if (level == kLevelAssign) {
         if (Expr().ExprMode != 3) {
             ExprSetError(kExprSideEffect);
             return;
         }
-        ExprValue source = left;
-        source.value = static_cast<int32_t>(result);
+        ExprValue source;
+        MakeRvalue(source, result, type);
         if (ValueStore(left, source)) {
             ExprSetError(kExprSyntax);
             return;
         }
-        MakeRvalue(left, static_cast<uint32_t>(source.value), left.type);
+        MakeRvalue(left, HeldValue(source), left.type);
         return;
     }
-    MakeRvalue(left, result, CommonTypeOf(left, right).Type);
+    MakeRvalue(left, result, type);
 }
 
 // "+= delta" / "-= delta" on an object for ++ and --: an integer becomes an
@@ -191,10 +244,12 @@ void IncrementObject(ExprValue& v, int delta, bool postfix) {
         ExprSetError(kExprSyntax);
         return;
     }
-    const uint32_t old = static_cast<uint32_t>(v.value);
     const bool pointer = v.state == kValuePointer;
+    const uint64_t old = pointer ? static_cast<uint32_t>(v.value) : HeldValue(v);
     ExprValue source = v;
-    source.value = static_cast<int32_t>(old + static_cast<uint32_t>(delta) * PointerScale(v));
+    const uint64_t next = old + static_cast<uint64_t>(static_cast<int64_t>(delta)) * PointerScale(v);
+    source.value = static_cast<int32_t>(static_cast<uint32_t>(next));
+    source.valueHigh = static_cast<int32_t>(static_cast<uint32_t>(next >> 32));
     if (ValueStore(v, source)) {
         ExprSetError(kExprSyntax);
         return;
@@ -202,13 +257,13 @@ void IncrementObject(ExprValue& v, int delta, bool postfix) {
     if (pointer) {
         v.value = postfix ? static_cast<int32_t>(old) : source.value;
     } else {
-        MakeRvalue(v, postfix ? old : static_cast<uint32_t>(source.value), v.type);
+        MakeRvalue(v, postfix ? old : HeldValue(source), v.type);
     }
 }
 
 void PointerArithmetic(ExprValue& v, const ExprValue& r, char op, int binds) {
     if (!HoldsValue(v)) {
-        ExprSetError(kExprSyntax);
+        OperandError(v, r);
         return;
     }
     const bool leftPointer = v.state == kValuePointer;
@@ -227,11 +282,13 @@ void PointerArithmetic(ExprValue& v, const ExprValue& r, char op, int binds) {
         return;
     }
     if (!HoldsInteger(r)) {
-        ExprSetError(kExprSyntax);
+        OperandError(v, r);
         return;
     }
     if (!leftPointer) {
-        BinaryResult(v, r, op == '+' ? a + b : a - b, binds);
+        const CommonType ct = CommonTypeOf(v, r);
+        const uint64_t x = OperandValue(v, ct), y = OperandValue(r, ct);
+        BinaryResult(v, r, op == '+' ? x + y : x - y, binds);
         return;
     }
     const uint32_t step = b * PointerScale(v);
@@ -268,11 +325,16 @@ void SetValidRangeForCast() {
     if (Expr().ExprValidTo == 0) ScopeRangeUpdate(0, 0xFFFFFFFF);
 }
 
-// Floating and 8-byte values are never held whole, so casts to and from
-// them read the object's storage as the other type (a float's bits as an
-// int; the low word of an 8-byte integer, which on a little-endian target
-// is its value cut to 32 bits).
-bool CastReadsStorage(int valueClass) { return valueClass == 7 || valueClass == 13 || valueClass == 14 || valueClass == 15; }
+// Floating values are never held, so casts to and from them read the
+// object's storage as the other type (a float's bits as an int).
+bool CastReadsStorage(int valueClass) { return valueClass == 14 || valueClass == 15; }
+
+// An integer converted to a cast's class as C converts it: to 8 bytes by
+// the operand's own signedness, or cut to the narrower class.
+uint64_t ConvertToClass(const ExprValue& operand, int castClass) {
+    if (IsWideClass(castClass)) return IntegerValue64(operand);
+    return NarrowToClass(static_cast<uint32_t>(operand.value), castClass);
+}
 
 int ApplyCast(ExprValue& v, const ExprValue& cast) {
     ExprValue operand;
@@ -297,7 +359,7 @@ int ApplyCast(ExprValue& v, const ExprValue& cast) {
                 ExprSetError(kExprSyntax);
                 return 1;
             }
-            MakeRvalue(v, NarrowToClass(static_cast<uint32_t>(operand.value), castClass), cast.type, cast.state);
+            MakeRvalue(v, ConvertToClass(operand, castClass), cast.type, cast.state);
             return 0;
         }
         if (RecordKind(t) == kRecArray) {
@@ -312,10 +374,16 @@ int ApplyCast(ExprValue& v, const ExprValue& cast) {
         ExprSetError(kExprSyntax);
         return 1;
     }
+    if (cast.state == kValueInteger && operand.state == kValueInteger) {
+        MakeRvalue(operand, ConvertToClass(operand, castClass), cast.type);
+    } else if (cast.state == kValueInteger) {
+        operand.value = static_cast<int32_t>(NarrowToClass(static_cast<uint32_t>(operand.value), castClass));
+        operand.valueHigh = 0;
+    }
     Take(v, operand);
     v.type = cast.type;
     v.state = cast.state;
-    if (cast.state == kValueInteger) v.value = static_cast<int32_t>(NarrowToClass(static_cast<uint32_t>(v.value), castClass));
+    if (v.state != kValueInteger || !IsWideClass(castClass)) v.valueHigh = 0;
     SetValidRangeForCast();
     return 0;
 }
@@ -353,10 +421,17 @@ bool LookUpName(ExprValue& v, const std::string& name, uint32_t scope) {
     const int mode = Options().ToolChainMode;
     if (const uint32_t i = LocalByName(name, scope)) {
         if (!PlaceVariable(v, ScopeAt(i), scope)) return true;
-        if (st.ParamsOnly && mode == 3) {
+        if (st.ParamsOnly) {
+            // Nothing of the prologue has run: the argument is still where
+            // the caller put it (EntryArguments), as the stop report says.
             const uint32_t where = st.ArgumentLocation;
-            if (where >= 6 && where <= 9) v.kind = kScopeRegister;
-            if (v.kind == kScopeRegister) v.location = static_cast<int32_t>(where);
+            if (where >= 6 && where <= 9) {
+                v.kind = kScopeRegister;
+                v.location = static_cast<int32_t>(where);
+                v.baseRegister = 0;
+            } else if (mode == 3 && v.kind == kScopeRegister) {
+                v.location = static_cast<int32_t>(where);
+            }
         }
         ScopeRangeUpdate(static_cast<uint32_t>(st.ScopeRangeFrom), static_cast<uint32_t>(st.ScopeRangeTo));
         return true;
@@ -429,7 +504,7 @@ void Conditional(ExprValue& v) {
         ExprSetError(kExprSyntax);
         return;
     }
-    const bool condition = v.value != 0;
+    const bool condition = IsNonZero(v);
     const char* colon = nullptr;
     for (const char* p = e.ExprCursor; p < e.ExprEnd && *p; ++p)
         if (*p == ':') {
@@ -466,7 +541,7 @@ void Conditional(ExprValue& v) {
         ExprSetError(kExprSyntax);
         return;
     }
-    MakeRvalue(v, static_cast<uint32_t>(result.value), result.type, result.state);
+    MakeRvalue(v, HeldValue(result), result.type, result.state);
 }
 
 void Assignment(ExprValue& v) {
@@ -491,6 +566,7 @@ void Assignment(ExprValue& v) {
         return;
     }
     v.value = source.value;
+    v.valueHigh = source.valueHigh;
 }
 
 bool IsFloatClass(int c) { return c == 14 || c == 15; }
@@ -508,6 +584,7 @@ int ExprErrorMessage(int code) {
     if (code == kExprSideEffect) return msg::kSideEffectOperator;
     if (code == kExprNoFrame) return msg::kNoFrameForLocal;
     if (code == kExprNoPlace) return msg::kPlaceNotKnown;
+    if (code == kExprUnsupported) return msg::kExprNotSupported;
     return msg::kExpressionError;
 }
 
@@ -518,7 +595,7 @@ int TypedPrefix(ExprValue& v, char c) {
             ExprAdvance();
             if (!ParseOperand(operand, kLevelPrefix)) return 1;
             if (!HoldsValue(operand)) break;
-            MakeRvalue(v, operand.value == 0, kTypeInt);
+            MakeRvalue(v, !IsNonZero(operand), kTypeInt);
             return 0;
         case '~':
         case '-':
@@ -533,9 +610,12 @@ int TypedPrefix(ExprValue& v, char c) {
             }
             ExprAdvance();
             if (!ParseOperand(operand, kLevelPrefix)) return 1;
-            if (!HoldsInteger(operand)) break;
+            if (!HoldsInteger(operand)) {
+                OperandError(operand, operand);
+                return 1;
+            }
             {
-                const uint32_t x = static_cast<uint32_t>(operand.value);
+                const uint64_t x = IntegerValue64(operand);
                 MakeRvalue(v, c == '-' ? 0u - x : c == '~' ? ~x : x, UnaryResultType(operand));
             }
             return 0;
@@ -558,6 +638,10 @@ int TypedPrefix(ExprValue& v, char c) {
             MakeRvalue(v, ValueAddress(operand), static_cast<int32_t>(pointer), kValuePointer);
             return 0;
         }
+        case '"':
+            // A string literal is C, but there is no target memory to hold it.
+            ExprSetError(kExprUnsupported);
+            return 1;
         case '(': {
             ExprAdvance();
             ExprValue cast;
@@ -593,51 +677,60 @@ bool TypedBinary(ExprValue& v, int level, int len, char op, char op2) {
     ExprAdvance(len + (compound ? 1 : 0));
     ExprValue r;
     if (!ParseOperand(r, binds)) return true;
-    const uint32_t a = static_cast<uint32_t>(v.value), b = static_cast<uint32_t>(r.value);
-    const bool isUnsigned = CommonTypeOf(v, r).Unsigned;
+    const CommonType ct = CommonTypeOf(v, r);
+    const uint64_t a = OperandValue(v, ct), b = OperandValue(r, ct);
+    // Both operands must be values; C computes with floating ones too, the
+    // evaluator does not.
+    auto values = [&](bool integers) {
+        const bool ok = integers ? HoldsInteger(v) && HoldsInteger(r) : HoldsValue(v) && HoldsValue(r);
+        if (!ok) OperandError(v, r);
+        return ok;
+    };
+    // Comparisons of the common type (of the pointers' words when either is
+    // a pointer).
+    auto compare = [&](auto less) {
+        if (ct.Wide && !ct.Unsigned) return less(static_cast<int64_t>(a), static_cast<int64_t>(b));
+        if (ct.Wide || ct.Unsigned) return less(a, b);
+        return less(static_cast<int64_t>(static_cast<int32_t>(a)), static_cast<int64_t>(static_cast<int32_t>(b)));
+    };
     switch (op) {
         case '*': BinaryResult(v, r, a * b, binds); break;
         case '/':
-        case '%': BinaryResult(v, r, Divide(a, b, op == '%', isUnsigned), binds); break;
+        case '%': BinaryResult(v, r, Divide(a, b, op == '%', ct), binds); break;
         case '+':
         case '-': PointerArithmetic(v, r, op, binds); break;
         case '<':
         case '>':
             if (op2 == op) {
                 // A shift has the type of its promoted left operand alone.
-                const int32_t leftType = UnaryResultType(v);
-                BinaryResult(v, r, Shift(v, a, b, op == '<'), binds);
-                if (!ExprError() && binds != kLevelAssign) v.type = leftType;
+                if (!values(true)) break;
+                BinaryResult(v, r, Shift(v, static_cast<uint32_t>(r.value), op == '<'), binds, PromotedType(v));
                 break;
             }
-            if (!HoldsInteger(v) || !HoldsInteger(r)) {
-                ExprSetError(kExprSyntax);
-                break;
-            } else {
-                const int64_t x = isUnsigned ? static_cast<int64_t>(a) : static_cast<int64_t>(static_cast<int32_t>(a));
-                const int64_t y = isUnsigned ? static_cast<int64_t>(b) : static_cast<int64_t>(static_cast<int32_t>(b));
+            if (!values(true)) break;
+            {
                 bool result = false;
-                if (op == '<') result = op2 == '=' ? x <= y : x < y;
-                else result = op2 == '=' ? x >= y : x > y;
+                if (op == '<') result = op2 == '=' ? compare([](auto x, auto y) { return x <= y; })
+                                                   : compare([](auto x, auto y) { return x < y; });
+                else result = op2 == '=' ? compare([](auto x, auto y) { return x >= y; })
+                                         : compare([](auto x, auto y) { return x > y; });
                 MakeRvalue(v, result, kTypeInt);
             }
             break;
         case '=':
-        case '!':
-            if (!HoldsValue(v) || !HoldsValue(r)) {
-                ExprSetError(kExprSyntax);
-                break;
-            }
-            MakeRvalue(v, op == '=' ? a == b : a != b, kTypeInt);
+        case '!': {
+            if (!values(false)) break;
+            // A pointer compares by its address word.
+            const bool pointers = v.state == kValuePointer || r.state == kValuePointer;
+            const bool equal = pointers ? static_cast<uint32_t>(v.value) == static_cast<uint32_t>(r.value) : a == b;
+            MakeRvalue(v, op == '=' ? equal : !equal, kTypeInt);
             break;
+        }
         case '&':
         case '|':
             if (op2 == op) {
-                if (!HoldsValue(v) || !HoldsValue(r)) {
-                    ExprSetError(kExprSyntax);
-                    break;
-                }
-                MakeRvalue(v, op == '&' ? (a != 0 && b != 0) : (a != 0 || b != 0), kTypeInt);
+                if (!values(false)) break;
+                MakeRvalue(v, op == '&' ? (IsNonZero(v) && IsNonZero(r)) : (IsNonZero(v) || IsNonZero(r)), kTypeInt);
                 break;
             }
             BinaryResult(v, r, op == '&' ? a & b : a | b, binds);
@@ -839,10 +932,7 @@ const char* CastParse(ExprValue& value, const char* text) {
             if (!isKeyword(w)) return nullptr;
         }
         // "long long" is the 8-byte integer; a single "long" is as wide as int.
-        if (longs >= 2 && (valueClass == 6 || valueClass == 12)) {
-            valueClass += 1;
-            state = 0;
-        }
+        if (longs >= 2 && (valueClass == 6 || valueClass == 12)) valueClass += 1;
     }
     if (type == 0) type = BaseOfValueClass(valueClass);
     auto made = [&](TypeIndex t) {

@@ -130,6 +130,21 @@ int TypeClassOf(TypeIndex type) {
 
 int ValueTypeCode(const ExprValue& value) { return TypeClassOf(static_cast<TypeIndex>(value.type)); }
 
+bool IsUnsignedEnum(TypeIndex type) {
+    const uint32_t u = EnumUnderlyingCode(type);
+    return u == kBaseUChar || u == kBaseUShort || u == kBaseUInt;
+}
+
+uint64_t IntegerValue64(const ExprValue& v) {
+    const auto low = static_cast<uint32_t>(v.value);
+    if (v.state == kValuePointer) return low;
+    if (v.type == kTypeUntyped) return low;  // a plain number: int or, above 0x7FFFFFFF, unsigned int
+    const int c = ValueTypeCode(v);
+    if (IsWideClass(c)) return HeldValue(v);
+    const bool isSigned = c == 2 || c == 4 || c == 6 || (c == kClassEnum && !IsUnsignedEnum(static_cast<TypeIndex>(v.type)));
+    return isSigned ? static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(low))) : low;
+}
+
 uint32_t EnumUnderlyingCode(TypeIndex type) {
     std::span<const uint8_t> rec = TypeRecordData(TypeResolveAlias(type));
     if (RecordByte(rec, 0) != kRecEnum || RecordByte(rec, 1) != kEntryType) return 0;
@@ -307,6 +322,7 @@ void ValueLoad(ExprValue& value) {
     const uint32_t address = ValueAddress(value, reg, isRegister);
     auto deliver = [&](uint32_t v, uint8_t state) {
         value.value = static_cast<int32_t>(v);
+        value.valueHigh = 0;
         value.state = state;
     };
     if (c == kClassFunction) {
@@ -353,8 +369,17 @@ void ValueLoad(ExprValue& value) {
             case 6: case 12:
                 v = isRegister ? reg : ExprTarget().ReadWord(address);
                 break;
+            case 7: case 13: {
+                // Low word first, in memory as in a register pair.
+                const uint32_t high = isRegister ? ExprTarget().FrameRegister((value.location + 1) & 31)
+                                                 : ExprTarget().ReadWord(address + 4);
+                deliver(isRegister ? reg : ExprTarget().ReadWord(address), kValueInteger);
+                value.valueHigh = static_cast<int32_t>(high);
+                value.minPrecedence = keep;
+                return;
+            }
             default:
-                value.state = 0;  // void, floating and 8-byte values are not delivered
+                value.state = 0;  // void and floating values are not delivered
                 value.minPrecedence = keep;
                 return;
         }
@@ -385,6 +410,26 @@ int ValueStore(ExprValue& target, ExprValue& source) {
         WriteUnit(address, unit, placed);
         const uint32_t top = width == 0 || width > 32 ? 0x80000000u : 1u << (width - 1);
         source.value = static_cast<int32_t>(SignedClass(c) && (field & top) ? field | ~mask : field);
+        source.valueHigh = 0;
+        return 0;
+    }
+    if (IsWideClass(c)) {
+        const uint64_t wide = IntegerValue64(source);
+        const auto low = static_cast<uint32_t>(wide), high = static_cast<uint32_t>(wide >> 32);
+        if (isRegister) {
+            const int r = target.location & 31;
+            for (int i = 0; i < 2; ++i) {
+                const int ri = (r + i) & 31;
+                const uint32_t word = i == 0 ? low : high;
+                if (const uint32_t slot = access.FrameRegisterSlot(ri)) WriteUnit(slot, 4, word);
+                else access.SetRegisterValue(ri, word);
+            }
+        } else {
+            WriteUnit(address, 4, low);
+            WriteUnit(address + 4, 4, high);
+        }
+        source.value = static_cast<int32_t>(low);
+        source.valueHigh = static_cast<int32_t>(high);
         return 0;
     }
     uint32_t size = 0;
@@ -410,6 +455,7 @@ int ValueStore(ExprValue& target, ExprValue& source) {
         WriteUnit(address, size, v);
     }
     source.value = static_cast<int32_t>(v);
+    source.valueHigh = 0;
     return 0;
 }
 

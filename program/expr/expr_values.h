@@ -27,6 +27,20 @@ int ValueTypeCode(const ExprValue& value);
 int TypeClassOf(TypeIndex type);
 // True for the pointer classes (records and base codes), not for aggregates.
 inline bool IsPointerClass(int c) { return c > 0 && c != kClassAggregate && (c & kClassPointer) != 0; }
+// The 8-byte integer classes: long long (7) and unsigned long long (13).
+inline bool IsWideClass(int c) { return c == 7 || c == 13; }
+// The integer a value holds, both words, as it stands (the upper word is 0
+// but for 8-byte integers).
+inline uint64_t HeldValue(const ExprValue& v) {
+    return static_cast<uint32_t>(v.value) | static_cast<uint64_t>(static_cast<uint32_t>(v.valueHigh)) << 32;
+}
+// The integer a value holds, converted to an 8-byte integer as C converts
+// it: 8-byte values whole, signed ones sign-extended, unsigned ones,
+// pointers and plain numbers above 0x7FFFFFFF zero-extended.
+uint64_t IntegerValue64(const ExprValue& v);
+// True when the enumeration's constants are unsigned (its underlying type is
+// an unsigned base type).
+bool IsUnsignedEnum(TypeIndex type);
 // A 32-bit value as an object of the value class holds it: char and short
 // sign-extended, unsigned char and short zero-extended, bool 0 or 1; other
 // classes unchanged.
@@ -56,12 +70,14 @@ uint32_t BitFieldUnitSize(const ExprValue& value);
 uint32_t BitFieldExtract(const ExprValue& value, uint32_t word, uint32_t address, bool haveWord, uint32_t& mask,
                          uint32_t& topBit);
 
-// Loads an object's value: integers (state 0x80) and pointers (0x40, an
-// array gives its address); structures, floats and functions stay unloaded.
+// Loads an object's value: integers (state 0x80, 8-byte ones with their
+// upper word) and pointers (0x40, an array gives its address); structures,
+// floats and functions stay unloaded.
 // A reference becomes the object it refers to.
 void ValueLoad(ExprValue& value);
-// Stores source's value into target by target's class; source's value
-// becomes the value as stored. 0 stored, 1 the target cannot be stored.
+// Stores source's value into target by target's class (8-byte integers
+// whole); source's value becomes the value as stored. 0 stored, 1 the
+// target cannot be stored.
 int ValueStore(ExprValue& target, ExprValue& source);
 
 }  // namespace orv

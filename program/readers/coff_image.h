@@ -14,7 +14,6 @@ struct CoffLineRange {
 };
 
 struct CoffImage {
-    uint16_t Magic = 0;
     uint16_t SectionCount = 0;
     uint32_t SymbolOffset = 0;
     uint32_t SymbolCount = 0;

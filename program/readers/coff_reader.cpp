@@ -31,12 +31,13 @@ bool FitsInFile(uint64_t offset, uint64_t size) { return offset + size <= Loader
 int ReadHeader(CoffImage& image) {
     std::vector<uint8_t> h;
     if (!ObjectReadRange(kHandleHeaders, 0, kCoffFileHeaderSize, h)) return kLoadBadFormat;
-    image.Magic = Get16(h.data());
+    // The magic number is not looked at: tool chains differ in it. A file
+    // of another kind (a PE image's "MZ" header read as COFF) is refused by
+    // the sizes its header gives, before anything is downloaded.
     image.SectionCount = Get16(h.data() + 2);
     image.SymbolOffset = Get32(h.data() + 8);
     image.SymbolCount = Get32(h.data() + 12);
     image.OptionalSize = Get16(h.data() + 16);
-    if (std::find(kCoffMagics.begin(), kCoffMagics.end(), image.Magic) == kCoffMagics.end()) return kLoadBadFormat;
     if (image.SectionCount >= kCoffMaxSections) return kLoadBadFormat;
     if (image.OptionalSize < kCoffOptionalMin || image.OptionalSize > kCoffOptionalMax) return kLoadBadFormat;
     if (image.SymbolOffset != 0 && !FitsInFile(image.SymbolOffset, uint64_t{image.SymbolCount} * kCoffSymbolSize))

@@ -4,16 +4,10 @@
 // Files that begin with the ELF magic go to the ELF reader.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string_view>
 
 namespace orv {
-
-// The magic numbers of the COFF files the V830 tool chain writes. Anything
-// else (a PE image, another processor's object) is refused before a byte
-// is downloaded.
-inline constexpr std::array<uint16_t, 1> kCoffMagics{0x0208};
 
 inline constexpr uint32_t kCoffFileHeaderSize = 20;
 inline constexpr uint32_t kCoffSectionHeaderSize = 40;

@@ -429,12 +429,12 @@ void CoffSymbolWalker::File(const Symbol& s) {
     fileName_ = name;
 }
 
-// A file whose entries held no function keeps no scope.
+// A file whose entries held no function keeps no scope: its statics (the
+// records behind it) belong to no code address.
 void CoffSymbolWalker::EndFile() {
     if (moduleOpen_ && ModuleEnd()) LoadFail(kLoadFull);
     moduleOpen_ = false;
-    if (fileOpen_ && !fileHasFunction_ && fileScope_ == static_cast<int32_t>(Symbols().ScopeCount) - 1)
-        DropLastScopeRecord();
+    if (fileOpen_ && !fileHasFunction_ && fileScope_ >= 0) DropFileScopeRecords(static_cast<uint32_t>(fileScope_));
     fileOpen_ = false;
 }
 

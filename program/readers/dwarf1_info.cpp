@@ -85,12 +85,13 @@ bool Dwarf1Walker::InsideFunction() const {
     return std::any_of(parents_.begin(), parents_.end(), [](const Parent& p) { return IsFunctionTag(p.Tag); });
 }
 
-// By name first, so a typed symbol is found even when another shares its
-// address; then by the exact address (names that differ in underscores).
+// By name (the look-up takes a leading underscore of the symbol in its
+// stride), so a typed symbol is found even when another shares its address.
+// A name that no symbol has types nothing: whatever symbol lies at that
+// address is another object. Only an entry without a name goes by address.
 void Dwarf1Walker::SetGlobal(TypeIndex type, uint32_t address, const std::string& name) {
-    TypeIndex r = 0;
-    if (!name.empty()) r = SetGlobalType(type, address, &name);
-    if (r == 0 && Mode() != 5) SetGlobalType(type, address, nullptr);
+    if (!name.empty()) SetGlobalType(type, address, &name);
+    else if (Mode() != 5) SetGlobalType(type, address, nullptr);
 }
 
 void Dwarf1Walker::Run() {

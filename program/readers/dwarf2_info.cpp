@@ -50,6 +50,7 @@ struct Entry {
     int32_t Type = -1;
     int32_t BitOffsetEncoding = -1;
     int32_t Value = 0;
+    bool ValueNegative = false;   // a constant below 0 in a signed form (gcc writes others unsigned)
     bool HasBitSize = false;
     bool Virtual = false;
     std::string Name;
@@ -115,6 +116,7 @@ private:
     void EndChildren();
     void CloseAggregate();
     void CloseArray();
+    void CloseEnum();
     void Put(std::vector<uint8_t>& b, std::initializer_list<uint8_t> bytes) { b.insert(b.end(), bytes); }
     void PutU32(std::vector<uint8_t>& b, uint32_t v) {
         for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
@@ -143,6 +145,17 @@ private:
     std::array<bool, kMaxNesting> opened_{};
     std::array<TypeIndex, kMaxNesting> functionType_{};
     std::array<uint32_t, kMaxNesting> paramCount_{};
+    // The code range of each open parent: its own (a function or a block
+    // with one), else the one it inherits; and that of the entry just handled.
+    struct CodeRange {
+        bool Known = false;
+        uint32_t Low = 0;
+        int32_t Extent = 0;
+    };
+    std::array<CodeRange, kMaxNesting> ranges_{};
+    CodeRange rangeNow_;
+    bool enumNegative_ = false;       // the open enumeration has a negative constant
+    bool enumTyped_ = false;          // its underlying type was given (DW_AT_type)
     int depth_ = 0;
     int skipDepth_ = 0;
     int32_t pendingFile_ = -1;       // 0-based scope index of a file without a range
@@ -209,11 +222,19 @@ void InfoReader::ReadUnits() {
         ld.UnitBase = unitBase_;
         ByteCursor h(sec_.Info, pos);
         const uint32_t length = h.U32();
-        h.U16();
-        const uint32_t abbrevOffset = h.U32();
-        h.U8();
+        const uint16_t version = h.U16();
         if (h.Failed() || length < 7 || length > sec_.Info.size() - pos - 4) BadFormat();
         unitEnd_ = unitBase_ + 4 + length;
+        if (version != 2) {
+            // A unit of another version is laid out otherwise (DWARF 5 has
+            // another header): it is passed over whole, and the load says so.
+            if (ld.UnreadDwarfVersion == 0) ld.UnreadDwarfVersion = version;
+            pos = unitEnd_;
+            continue;
+        }
+        const uint32_t abbrevOffset = h.U32();
+        h.U8();
+        if (h.Failed()) BadFormat();
         LoadAbbreviations(abbrevOffset);
         const uint32_t pages = (unitEnd_ - unitBase_) / kSlotsPerPage + 1;
         if (TypeSlotMapGrow(pages * kSlotsPerPage - 1)) Stop(kLoadFull);
@@ -347,7 +368,10 @@ void InfoReader::ApplyValue(uint32_t attribute, uint32_t form, uint32_t value, E
         e.Value = v;
         e.HasBitSize = true;
         break;
-    case 0x1C: e.Value = v; break;
+    case 0x1C:
+        e.Value = v;
+        e.ValueNegative = form == 13 && v < 0;
+        break;
     case 0x10:
         e.StmtList = value;
         break;
@@ -446,13 +470,10 @@ void InfoReader::ReadAttributes(ByteCursor& spec, Entry& e) {
             if (form != 0) BadFormat();
             return;
         }
-        uint32_t attribute = name;
-        if (name > 0x4D) {
-            const bool user = name >= 0x2000 && name <= 0x3FF0;
-            const bool vendor = Mode() == 1 && name >= 0x283 && name <= 0x287;
-            if (name < 0x80 || (!user && !vendor)) BadFormat();
-            attribute = 0;  // decoded, then ignored
-        }
+        // An attribute the reader does not use (a later version's, such as
+        // DW_AT_ranges or DW_AT_noreturn, or a vendor's) is walked over by
+        // its form; only a form without a known size stops the reader.
+        const uint32_t attribute = name > 0x4D ? 0 : name;
         ReadForm(attribute, form, e, 0);
     }
 }
@@ -501,12 +522,14 @@ void InfoReader::ReadEntry() {
             if (depth_ >= kMaxNesting) BadFormat();
             parents_[depth_] = tag;
             opened_[depth_] = openedNow_;
+            ranges_[depth_] = rangeNow_.Known ? rangeNow_ : depth_ > 0 ? ranges_[depth_ - 1] : CodeRange{};
             functionType_[depth_] = functionNow_;
             paramCount_[depth_] = 0;
             ++depth_;
         }
         openedNow_ = false;
         functionNow_ = 0;
+        rangeNow_ = CodeRange{};
         return;
     }
     if (haveSimple_) Store(EntryIndex(entryOffset), simple_);
@@ -564,6 +587,7 @@ void InfoReader::Handle(uint32_t tag, bool hasChildren, uint32_t entryOffset, En
             FrameAppendName(name);
             uint8_t leaf[5];
             FrameAppend(std::span<const uint8_t>(leaf, NumberLeafWrite(leaf, e.Value)));
+            if (e.ValueNegative) enumNegative_ = true;
         }
         break;
     case kTagArray:
@@ -609,13 +633,24 @@ void InfoReader::Handle(uint32_t tag, bool hasChildren, uint32_t entryOffset, En
     case kTagSubprogram:
     case kTagInlined: HandleFunction(tag, hasChildren, entryOffset, e); break;
     case kTagBlock:
-        if (InsideFunction() && e.LowPc != 0xFFFFFFFF) {
+        if (InsideFunction()) {
+            // A block without a range of its own (gcc gives a split one
+            // DW_AT_ranges, which this reader does not read) belongs to its
+            // enclosing scope: it gets that scope's range, so that its
+            // variables are not taken for those of a block before it.
+            CodeRange range;
+            if (e.LowPc != 0xFFFFFFFF)
+                range = {true, e.LowPc, e.HighPc == 0xFFFFFFFF ? 0 : static_cast<int32_t>(e.HighPc - e.LowPc)};
+            else if (depth_ > 0)
+                range = ranges_[depth_ - 1];
+            if (!range.Known) break;
             ScopeRecord r;
             r.Kind = kScopeBlock;
-            r.Location = static_cast<int32_t>(e.LowPc);
-            r.Extent = e.HighPc == 0xFFFFFFFF ? 0 : static_cast<int32_t>(e.HighPc - e.LowPc);
+            r.Location = static_cast<int32_t>(range.Low);
+            r.Extent = range.Extent;
             r.Name = 1;
             if (AddScopeRecord(r)) Stop(kLoadFull);
+            rangeNow_ = range;
         }
         break;
     case kTagParam:
@@ -717,7 +752,20 @@ void InfoReader::StartEnum(uint32_t entryOffset, Entry& e) {
     frame_.Handle = 0;
     frame_.Next = 0;
     std::vector<uint8_t> head{kRecEnum, kRecAlias};
-    PutU32(head, e.ByteSize == 1 ? kBaseChar : e.ByteSize == 2 ? kBaseShort : kBaseInt);
+    // The underlying type: the one given, else by the size, signed until a
+    // constant shows otherwise (see CloseEnum).
+    TypeIndex underlying = e.ByteSize == 1 ? kBaseChar : e.ByteSize == 2 ? kBaseShort : kBaseInt;
+    enumTyped_ = false;
+    enumNegative_ = false;
+    if (e.HasOwnType) {
+        const TypeIndex given = TypeResolveAlias(static_cast<TypeIndex>(e.Type));
+        if (given == kBaseChar || given == kBaseShort || given == kBaseInt || given == kBaseUChar ||
+            given == kBaseUShort || given == kBaseUInt) {
+            underlying = given;
+            enumTyped_ = true;
+        }
+    }
+    PutU32(head, underlying);
     std::string_view name = e.Name;
     if (name.starts_with("_")) name.remove_prefix(1);
     PutName(head, name);
@@ -788,6 +836,7 @@ void InfoReader::HandleFunction(uint32_t tag, bool hasChildren, uint32_t entryOf
     body.Extent = static_cast<int32_t>(high - e.LowPc);
     body.Name = 1;
     if (AddScopeRecord(body)) Stop(kLoadFull);
+    rangeNow_ = {true, e.LowPc, body.Extent};
     if (pendingFile_ >= 0) {
         ScopeRecord& file = ScopeAt(static_cast<uint32_t>(pendingFile_));
         if (file.Location == -1 && file.Extent == 0) {
@@ -872,6 +921,18 @@ void InfoReader::CloseAggregate() {
     }
 }
 
+// An enumeration whose type the entry did not give and whose constants are
+// none of them negative is unsigned, as gcc makes it (so that arithmetic on
+// it is computed as C computes it).
+void InfoReader::CloseEnum() {
+    std::vector<uint8_t>& buf = *frame_.Buffer;
+    if (enumTyped_ || enumNegative_ || frame_.Next < 6) return;
+    uint32_t base = 0;
+    for (int i = 0; i < 4; ++i) base |= static_cast<uint32_t>(buf[2 + i]) << (8 * i);
+    const TypeIndex unsignedBase = base == kBaseChar ? kBaseUChar : base == kBaseShort ? kBaseUShort : kBaseUInt;
+    for (int i = 0; i < 4; ++i) buf[2 + i] = static_cast<uint8_t>(unsignedBase >> (8 * i));
+}
+
 void InfoReader::CloseArray() {
     TypeIndex element = elementType_;
     for (size_t i = dims_.size(); i-- > 0;) {
@@ -907,6 +968,7 @@ void InfoReader::EndChildren() {
             if (!dims_.empty()) CloseArray();
             break;
         case kTagEnum:
+            CloseEnum();
             Store(frame_.Type, std::span<const uint8_t>(frame_.Buffer->data(), frame_.Next));
             frame_.Next = 0;
             if (enumPushed_) {

@@ -83,7 +83,15 @@ size_t LineProgram::Run() {
     if (c.Failed() || length > c.Left()) Stop(kLoadBadFormat);
     const size_t end = c.Pos() + length;
     c = ByteCursor(sec_.first(end), c.Pos());
-    c.U16();
+    const uint16_t version = c.U16();
+    if (c.Failed()) Stop(kLoadBadFormat);
+    if (version != 2 && version != 3) {
+        // Version 3 has version 2's header (the assembler writes it for
+        // -gdwarf-2); later ones are laid out otherwise: the program is
+        // passed over whole, and the load says so.
+        if (Loader().UnreadDwarfVersion == 0) Loader().UnreadDwarfVersion = version;
+        return end;
+    }
     const uint32_t headerLength = c.U32();
     if (c.Failed() || headerLength > c.Left()) Stop(kLoadBadFormat);
     const size_t programStart = c.Pos() + headerLength;

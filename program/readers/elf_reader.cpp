@@ -344,6 +344,7 @@ int LoadElfObject(std::string_view path, uint32_t flags) {
     LoaderState& ld = Loader();
     Symbols().DebugFormat = 1;
     ld.ReaderError = 0;
+    ld.UnreadDwarfVersion = 0;
     if (!(flags & kElfHandlesOpen)) {
         if (!ObjectHandlesOpen(path)) return kLoadNoFile;
     }

@@ -117,12 +117,13 @@ int AddScopeRecord(const ScopeRecord& record) {
     return 0;
 }
 
-void DropLastScopeRecord() {
+void DropFileScopeRecords(uint32_t file) {
     SymbolState& st = Symbols();
-    if (st.ScopeCount == 0 || KindOf(ScopeAt(st.ScopeCount - 1)) != kScopeFile) return;
-    const uint32_t dropped = st.ScopeCount;  // 1-based
-    --st.ScopeCount;
-    st.ScopeFill = st.ScopeFill >= kScopeRecordSize ? st.ScopeFill - kScopeRecordSize : 0;
+    if (file >= st.ScopeCount || KindOf(ScopeAt(file)) != kScopeFile) return;
+    const uint32_t dropped = file + 1;  // 1-based
+    st.ScopeCount = file;
+    // The pages stay; the next record goes where the dropped one was.
+    st.ScopeFill = st.Scopes.Has(file) ? (file % kScopesPerPage) * kScopeRecordSize : kPageSize;
     st.LastFileRecord = 0;
     st.LastBlockRecord = 0;
     for (uint32_t i = st.ScopeCount; i-- > 0;) {
@@ -206,7 +207,7 @@ uint32_t LocalByName(std::string_view name, uint32_t codeAddress) {
     if (st.ScopeCount == 0) return 0;
     uint32_t block = LocalsBlockAt(codeAddress);
     uint32_t stackOffset = st.FrameBase;
-    uint32_t wordArguments = 0;
+    EntryArguments arguments;
     for (uint32_t guard = 0; block != 0 && guard <= st.ScopeCount; ++guard) {
         uint32_t match = 0;
         uint32_t examined = 0;
@@ -215,14 +216,12 @@ uint32_t LocalByName(std::string_view name, uint32_t codeAddress) {
             if (st.ParamsOnly) {
                 if (examined >= st.ParamCount) return true;
                 const uint32_t size = TypeSizeOf(static_cast<TypeIndex>(r.Type));
-                if (size > 4) {
-                    st.ArgumentLocation = stackOffset;
-                    stackOffset += size;
-                } else if (wordArguments < 4) {
-                    st.ArgumentLocation = 6 + wordArguments++;
+                const int32_t reg = arguments.RegisterFor(size);
+                if (reg >= 0) {
+                    st.ArgumentLocation = static_cast<uint32_t>(reg);
                 } else {
                     st.ArgumentLocation = stackOffset;
-                    stackOffset += 4;
+                    stackOffset += size > 4 ? size : 4;
                 }
             }
             ++examined;

@@ -19,10 +19,11 @@ inline bool IsVariableKind(uint8_t kind) { return kind >= kScopeStatic && kind <
 
 // 0 ok, 1 store full. Links file records and block records as they come.
 int AddScopeRecord(const ScopeRecord& record);
-// Takes back the newest record when it is a source file's (a file that
-// turned out to hold no function); its file link and the chain state are
-// restored.
-void DropLastScopeRecord();
+// Takes back a source file's record (0-based index) and every record after
+// it: a file that turned out to hold no function, with the statics that no
+// code address can reach. The file link before it and the chain state are
+// restored. Nothing happens when the record is not a file's.
+void DropFileScopeRecords(uint32_t file);
 // Record by 0-based index.
 ScopeRecord& ScopeAt(uint32_t index);
 // The name a variable record is known by: its own, with the "%%S"
@@ -41,9 +42,29 @@ uint32_t LocalsBlockAt(uint32_t codeAddress);
 // The block around inner that also holds ScopeAddress, or 0 at the function.
 uint32_t EnclosingBlock(uint32_t inner);
 
+// Where a function's arguments are while nothing of its prologue has run
+// (the stack walk's "arguments only", ParamsOnly): the first four of one to
+// four bytes arrive in r6 to r9, in order; the others are where their
+// records place them. One rule for the name look-up, the listings and the
+// stop report.
+class EntryArguments {
+public:
+    // The register of the next argument of that size, or -1.
+    int32_t RegisterFor(uint32_t size) {
+        if (size == 0 || size > 4 || words_ >= 4) return -1;
+        return static_cast<int32_t>(6 + words_++);
+    }
+
+private:
+    uint32_t words_ = 0;
+};
+
 // Variables by name and by place. LocalByName, StaticByName,
 // StaticNearAddress and VariableByLocation give a 0-based record index
 // (0 = none: index 0 is always a file record).
+// While ParamsOnly is set, only the arguments are looked at, and
+// ArgumentLocation is left with the found one's register (6 to 9) or, for
+// one that arrives on the stack, its stack address.
 uint32_t LocalByName(std::string_view name, uint32_t codeAddress);
 uint32_t StaticByName(std::string_view name, uint32_t codeAddress);
 uint32_t StaticNearAddress(uint32_t codeAddress, uint32_t address);

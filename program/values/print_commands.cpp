@@ -184,8 +184,7 @@ int ListScopeVariables(uint32_t block, const std::string& pattern) {
     const uint32_t end = b.Link > 0 ? static_cast<uint32_t>(b.Link) : st.ScopeCount;
     const bool paramsOnly = st.ParamsOnly != 0;
     uint32_t examined = 0;
-    uint32_t wordArguments = 0;
-    uint32_t stackOffset = st.FrameBase;
+    EntryArguments arguments;
     bool first = true;
     for (uint32_t i = block; i < end && i < st.ScopeCount; ++i) {
         const ScopeRecord& r = ScopeAt(i);
@@ -203,12 +202,10 @@ int ListScopeVariables(uint32_t block, const std::string& pattern) {
         v.type = r.Type;
         v.baseRegister = place.BaseRegister;
         if (paramsOnly) {
-            // Arguments of up to four bytes arrive in r6 to r9.
-            if (size > 0 && size <= 4 && wordArguments < 4) {
+            const int32_t reg = arguments.RegisterFor(size);
+            if (reg >= 0) {
                 v.kind = kScopeRegister;
-                v.location = static_cast<int32_t>(6 + wordArguments++);
-            } else {
-                (void)stackOffset;
+                v.location = reg;
             }
         }
         if (size == 0) continue;
@@ -318,7 +315,7 @@ void PrintExprCommand() {
         ReportError(msg::kDebugAreaFull);
         return;
     }
-    if (error == kExprSideEffect || error == kExprNoFrame || error == kExprNoPlace) {
+    if (error == kExprSideEffect || error == kExprNoFrame || error == kExprNoPlace || error == kExprUnsupported) {
         ReportError(ExprErrorMessage(error));
         return;
     }

@@ -148,30 +148,30 @@ void ScalarPrint(const ExprValue& v, uint32_t address, uint32_t registerValue, b
         case 7:
         case 13: {
             // 8-byte integers: the 32-bit formatter cannot take them whole,
-            // so the decimal text is made here and the words printed in hex.
-            // In registers they take two, low word first; a computed value
-            // has only its 32 bits.
+            // so the decimal text is made here and the words printed in hex,
+            // with no more digits than the value has, as for 4 bytes. In
+            // registers they take two, low word first; a value in hand has
+            // both words.
             uint32_t lo = 0, hi = 0;
             if (v.kind == kScopeRegister) {
                 lo = ExprTarget().FrameRegister(v.location & 31);
                 hi = ExprTarget().FrameRegister((v.location + 1) & 31);
-            } else if (v.kind == 0) {
-                lo = registerValue;
-                hi = code == 7 && (lo & 0x80000000u) ? 0xFFFFFFFFu : 0;
+            } else if (haveValue) {
+                lo = static_cast<uint32_t>(v.value);
+                hi = static_cast<uint32_t>(v.valueHigh);
             } else {
                 lo = ExprTarget().ReadWord(address);
                 hi = ExprTarget().ReadWord(address + 4);
             }
             const uint64_t raw = lo | static_cast<uint64_t>(hi) << 32;
             const std::string dec = code == 7 ? std::to_string(static_cast<int64_t>(raw)) : std::to_string(raw);
+            const std::string hex = hi ? FormatToString("%lx%08lx", hi, lo) : FormatToString("%lx", lo);
             if (!compact)
-                ConsolePrintf("%s (0x%lx%08lx)", dec, hi, lo);
+                ConsolePrintf("%s (0x%s)", dec, hex);
             else if (radix10)
                 ConsolePutString(dec);
-            else if (hi)
-                ConsolePrintf("%lx%08lx", hi, lo);
             else
-                ConsolePrintf("%lx", lo);
+                ConsolePutString(hex);
             return;
         }
         default:
@@ -445,10 +445,10 @@ void EnumPrint(TypeIndex type, int32_t value, bool compact) {
         }
         if (n != value || nameAt + length > rec.size()) continue;
         ConsolePutString(std::string_view(reinterpret_cast<const char*>(rec.data() + nameAt), length));
-        if (!compact) ConsolePrintf(" (%ld)", value);
+        if (!compact) ConsolePrintf(IsUnsignedEnum(type) ? " (%lu)" : " (%ld)", value);
         return;
     }
-    ConsolePrintf(" (%ld)", value);
+    ConsolePrintf(IsUnsignedEnum(type) ? " (%lu)" : " (%ld)", value);
 }
 
 std::vector<WalkedMember> StructMemberList(TypeIndex type) {
@@ -550,7 +550,7 @@ int ValuePrint(ExprValue& value, int mode) {
                 return 0;
             }
         }
-        if (code != 14 && code != 15 && code != 7 && code != 13 && code != 0) ValueLoad(value);
+        if (code != 14 && code != 15 && code != 0) ValueLoad(value);
     } else {
         ValuePrintInner(value, mode);
     }

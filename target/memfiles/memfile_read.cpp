@@ -118,9 +118,15 @@ MemFileResult SRecordRead(uint32_t offset, WrittenRange& written) {
     FileByteSource in;
     const uint64_t total = MemFiles().FileSize;
     SRecord record;
+    uint32_t dataRecords = 0;
+    // The last record was a count that matched: it vouches for the records
+    // before it, so the file may end there (srec_cat writes no end record
+    // when it knows no start address).
+    bool counted = false;
     for (;;) {
-        // The file ending before an end record means it is not complete.
-        if (!SRecordFindStart(in)) return MemFileResult::FormatError;
+        // Otherwise the file ending before an end record means it is not
+        // complete.
+        if (!SRecordFindStart(in)) return counted ? MemFileResult::Complete : MemFileResult::FormatError;
         if (TransferStep(FileProgress(), total)) return MemFileResult::Cancelled;
         switch (SRecordReadBody(in, record)) {
         case SRecordStatus::FormatError: return MemFileResult::FormatError;
@@ -129,9 +135,17 @@ MemFileResult SRecordRead(uint32_t offset, WrittenRange& written) {
         }
         // A record is written only after its checksum matched: a damaged
         // record puts nothing into memory.
+        counted = false;
         if (record.IsData()) {
             const MemFileResult r = WriteMapped(record.address + offset, record.data.data(), record.length, written);
             if (r != MemFileResult::Complete) return r;
+            ++dataRecords;
+        } else if (record.IsCount()) {
+            // The count is as wide as its address field; a count that does
+            // not match means records were lost or added.
+            const uint32_t mask = record.type == 5 ? 0xFFFF : 0xFFFFFF;
+            if (record.length != 0 || record.address != (dataRecords & mask)) return MemFileResult::RecordError;
+            counted = true;
         } else if (record.IsEnd()) {
             return MemFileResult::Complete;
         }

@@ -39,7 +39,7 @@ enum class MemFileResult : uint8_t {
     Complete,
     Cancelled,     // Esc
     FormatError,   // not S-records, or no end record
-    RecordError,   // bad type digit, count or checksum
+    RecordError,   // bad type digit, byte count, record count or checksum
     Unmapped,      // a record or piece reached an address outside the map
     TargetFailed,  // the probe refused a transfer (it reported its text)
     DiskFull,      // a short write to the file

@@ -37,8 +37,8 @@ private:
 
 enum class SRecordStatus : uint8_t {
     Ok,
-    // Not S-record text: a bad hex digit, a type without a layout (S4, S6)
-    // or the input ending inside a record.
+    // Not S-record text: a bad hex digit, a type without a layout (S4) or
+    // the input ending inside a record.
     FormatError,
     // A type mark that is no digit, a count too small for its address, or a
     // checksum that does not match.
@@ -52,13 +52,16 @@ struct SRecord {
     std::array<uint8_t, 255> data{};
 
     bool IsData() const { return type >= 1 && type <= 3; }
+    // S5 and S6 hold, in their address field, the number of data records
+    // before them.
+    bool IsCount() const { return type == 5 || type == 6; }
     bool IsEnd() const { return type >= 7; }
 };
 
 // Value of a hex digit in either case, -1 for any other character.
 int HexDigitValue(int c);
 
-// Address bytes of a record type; 0 for S4 and S6, which have no layout.
+// Address bytes of a record type; 0 for S4, which has no layout.
 int SRecordAddressBytes(int type);
 
 // Skips everything up to and including the next record mark ('S' in either

@@ -76,7 +76,8 @@ void PortOutCommand();  // PO
 // The size letter behind a command word of length n: handles a keyword
 // that already took the letter (DW, EB, PIW ...).
 void ScanCommandSizeLetter(int wordLength, bool allowAscii = false);
-// Refreshes the windows after a change unless a macro or input file runs.
+// Refreshes the windows after a change unless a macro or input file runs
+// or the target runs (the windows refresh at its stop).
 void RefreshAfterMemoryChange();
 // Reports a pending map error ("\n" and msg::kBusAddressMapError) and
 // clears it.

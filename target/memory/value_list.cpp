@@ -12,6 +12,8 @@
 #include "engine/session_state.h"
 #include "target/memory/memory_commands.h"
 #include "target/memory/target_memory.h"
+#include "target/probe/probe_state.h"
+#include "target/run/run_control.h"
 
 namespace orv {
 
@@ -73,6 +75,10 @@ bool ReadValueList(uint16_t sizeLetter, ValueList& list) {
 }
 
 void RefreshAfterMemoryChange() {
+    // While the target runs the windows wait for the stop: refreshed now,
+    // the Watch and Local windows would show only their "target running"
+    // line, as if the write had been refused.
+    if (TargetRunning()) return;
     if (MacroDepth() == 0 && CmdLine().InputFile == 0) RefreshAllWindows();
 }
 
@@ -90,6 +96,7 @@ int WriteValues(uint16_t sizeLetter, const ValueList& list, uint32_t& address) {
     Memory().MapStatus = 0;
     for (int i = 0; i < list.Count; ++i) {
         ErrorFlag() = 0;
+        Probe().ProbeAccessFailed = 0;
         const uint32_t v = list.Words[i];
         switch (sizeLetter) {
         case 'W':
@@ -118,7 +125,10 @@ int WriteValues(uint16_t sizeLetter, const ValueList& list, uint32_t& address) {
             return -1;
         }
         if (ErrorFlag()) {
-            ReportError(msg::kVerifyError);
+            // A read the probe failed (a flash sector that could not be
+            // read takes no write) has been said in the probe's own words:
+            // that is no verify error.
+            if (!(Probe().ProbeAccessFailed & kProbeReadFailed)) ReportError(msg::kVerifyError);
             return -1;
         }
     }

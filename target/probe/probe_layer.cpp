@@ -17,6 +17,7 @@
 #include "target/probe/probe_wrappers.h"
 #include "zel.h"
 #include "target/registers/register_table.h"
+#include "target/run/breakpoints.h"
 #include "target/run/run_state.h"
 
 namespace orv {
@@ -87,7 +88,7 @@ int32_t ProbeCheck(int32_t code) {
     NoBeepOnce() = 1;
     FetchPreparedText(code);
     if (code == ZEL_E_READ || code == ZEL_E_WRITE) {
-        p.ProbeAccessFailed = 1;
+        p.ProbeAccessFailed = code == ZEL_E_READ ? kProbeReadFailed : kProbeWriteFailed;
         ErrorFlag() = static_cast<uint16_t>(code);
     } else if (code == ZEL_E_WARNING) {
         ErrorFlag() = 0;
@@ -106,7 +107,7 @@ void ProbeCheckVoid(int32_t code) {
     }
     NoBeepOnce() = 1;
     FetchPreparedText(code);
-    if (code == ZEL_E_READ || code == ZEL_E_WRITE) p.ProbeAccessFailed = 1;
+    if (code == ZEL_E_READ || code == ZEL_E_WRITE) p.ProbeAccessFailed = code == ZEL_E_READ ? kProbeReadFailed : kProbeWriteFailed;
     ReportErrorClass(kPreparedCode, ErrClassString);
 }
 
@@ -287,7 +288,12 @@ int ProbeStopCheck() {
         pc = ProgramCounter();
     }
 
-    if (!(entry != 0 && entry == pc && Interp().CommandState != kStopRequested)) {
+    // A stop that the run goes on from keeps the recording: the hook's (the
+    // call is served) and a go's counted pass of a breakpoint (the trace
+    // must hold what ran up to the stop the user sees).
+    const bool countedPass = Interp().CommandState == kCmdStateGo && StopIsCountedPass(pc);
+    const bool goesOn = (entry != 0 && entry == pc) || countedPass;
+    if (!(goesOn && Interp().CommandState != kStopRequested)) {
         ProbeCheck(WZelTrace(Handle(), 0));
         p.PluginTargetRunning = 0;
         S().plugin.notify(104);

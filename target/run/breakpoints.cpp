@@ -591,6 +591,18 @@ int CheckBreakpointHit() {
     return matched && !realStop ? 1 : 0;
 }
 
+bool StopIsCountedPass(uint32_t pc) {
+    const BreakpointState& b = Breaks();
+    bool matched = false;
+    for (int i = 0; i < b.BreakpointCount; ++i) {
+        const BreakpointEntry& e = Entry(i);
+        if (e.State == kBreakDisabled || e.Address != pc) continue;
+        if (e.PassCount < 2) return false;
+        matched = true;
+    }
+    return matched;
+}
+
 int CheckPassCount(int index) {
     BreakpointState& b = Breaks();
     BreakpointEntry& e = Entry(index);

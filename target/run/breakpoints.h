@@ -58,6 +58,9 @@ void SetAccessBreakLines(AccessBreakLineFn line, AccessBreakCountFn count);
 // Matching after a stop: 1 when the run is to go on (only pass counts were
 // counted down), 0 for a real stop.
 int CheckBreakpointHit();
+// True when a stop at pc is a counted pass: enabled breakpoints are there
+// and each of them still has passes to count down, so the run goes on.
+bool StopIsCountedPass(uint32_t pc);
 // Entry index (0-based) hit after a step: 1 stop, 0 counted down.
 int CheckPassCount(int index);
 // After one machine step: 1 when the step ends the stepping.

@@ -87,6 +87,27 @@ int WriteCapturedLines(int first, int& rows) {
     return -1;
 }
 
+// The first frame of the page that ends with the newest frame. Frames take
+// one line or more (source lines, continuation records, time tags), so the
+// lines are counted, from the newest frame back, as the page will show them.
+int32_t LastPageStart(uint32_t form) {
+    TraceState& t = Trace();
+    const int rows = CommandRows() - kRowsAroundPage;
+    int32_t start = t.ListNewest;
+    int used = 0;
+    for (int32_t frame = t.ListNewest; frame >= t.ListOldest && used < rows;) {
+        t.TraceCurrentFrame = frame;
+        if (FormatFrameToHistory(form | kTracePrintWalkBack) != 0 || t.TraceCurrentFrame == kTraceEmptyFrame) break;
+        const int32_t shown = t.TraceCurrentFrame - 1;
+        used += static_cast<int>(HistoryTextLines().size());
+        if (used > rows && shown != t.ListNewest) break;
+        start = shown;
+        if (shown > frame) break;  // stepped back to the oldest: nothing before it
+        frame = shown - 1;
+    }
+    return start;
+}
+
 // Reacts to one line typed at the TD prompt; false ends TD.
 bool TraceDisplayKey(const std::string& line) {
     TraceState& t = Trace();
@@ -103,9 +124,7 @@ bool TraceDisplayKey(const std::string& line) {
     case '-': {
         const char next = static_cast<char>(std::toupper(static_cast<unsigned char>(argument.empty() ? 0 : argument[0])));
         if (next == 'B') {
-            // One frame a row, the page then ends with the newest frame.
-            const int32_t last = t.ListNewest - (CommandRows() - kRowsAroundPage) + 1;
-            t.TraceCurrentFrame = last < 0 ? 0 : last;
+            t.TraceCurrentFrame = LastPageStart(DisplayForm());
             TracePageShow(DisplayForm() | kTracePrintWalkBack);
         } else if (next == 'P') {
             TracePageMove(-1, DisplayForm(), argument.substr(1));

@@ -2,11 +2,18 @@
 // question, and a file that does not exist.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
+#include "engine/console/input_state.h"
 #include "program/load_test_support.h"
 #include "program/symbols/globals.h"
 #include "program/symbols/symbol_lookup.h"
+#include "engine/console/screen.h"
+#include "target/run/breakpoint_state.h"
+#include "target/run/run_state.h"
+#include "tests/target/memory_test_session.h"
 
 namespace orv {
 namespace {
@@ -75,6 +82,14 @@ TEST_F(LoadNameTest, RememberedNameLoadsOnceWithoutTheQuestion) {
     host_.queueChar('Y');
     out = Load("L", "");
     EXPECT_NE(out.find("Load " + In("prog.out")), std::string::npos) << out;
+
+    // A script's next line is a command, not the answer: with piped input
+    // the remembered program loads without the question.
+    Input().PipedInput = true;
+    out = Load("L", "");
+    EXPECT_EQ(out.find("Sure ?"), std::string::npos) << out;
+    EXPECT_NE(out.find("Load " + In("prog.out")), std::string::npos) << out;
+    Input().PipedInput = false;
 }
 
 TEST_F(LoadNameTest, MissingFileAndNoRememberedName) {
@@ -99,6 +114,56 @@ TEST_F(LoadNameTest, EscCancelsTheLoadWithoutAnError) {
 
     const std::string again = Load("L", In("prog"));
     EXPECT_NE(SymbolByName("_add", 2), 0u) << "the next load is not cancelled";
+}
+
+// The text screen after a failed load: the reader's message keeps its row
+// (the progress line's word goes on a row of its own), and one more row
+// says what the failure took with it; the breakpoints and the hook are gone
+// indeed, the breakpoints' text kept for BL.
+class LoadOnScreen : public testing::TargetSession {
+protected:
+    static std::vector<std::string> ScreenRows() {
+        std::vector<std::string> rows;
+        for (int r = 0; r < S().screen.ScreenRows; ++r) {
+            std::string text;
+            for (int c = 0; c < S().screen.ScreenColumns; ++c) text.push_back(static_cast<char>(CellCharAt(c, r)));
+            while (!text.empty() && (text.back() == ' ' || text.back() == 0)) text.pop_back();
+            rows.push_back(text);
+        }
+        return rows;
+    }
+    static bool HasRow(const std::vector<std::string>& rows, const std::string& text) {
+        return std::find(rows.begin(), rows.end(), text) != rows.end();
+    }
+};
+
+TEST_F(LoadOnScreen, AFailedLoadKeepsItsMessageAndSaysWhatWentWithIt) {
+    S().screen.CommandWindowRows = 12;
+    FitScreenRows(kWindowKindCommand);
+    const struct {
+        std::string file;
+        int message;
+    } cases[] = {{"nosuch.elf", msg::kFileNotFound},
+                 {FixturePath("v830/malformed/bad-form.elf"), msg::kBadDebugInfo}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Out(std::string("L ") + ORV_BUILD_DIR + "/examples/demo/demo.elf");
+        Out("BP scale");
+        ASSERT_EQ(Breaks().BreakpointCount, 1);
+        ASSERT_NE(Syscalls().SystemCallEntry, 0u);
+        Out("L " + c.file);
+        const std::vector<std::string> rows = ScreenRows();
+        std::string shown;
+        for (const std::string& r : rows) shown += r + "\n";
+        EXPECT_TRUE(HasRow(rows, MessageString(c.message).substr(1))) << shown;
+        EXPECT_TRUE(HasRow(rows, MessageString(msg::kLoadDroppedState).substr(1))) << shown;
+        EXPECT_TRUE(HasRow(rows, "Error")) << shown;
+        EXPECT_EQ(Breaks().BreakpointCount, 0);
+        EXPECT_EQ(Syscalls().SystemCallEntry, 0u);
+        Out("CLS");
+    }
+    // LP takes only the symbols with it.
+    EXPECT_NE(Out("LP nosuch.elf").find(MessageString(msg::kLoadDroppedSymbols)), std::string::npos);
 }
 
 }  // namespace

@@ -491,13 +491,27 @@ std::vector<uint8_t> CoffBuilder::Emit() {
         }
 
     ByteWriter file;
-    file.u16(damages_.has("coff-pe-magic") ? 0x5A4D : kCoffMagic);
-    file.u16(damages_.has("coff-many-sections") ? 300 : static_cast<uint32_t>(sections.size()));
-    file.u32(0);
-    file.u32(symbolsAt);
-    file.u32(count + (damages_.has("coff-symbols-past-eof") ? 1000 : 0));
-    file.u16(damages_.has("coff-optional-size") ? 8 : kOptionalSize);
-    file.u16(0x0103);
+    if (damages_.has("coff-pe-magic")) {
+        // The first 20 bytes of a DOS stub as every PE image starts: "MZ",
+        // 0x90 bytes on the last page, 3 pages, no relocations, a header of
+        // 4 paragraphs, no minimum and the most memory, ss 0, sp 0xB8, no
+        // checksum.
+        file.u16(0x5A4D);
+        file.u16(0x0090);
+        file.u32(0x00000003);
+        file.u32(0x00000004);
+        file.u32(0x0000FFFF);
+        file.u16(0x00B8);
+        file.u16(0);
+    } else {
+        file.u16(kCoffMagic);
+        file.u16(damages_.has("coff-many-sections") ? 300 : static_cast<uint32_t>(sections.size()));
+        file.u32(0);
+        file.u32(symbolsAt);
+        file.u32(count + (damages_.has("coff-symbols-past-eof") ? 1000 : 0));
+        file.u16(damages_.has("coff-optional-size") ? 8 : kOptionalSize);
+        file.u16(0x0103);
+    }
     uint32_t textSize = 0, dataSize = 0, bssSize = 0, textStart = 0, dataStart = 0;
     for (const ProgramSection& sec : sections) {
         if (sec.nobits) bssSize += sec.size;

@@ -25,7 +25,7 @@ const std::vector<DamageInfo>& AllDamages() {
         {"bad-abbrev-code", "an entry uses an abbreviation code that is not defined"},
         {"huge-abbrev-code", "an abbreviation and an entry use the code 0x0FFFFFFF"},
         {"bad-form", "an abbreviation uses the undefined form 0x7f"},
-        {"bad-attribute", "an abbreviation uses the attribute name 0x1000, defined by no DWARF version and outside the user range"},
+        {"bad-attribute", "an abbreviation uses the attribute name 0x1000, defined by no DWARF version and outside the user range (sound: a reader walks over it by its form)"},
         {"type-ref-out-of-unit", "a type reference points beyond the end of its unit"},
         {"loclist-out-of-range", "a variable's location-list offset lies beyond .debug_loc"},
         {"bad-location-op", "a variable's location ends inside the address operand of its DW_OP_addr"},
@@ -55,7 +55,7 @@ const std::vector<DamageInfo>& AllDamages() {
         {"vd-deep-blocks", "the first function holds 257 nested blocks: more than a reader keeps open"},
         {"vl-no-file", "the .vline records name functions at an address that no source file covers"},
         // COFF
-        {"coff-pe-magic", "the file header's magic is that of a PE image (\"MZ\")"},
+        {"coff-pe-magic", "the file begins with the header of a DOS or PE image (\"MZ\" and its fields)"},
         {"coff-many-sections", "the file header claims 300 sections"},
         {"coff-optional-size", "the optional header is said to be 8 bytes long"},
         {"coff-section-past-eof", "the first section with contents runs 64 bytes past the end of the file"},

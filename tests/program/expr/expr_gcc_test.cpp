@@ -4,6 +4,7 @@
 // assignments that leave the neighbouring fields alone.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "engine/errors.h"
@@ -136,6 +137,61 @@ TEST_F(GccExprTest, BreakpointsAtAddressExpressions) {
         Run("BP " + rows[i].args, 0xA1, 2);
         ASSERT_EQ(S().breakpoints.BreakpointCount, static_cast<int16_t>(i + 1)) << rows[i].args;
         EXPECT_EQ(S().breakpoints.BreakpointTable[i].Address, rows[i].address) << rows[i].args;
+    }
+}
+
+// 8-byte integers and an enumeration without negative constants: each
+// expression of wide_rows.h printed by "?" gives the value the same
+// expression has in the compiled C (the host build of wide_values.c printed
+// them at build time), signedness included.
+class GccWideValues : public LoadTest {
+protected:
+    void SetUp() override {
+        LoadTest::SetUp();
+        LoadGccProgram("wide.elf");
+    }
+};
+
+TEST_F(GccWideValues, ExpressionsGiveWhatTheCompiledCGives) {
+    std::ifstream expected(FixturePath("gcc/wide_values.expected"));
+    ASSERT_TRUE(expected.good());
+    int rows = 0;
+    for (std::string line; std::getline(expected, line);) {
+        const size_t tab = line.find('\t');
+        ASSERT_NE(tab, std::string::npos) << line;
+        const std::string text = line.substr(0, tab), value = line.substr(tab + 1);
+        const std::string out = Run("? " + text, 0xB9, 1);
+        // "(type ) value (0xhex)": the decimal value follows the type.
+        const size_t at = out.find(") ");
+        std::string shown = at == std::string::npos ? out : out.substr(at + 2);
+        shown = shown.substr(0, shown.find(' '));
+        EXPECT_EQ(shown, value) << text << ": " << out;
+        ++rows;
+    }
+    EXPECT_GE(rows, 40);
+}
+
+// 8-byte values print their hex digits as the 4-byte ones do, no more than
+// the value has; they are assigned whole; what the evaluator cannot compute
+// says so instead of "variable not found".
+TEST_F(GccWideValues, PrintingAssigningAndWhatIsNotComputed) {
+    EXPECT_NE(Run("? big", 0xB9, 1).find("(unsigned long long ) 4294967301 (0x100000005)"), std::string::npos)
+        << Run("? big", 0xB9, 1);
+    EXPECT_NE(Run("? neg", 0xB9, 1).find("(long long ) -5 (0xFFFFFFFFFFFFFFFB)"), std::string::npos)
+        << Run("? neg", 0xB9, 1);
+    EXPECT_NE(Run("? big & 5", 0xB9, 1).find("(unsigned long long ) 5 (0x5)"), std::string::npos)
+        << Run("? big & 5", 0xB9, 1);
+
+    Run("VAL big = big * 16 + 1", 0xB9, 3);
+    EXPECT_NE(Run("? big", 0xB9, 1).find("(unsigned long long ) 68719476817 (0x1000000051)"), std::string::npos)
+        << Run("? big", 0xB9, 1);
+    Run("VAL neg += 1", 0xB9, 3);
+    EXPECT_NE(Run("? neg", 0xB9, 1).find("(long long ) -4 "), std::string::npos) << Run("? neg", 0xB9, 1);
+
+    for (const char* text : {"\"text\"", "big + \"x\""}) {
+        const std::string out = Run(std::string("? ") + text, 0xB9, 1);
+        EXPECT_NE(out.find(MessageString(msg::kExprNotSupported)), std::string::npos) << text << ": " << out;
+        EXPECT_EQ(out.find(MessageString(msg::kNoSuchVariable)), std::string::npos) << text << ": " << out;
     }
 }
 

@@ -114,9 +114,10 @@ TEST_P(SignalProgram, ShowsTheValuesTheSourceDefines) {
         {"sizeof(unsigned long long)", "(uint ) 8 (0x8)"},
         {"sizeof big_total", "(uint ) 8 (0x8)"},
         {"sizeof(long)", "(uint ) 4 (0x4)"},
-        // An enumeration in arithmetic is an int.
-        {"gcol+1", "(int ) 6 (0x6)"},
-        {"-gcol", "(int ) -5 (0xFFFFFFFB)"},
+        // An enumeration without negative constants is unsigned, as gcc
+        // makes it, and computes as unsigned int.
+        {"gcol+1", "(uint ) 6 (0x6)"},
+        {"-gcol", "(uint ) 4294967291 (0xFFFFFFFB)"},
         // The structure main.c and signal_tables.c only declare.
         {"active->id", "(int ) 7 (0x7)"},
         {"active->taps[5]", "(uchar ) '\\x06'   6 (0x6)"},

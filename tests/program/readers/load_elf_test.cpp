@@ -341,6 +341,13 @@ TEST_F(CounterTest, MalformedFilesReportTheFormatErrorAndLeaveTheDebuggerUsable)
         const bool segments = f.ends_with("segment-past-eof.elf") || f.ends_with("short-program-header.elf");
         S().options.ToolChainMode = segments ? 5 : 16;
         const std::string out = Load("L", f);
+        if (f.ends_with("bad-attribute.elf")) {
+            // The sound variant: an attribute no DWARF version defines is
+            // walked over by its form, and the program loads whole.
+            EXPECT_EQ(out.find(MessageString(44)), std::string::npos) << out;
+            EXPECT_NE(Global("_add"), nullptr);
+            continue;
+        }
         EXPECT_NE(out.find(MessageString(44)), std::string::npos) << out;
         EXPECT_EQ(Symbols().GlobalCount, 0u) << "the partly read symbols are dropped";
         EXPECT_TRUE(S().options.ProgramFileName.empty());

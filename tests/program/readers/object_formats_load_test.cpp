@@ -123,10 +123,22 @@ TEST_F(FormatLoad, CoffWithoutASymbolTableLoadsItsSections) {
     EXPECT_EQ(word, static_cast<uint32_t>(-70000)) << "g_int downloaded";
 }
 
-TEST_F(FormatLoad, CoffOfAnotherMagicIsRefusedBeforeAnythingIsDownloaded) {
+// The magic number says nothing to the reader: a file that differs from a good one only there
+// loads like it. A DOS or PE image is refused all the same, by the sizes its header gives, and
+// before anything is downloaded.
+TEST_F(FormatLoad, CoffMagicIsNotCheckedButAForeignImageIsRefusedBeforeAnythingIsDownloaded) {
+    std::vector<uint8_t> f = ReadFileBytes(Formats("coff.out"));
+    f[0] = 0x4C;
+    f[1] = 0x01;
+    const std::string other = (temp_ / "othermagic.out").string();
+    std::ofstream(other, std::ios::binary).write(reinterpret_cast<const char*>(f.data()), static_cast<std::streamsize>(f.size()));
+    std::string out = LoadIn(4, other);
+    EXPECT_EQ(out.find(MessageString(msg::kBadDebugInfo)), std::string::npos) << out;
+    EXPECT_NE(Print("g_int").find("(int ) -70000"), std::string::npos) << Print("g_int");
+
     const std::vector<uint8_t> zeros(64, 0);
     ASSERT_EQ(ProbeWriteBlock(zeros.data(), 0x1000, 64), 0);
-    const std::string out = LoadIn(4, Formats("malformed/coff-coff-pe-magic.out"));
+    out = LoadIn(4, Formats("malformed/coff-coff-pe-magic.out"));
     EXPECT_NE(out.find(MessageString(msg::kBadDebugInfo)), std::string::npos) << out;
     std::vector<uint8_t> code(64);
     ASSERT_EQ(ProbeReadBlock(code.data(), 0x1000, 64), 0);
@@ -161,6 +173,29 @@ TEST_F(FormatLoad, CoffBlocksNestedBeyondTenCloseTheRightBlocks) {
     const auto coff = blocks();
     ASSERT_EQ(coff.size(), 10u);
     for (size_t i = 0; i < coff.size(); ++i) EXPECT_EQ(coff[i], dwarf[i]) << "block " << i;
+}
+
+// table.c holds data only: its file scope goes again when its entries end, and with it the file
+// statics that no code address could reach; deep.c keeps its records, and the global is there.
+TEST_F(FormatLoad, CoffFileWithoutFunctionsKeepsNoFileScope) {
+    ASSERT_EQ(LoadIn(4, Formats("coffcases.out")).find(MessageString(msg::kBadDebugInfo)), std::string::npos);
+    std::vector<std::string> files;
+    for (uint32_t i = 0; i < Symbols().ScopeCount; ++i) {
+        const ScopeRecord& r = ScopeAt(i);
+        if ((r.Kind & 0xFF) == kScopeFile) files.push_back(NameHandleToText(r.Name));
+        EXPECT_NE(ScopeVariableName(r), "limit") << "record " << i;
+    }
+    EXPECT_EQ(files, std::vector<std::string>{"deep.c"});
+    EXPECT_NE(Print("table[1]").find("(int ) 8"), std::string::npos) << Print("table[1]");
+}
+
+// gint is described at gun's address but has no symbol of its own: gun keeps its union type,
+// and gint is no variable of the program.
+TEST_F(FormatLoad, Dwarf1GlobalWithoutASymbolLeavesTheSymbolAtItsAddressAlone) {
+    ASSERT_EQ(LoadIn(16, Formats("overlay.elf")).find(MessageString(msg::kBadDebugInfo)), std::string::npos);
+    EXPECT_NE(Print("gun").find("(union un ) "), std::string::npos) << Print("gun");
+    EXPECT_NE(Print("gun.h").find("(short ) 7"), std::string::npos) << Print("gun.h");
+    EXPECT_NE(Print("gint").find(MessageString(msg::kNoSuchVariable)), std::string::npos) << Print("gint");
 }
 
 // fc's entry and the structure's begin in the same sixteen bytes of .vdebug: a key of a

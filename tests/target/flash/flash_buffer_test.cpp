@@ -22,6 +22,7 @@
 #include "target/run/run_state.h"
 #include "tests/target/run_test_support.h"
 #include "views/frame/window_side_state.h"
+#include "zelsim/error_text.h"
 #include "zelsim/flash_geometry.h"
 
 namespace orv {
@@ -162,6 +163,40 @@ TEST_F(FlashSession, WritesWhileRunningReachTheDeviceOnce) {
     Out("ESC");
     EXPECT_EQ(sim_->readBytes(0x404000, 2), (std::vector<uint8_t>{0x34, 0x12}));
     EXPECT_EQ(sim_->readBytes(0x406000, 3), (std::vector<uint8_t>{1, 2, 3}));
+}
+
+// A script answers no pause: with piped input the status listing runs on
+// into the second area, and the line after it arrives whole (a pause would
+// take its first byte as the key and run "ER").
+TEST_F(FlashSession, ZfStatDoesNotPauseForPipedInput) {
+    Input().PipedInput = true;
+    const std::string stat = Out("ZF S");
+    EXPECT_NE(stat.find("=== Flash ROM status / Address:00200000 - 0020FFFF"), std::string::npos) << stat;
+    EXPECT_EQ(stat.find(MessageString(msg::kBreakOrContinue)), std::string::npos) << stat;
+    const std::string ver = Out("VER");
+    EXPECT_EQ(ver.find(MessageString(msg::kCommandError)), std::string::npos) << ver;
+    EXPECT_NE(ver.find("ORVANTE"), std::string::npos) << ver;
+    Input().PipedInput = false;
+}
+
+// A write into a sector that cannot be read is dropped, and the command
+// says why: the read's failure (the probe's own text), not a verify error
+// of a write that never took place.
+TEST_F(FlashSession, FailedSectorReadIsNoVerifyError) {
+    sim_->injectFailure(zelsim::ZelFn::ReadMemory, ZEL_E_READ);
+    const std::string out = Out("E 400004,12");
+    EXPECT_EQ(out.find(MessageString(msg::kVerifyError)), std::string::npos) << out;
+    EXPECT_EQ(DecodeErrorCode(ErrorCode()).text, zelsim::ErrorText(ZEL_E_READ)) << out;
+    EXPECT_EQ(SectorState(0x400004), "Invalid");
+    EXPECT_EQ(Device(0x400004), 0xFF);
+
+    // The line assembler's write the same way.
+    sim_->injectFailure(zelsim::ZelFn::ReadMemory, ZEL_E_READ);
+    Out("A 400100");
+    const std::string assembled = Out("NOP");
+    EXPECT_EQ(assembled.find(MessageString(msg::kVerifyError)), std::string::npos) << assembled;
+    EXPECT_EQ(DecodeErrorCode(ErrorCode()).text, zelsim::ErrorText(ZEL_E_READ)) << assembled;
+    EXPECT_EQ(SectorState(0x400100), "Invalid");
 }
 
 // Reads: a Dirty sector from the buffer, Valid and Invalid ones from the

@@ -185,7 +185,8 @@ TEST_F(MemoryFiles, BinaryRoundTripIncludesTheEndByte) {
 
 // Files srec_cat wrote: 16-, 24- and 32-bit addresses, a header record, a
 // count record, lower-case digits, and the offset behind the name. (srec_cat
-// writes the end record only when it is given a start address.)
+// writes the end record only when it is given a start address; see
+// ReadsSrecCatFilesThatEndWithTheirCount for the files it writes without.)
 TEST_F(MemoryFiles, ReadsWhatSrecCatWrites) {
     const std::vector<uint8_t> bytes = Pattern(300, 11);
     WriteFile("data.bin", std::string(bytes.begin(), bytes.end()));
@@ -220,6 +221,38 @@ TEST_F(MemoryFiles, ReadsWhatSrecCatWrites) {
     }
 }
 
+// srec_cat's own default: no start address, so no end record; the file
+// ends with the count of its data records (S5, or S6 past 65535 records).
+// The count vouches that every record arrived, and srec_info agrees with
+// what RD puts into memory.
+TEST_F(MemoryFiles, ReadsSrecCatFilesThatEndWithTheirCount) {
+    struct Case {
+        const char* generate;
+        const char* countRecord;
+        uint32_t first, last;
+    } cases[] = {{"-generate 0x1000 0x1100 -constant 0x5A", "S5", 0x1000, 0x10FF},
+                 {"-generate 0x100000 0x200010 -constant 0xA5 -obs=16", "S6", 0x100000, 0x20000F}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.generate);
+        int status = -1;
+        Shell(std::string("srec_cat ") + c.generate + " -o counted.s", &status);
+        ASSERT_EQ(status, 0);
+        const std::string text = ReadFile("counted.s");
+        const size_t lastRecord = text.rfind('S');
+        ASSERT_EQ(text.substr(lastRecord, 2), c.countRecord) << "srec_cat ends the file with its count";
+        const std::string info = Shell("srec_info counted.s");
+        char range[64];
+        std::snprintf(range, sizeof range, "Data:   %04X - %04X", c.first, c.last);
+        ASSERT_NE(info.find(range), std::string::npos) << info;
+
+        const std::string out = Out("RD counted.s");
+        EXPECT_NE(out.find(Complete(c.first, c.last)), std::string::npos) << out;
+        EXPECT_EQ(out.find(Msg(msg::kBadFileFormat)), std::string::npos) << out;
+        const std::vector<uint8_t> expected(c.last - c.first + 1, c.countRecord[1] == '5' ? 0x5A : 0xA5);
+        EXPECT_EQ(Bytes(c.first, c.last - c.first + 1), expected);
+    }
+}
+
 // What a damaged or strange file does: the message, and what reached
 // memory before the read stopped.
 TEST_F(MemoryFiles, ReadFailureTable) {
@@ -237,7 +270,15 @@ TEST_F(MemoryFiles, ReadFailureTable) {
         {"a changed data digit", good1 + "S1071004AABBCCDED6\r\n" + end, msg::kChecksumError, {1, 2, 3, 14, 0, 0, 0, 0}},
         {"no end record", good1 + good2, msg::kBadFileFormat, {1, 2, 3, 14, 0xAA, 0xBB, 0xCC, 0xDD}},
         {"S4", good1 + "S4071004AABBCCDDD6\r\n" + end, msg::kBadFileFormat, {1, 2, 3, 14, 0, 0, 0, 0}},
-        {"S6", good1 + "S6071004AABBCCDDD6\r\n" + end, msg::kBadFileFormat, {1, 2, 3, 14, 0, 0, 0, 0}},
+        {"a count record ends the file", good1 + good2 + "S5030002FA\r\n", -1, {1, 2, 3, 14, 0xAA, 0xBB, 0xCC, 0xDD}},
+        {"a 24-bit count record ends the file", good1 + good2 + "S604000002F9\r\n", -1,
+         {1, 2, 3, 14, 0xAA, 0xBB, 0xCC, 0xDD}},
+        {"a count that does not match", good1 + good2 + "S5030003F9\r\n" + end, msg::kChecksumError,
+         {1, 2, 3, 14, 0xAA, 0xBB, 0xCC, 0xDD}},
+        {"data after the count and no end record", good1 + "S5030001FB\r\n" + good2, msg::kBadFileFormat,
+         {1, 2, 3, 14, 0xAA, 0xBB, 0xCC, 0xDD}},
+        {"a count record with data bytes", good1 + "S6071004AABBCCDDD6\r\n" + end, msg::kChecksumError,
+         {1, 2, 3, 14, 0, 0, 0, 0}},
         {"a type that is no digit", good1 + "SX071004AABBCCDDD6\r\n" + end, msg::kChecksumError, {1, 2, 3, 14, 0, 0, 0, 0}},
         {"count too small", good1 + "S1021004E9\r\n" + end, msg::kChecksumError, {1, 2, 3, 14, 0, 0, 0, 0}},
         {"a letter that is no hex digit", good1 + "S1071004AABBCCGDD6\r\n" + end, msg::kBadFileFormat, {1, 2, 3, 14, 0, 0, 0, 0}},

@@ -115,8 +115,8 @@ TEST_F(FakeProbeTest, StatusCheckSetsFlagsByCode) {
         int32_t code;
         uint16_t flagBefore, flagAfter, accessFailed;
     } cases[] = {
-        {ZEL_E_READ, 0, ZEL_E_READ, 1},
-        {ZEL_E_WRITE, 0, ZEL_E_WRITE, 1},
+        {ZEL_E_READ, 0, ZEL_E_READ, kProbeReadFailed},
+        {ZEL_E_WRITE, 0, ZEL_E_WRITE, kProbeWriteFailed},
         {ZEL_E_WARNING, 5, 0, 0},
         {ZEL_E_STEP_EXCEPTION, 0, ZEL_E_STEP_EXCEPTION, 0},
         {ZEL_E_FLASH_PROGRAM, 0, ZEL_E_FLASH_PROGRAM, 0},

@@ -2,6 +2,7 @@
 // typed at the engine's prompt over the simulated board.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,29 @@ TEST_F(RunSession, MemoryWriteWhileRunningPausesAndResumes) {
     EXPECT_EQ(orv::Run().RunState, 1u) << "running again";
     EXPECT_TRUE(sim_->running());
     EXPECT_EQ(sim_->readBytes(0x2000, 1)[0], 0x55);
+    host_.SendChar(27);
+    Idle(8);
+    EXPECT_EQ(orv::Run().RunState, 0u);
+}
+
+// E while the target runs writes and says nothing more: the windows are
+// not asked to refresh meanwhile (the Watch window would turn into its
+// "target running" line, read as if the write had been refused); they
+// refresh at the stop.
+TEST_F(RunSession, EnterWhileRunningWritesAndAsksNoRefresh) {
+    Out("W 2000");
+    Out("G");
+    ASSERT_EQ(orv::Run().RunState, 1u);
+    host_.clearRequests();
+    for (const char* line : {"EB 2000,55", "EW 2010,1234"}) {
+        const std::string out = Out(line);
+        EXPECT_EQ(out.find(ToCp932("\n ターゲット実行中は使用できません")), std::string::npos) << line << out;
+        EXPECT_EQ(out.find(MessageString(msg::kVerifyError)), std::string::npos) << line << out;
+    }
+    EXPECT_EQ(sim_->readBytes(0x2000, 1)[0], 0x55);
+    EXPECT_EQ(sim_->readBytes(0x2010, 2), (std::vector<uint8_t>{0x34, 0x12}));
+    EXPECT_TRUE(std::none_of(host_.requests().begin(), host_.requests().end(),
+                             [](const auto& r) { return r.code == GuiReqRefreshWindows; }));
     host_.SendChar(27);
     Idle(8);
     EXPECT_EQ(orv::Run().RunState, 0u);

@@ -103,6 +103,24 @@ TEST_F(TraceDisplay, Keys) {
     EXPECT_EQ(Trace().TraceFullState, kTraceSwitchedOff) << "TD switched recording off";
 }
 
+// The last page ends with the newest frame however many lines the frames
+// before it take: lines are counted, not frames. Here the exchange before
+// the HALT takes five lines and the page two: the HALT shows, alone.
+TEST_F(TraceDisplay, LastPageCountsLinesNotFrames) {
+    Assemble(*sim_, 0x2000, {"MOV 0,r10", "MOV 1,r12", "ST.W r10,100[r0]", "CAXI 104[r0],r12", "HALT"});
+    sim_->setReg(ZEL_REG_PC, 0x2000);
+    const uint32_t h = Probe().ProbeHandle;
+    ASSERT_EQ(ZelTrace(h, 1), ZEL_OK);
+    sim_->runUntilStop(1000);
+    ASSERT_EQ(ZelTrace(h, 0), ZEL_OK);
+    Trace().TraceFullState = kTraceRecording;
+    ASSERT_EQ(Out("TD"), "\n Trace Data  = 1 to 5" + kPrompt);
+    const std::string page = Out("-B");
+    EXPECT_NE(page.find("\n      5 0000200C        0000 6800       HALT"), std::string::npos) << page;
+    EXPECT_EQ(page.find("CAXI"), std::string::npos) << "no frame cut at the page's top:" << page;
+    Out("Q");
+}
+
 // Line down at the newest output line while a page ended inside a frame
 // prints the frame's next line, then the next frame's first; Enter then
 // goes on from there.
