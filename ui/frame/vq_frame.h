@@ -239,6 +239,7 @@ private:
     views::StatusLineState statusLine_;
     uint32_t runningCounter_ = 0;
     bool runEcho_ = false;
+    bool runSeen_ = false;   // the heartbeat has seen the target running
     bool pcShown_ = false;
     uint32_t lastPcShown_ = 0;
     uint32_t reactivateCountdown_ = 0;

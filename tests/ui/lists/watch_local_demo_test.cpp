@@ -209,14 +209,13 @@ TEST_F(WatchLocalDemo, WatchesAndLocalsFollowTheDemo) {
         EXPECT_GE(LineWith(*watch, " 2| (uchar )mode"), 0) << Lines(*watch);
 
         // While the target runs the Watch window shows only the running
-        // line and refuses its commands with the status text.
+        // line, from the moment the run starts, and refuses its commands
+        // with the status text.
         TypeCommand(frame, QStringLiteral("BC *"));
         Key(frame, *watch, Qt::Key_F5);
         ASSERT_TRUE(BeatUntil(frame, [&] { return engine_.TargetRunning(); }, 50));
         Beats(frame, 3);
         ASSERT_TRUE(engine_.TargetRunning());
-        // A refresh while it runs (as a resize gives one).
-        watch->Refresh(true);
         ASSERT_EQ(watch->Tree().LineCount(), 1) << Lines(*watch);
         EXPECT_NE(FromCp932(watch->Tree().Line(0)).indexOf(QStringLiteral("ターゲット実行中")), -1)
             << Lines(*watch);
@@ -237,6 +236,19 @@ TEST_F(WatchLocalDemo, WatchesAndLocalsFollowTheDemo) {
 
         // Esc stops it; the refresh after the stop brings the watches back.
         Key(frame, *watch, Qt::Key_Escape);
+        ASSERT_TRUE(BeatUntil(frame, [&] { return Idle() && watch->Tree().LineCount() == 6; }, 3000)) << Lines(*watch);
+
+        // A run typed as G in the command window: the running line again.
+        TCMDWindow& command = *frame.CommandWindow();
+        frame.Client()->setActiveSubWindow(&command);
+        command.Grid()->setFocus();
+        QTest::keyClick(command.Grid(), Qt::Key_G);
+        QTest::keyClick(command.Grid(), Qt::Key_Return);
+        ASSERT_TRUE(BeatUntil(frame, [&] { return engine_.TargetRunning(); }, 50));
+        Beats(frame, 3);
+        ASSERT_TRUE(engine_.TargetRunning());
+        EXPECT_EQ(watch->Tree().LineCount(), 1) << Lines(*watch);
+        QTest::keyClick(command.Grid(), Qt::Key_Escape);
         ASSERT_TRUE(BeatUntil(frame, [&] { return Idle() && watch->Tree().LineCount() == 6; }, 3000)) << Lines(*watch);
 
         // F3 deletes every watch.
