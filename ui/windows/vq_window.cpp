@@ -147,8 +147,14 @@ void TVQWindow::ApplyLayout(int mode) {
         EvSize(0, grid_->size());
         return;
     } else if (kind_ != kWindowInspect && layout_->Right > layout_->Left && layout_->Bottom > layout_->Top) {
+        // A rectangle wholly outside the client (saved under a larger
+        // frame) would hide the window: it comes to the client's top-left
+        // quarter, as a restore would bring it.
+        const QSize client = frame_.Client()->viewport()->size();
+        const WindowRect r = KeepInClient(RectOf(*layout_), client.width(), client.height());
+        SetRect(*layout_, r);
         applying_ = true;
-        setGeometry(layout_->Left, layout_->Top, layout_->Right - layout_->Left, layout_->Bottom - layout_->Top);
+        setGeometry(r.Left, r.Top, r.Width(), r.Height());
         applying_ = false;
     }
     EvSize(0, grid_->size());
@@ -156,7 +162,7 @@ void TVQWindow::ApplyLayout(int mode) {
 }
 
 const LayoutRecord* TVQWindow::StoreLayout() {
-    if (layout_ == nullptr || storing_ || applying_ || mdiArea() == nullptr) return layout_;
+    if (layout_ == nullptr || storing_ || applying_ || restoring_ || mdiArea() == nullptr) return layout_;
     storing_ = true;
     iconic_ = isMinimized();
     ChildGeometry g;
@@ -236,8 +242,20 @@ void TVQWindow::changeEvent(QEvent* event) {
     if (event->type() != QEvent::WindowStateChange) return;
     const bool was = iconic_;
     iconic_ = isMinimized();
+    if (was && !iconic_ && !restoring_) {
+        // The library brings a restored window back to where it stood
+        // before it was minimised, over several steps; once they are done
+        // the record, still marked minimised, decides the place (the
+        // client's top-left quarter for a place outside the client).
+        restoring_ = true;
+        QTimer::singleShot(0, this, [this] {
+            restoring_ = false;
+            StoreLayout();
+            InvalidateWindow();
+        });
+        return;
+    }
     StoreLayout();
-    if (was && !iconic_) InvalidateWindow();
 }
 
 void TVQWindow::mousePressEvent(QMouseEvent* event) {

@@ -254,6 +254,7 @@ private:
     bool imageStale_ = false;
     bool storing_ = false;
     bool applying_ = false;
+    bool restoring_ = false;   // a restore from minimised is settling
     bool userDragging_ = false;
 
 protected:
