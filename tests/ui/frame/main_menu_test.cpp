@@ -289,6 +289,26 @@ TEST_F(MainMenu, ProbeSettingsOpenTheirDialogs) {
     EXPECT_TRUE(checked);
 }
 
+// "orvante demo.elf" (no init.mcr to load it): the program is loaded at the
+// first paint without a question, as the load command does it.
+TEST_F(MainMenu, AProgramNamedOnTheCommandLineIsLoadedAtStart) {
+    fs::remove("init.mcr");
+    bool checked = false;
+    WhenFrameReady([&](VQ_Frame& frame) {
+        ASSERT_TRUE(BeatUntil(frame, [&] { return Idle() && !engine_.StartupLoadPending(); }, 300));
+        EXPECT_EQ(engine_.LoadedProgram(), "demo.elf");
+        EXPECT_FALSE(OutputHas("Sure ?"));
+        EXPECT_TRUE(Boxes().empty()) << Boxes().front().text;
+        EXPECT_TRUE(frame.CommandEnabled(views::kCmReload));
+        EXPECT_GE(CodeRowOf("0004"), 0) << "crt0.s at the program's entry";
+        SaveArtifact(frame, "start-load.png");
+        checked = true;
+        frame.close();
+    });
+    EXPECT_EQ(OwlMain(ProgramStart{"demo.elf", "/opt/orv/bin/orvante", lockFolder_}, services_, engine_), 0);
+    EXPECT_TRUE(checked);
+}
+
 // Runs the Load dialog modally, as the user meets it, and chooses a file
 // from inside its own event loop.
 class ModalLoadDialog : public DialogService {
