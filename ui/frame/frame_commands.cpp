@@ -28,6 +28,7 @@
 #include "views/frame/project_session.h"
 #include "views/frame/project_state.h"
 #include "views/frame/window_side_state.h"
+#include "views/menu/load_command.h"
 #include "views/menu/menu_commands.h"
 
 namespace orv::ui {
@@ -178,7 +179,7 @@ void VQ_Frame::CmLoad() {
     // 2.
     FileData& data = app_->fileData;
     data.fileName.clear();
-    data.filter = std::string(TableString(engine_.ToolChainMode() == 5 ? str::kLoadFilterElf : str::kLoadFilterOut));
+    data.filter = views::LoadFilter(engine_.ToolChainMode());
     const std::string& folder = Project().LoadDirectory;
     data.initialDirectory = folder;
     // 3.

@@ -1,6 +1,28 @@
 #include "views/menu/load_command.h"
 
+#include "engine/string_table.h"
+#include "resources/string_names.h"
+
 namespace orv::views {
+
+namespace {
+
+constexpr int kDefaultToolChain = 16;
+
+std::string_view WithoutEndBars(std::string_view filter) {
+    while (!filter.empty() && filter.back() == '|') filter.remove_suffix(1);
+    return filter;
+}
+
+}  // namespace
+
+std::string LoadFilter(int toolChainMode) {
+    const int programs = toolChainMode == kDefaultToolChain ? str::kLoadFilterOut : str::kLoadFilterElf;
+    std::string filter(WithoutEndBars(StringTableEntry(programs)));
+    filter += '|';
+    filter += WithoutEndBars(StringTableEntry(str::kLoadFilterAll));
+    return filter;
+}
 
 std::string LoadCommandText(std::string_view file, bool reload) {
     std::string text = reload ? "LP \"" : "L \"";

@@ -9,6 +9,12 @@
 
 namespace orv::views {
 
+// The Load dialog's filter, "description|patterns|..." pairs (cp932): the
+// program files of the tool-chain mode (every -X mode names an ELF tool
+// chain, whose files are listed besides the .out files; without -X only the
+// .out files), then all files.
+std::string LoadFilter(int toolChainMode);
+
 // "L" (or "LP" for a reload), a blank and the file name in double quotes,
 // so that a name with blanks reaches the command whole.
 std::string LoadCommandText(std::string_view file, bool reload);

@@ -1,16 +1,20 @@
 // The main menu and the bars on the demo with the real engine: the Run menu
 // to a breakpoint and its greying while the target runs, Force break, Load
-// from a folder with a blank and a broken file, the tool-bar customisation
-// by its control ids, a font for the code window and About.
+// from a folder with a blank and a broken file, a program named on the
+// command line, the tool-bar customisation by its control ids, a font for
+// the code window, About, and Find next waiting for a find.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QListView>
 #include <QListWidget>
 #include <QTest>
 #include <QMenu>
-#include <QSpinBox>
+#include <QMenuBar>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QTimer>
 #include <QToolBar>
 #include <filesystem>
@@ -55,6 +59,22 @@ void Click(QDialog& dialog, const char* id) {
     auto* b = dialog.findChild<QAbstractButton*>(QString::fromLatin1(id));
     ASSERT_NE(b, nullptr) << id;
     b->click();
+}
+
+// The names the dialog lists in a folder, under its current filter, once
+// its listing (which comes from another thread) has arrived.
+QStringList ListedFiles(QFileDialog& dialog, const QString& folder) {
+    dialog.setDirectory(folder);
+    dialog.show();
+    auto* view = dialog.findChild<QListView*>(QStringLiteral("listView"));
+    QStringList names;
+    for (int i = 0; view != nullptr && i < 200 && names.isEmpty(); ++i) {
+        QTest::qWait(10);
+        for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+            names << view->model()->index(row, 0, view->rootIndex()).data().toString();
+    }
+    dialog.hide();
+    return names;
 }
 
 QAction* MenuAction(QMenu* menu, int id) {
@@ -130,10 +150,15 @@ TEST_F(MainMenu, LoadFromAFolderWithABlankAndABrokenFile) {
     }
     const std::string folder = fs::absolute("my demo").string();
     std::string chosen = folder + "/demo.elf";
+    QStringList listed;
     dialogs_.answers[kFileLoadDialogId] = [&](QDialog& d) {
         auto& dialog = static_cast<TFileLoadVQDialog&>(d);
         EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
-        EXPECT_TRUE(dialog.nameFilters().join(QString()).contains(QStringLiteral("*.[oO][uU][tT]")));
+        // The demo's -XG: the ELF tool chain's program files as a user reads
+        // them, then all files.
+        EXPECT_EQ(dialog.nameFilters(),
+                  (QStringList{QStringLiteral("実行ﾌｧｲﾙ (*.elf *.out)"), QStringLiteral("すべてのﾌｧｲﾙ (*)")}));
+        if (listed.isEmpty()) listed = ListedFiles(dialog, QString::fromStdString(folder));
         dialog.selectFile(QString::fromStdString(chosen));
         return int(QDialog::Accepted);
     };
@@ -144,6 +169,7 @@ TEST_F(MainMenu, LoadFromAFolderWithABlankAndABrokenFile) {
         frame.ExecuteCommand(views::kCmLoad);
         ASSERT_TRUE(BeatUntil(frame, [&] { return Idle(); }));
         EXPECT_EQ(engine_.LoadedProgram(), chosen);
+        EXPECT_TRUE(listed.contains(QStringLiteral("demo.elf"))) << listed.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(Boxes().empty()) << Boxes().front().text;
         EXPECT_EQ(plugin_.notified, std::vector<int>{80});
         EXPECT_TRUE(frame.CommandEnabled(views::kCmReload));

@@ -141,6 +141,19 @@ TEST(LoadCommand, TheNameIsQuotedWhole) {
     EXPECT_EQ(LoadCommandText("demo", true), "LP \"demo\"");
 }
 
+// Every -X mode names an ELF tool chain: its ELF files are offered; all
+// files always come last.
+TEST(LoadCommand, TheFilterFollowsTheToolChainMode) {
+    const std::pair<int, bool> modes[] = {{16, false}, {1, true}, {3, true}, {4, true}, {5, true}};
+    for (const auto& [mode, elf] : modes) {
+        const std::string filter = LoadFilter(mode);
+        EXPECT_EQ(filter.find("*.ELF") != std::string::npos, elf) << mode << " " << filter;
+        EXPECT_NE(filter.find("*.OUT|"), std::string::npos) << mode << " " << filter;
+        EXPECT_EQ(filter.substr(filter.size() - 4), "|*.*") << mode << " " << filter;
+        EXPECT_EQ(filter.find("||"), std::string::npos) << mode << " " << filter;
+    }
+}
+
 TEST(LoadCommand, ErrorBoxText) {
     struct Case {
         const char* name;
