@@ -36,7 +36,6 @@ namespace orv::ui {
 namespace {
 
 constexpr int kHeartbeatMs = 55;
-constexpr int kHelpOnFontDialog = 1016;
 // The window-side command that recomputes both scroll bars.
 constexpr int kGuiCmdUpdateScrollBars = 0x8009;
 
@@ -229,9 +228,8 @@ void VQ_Frame::CmFont() {
     TVQWindow* window = WindowOf(kind);
     if (window == nullptr) window = ActiveWindow();
     if (window == nullptr) return;
-    TFontDlg dialog(this, window->WindowFont(), [this] {
-        if (services_.help) services_.help->ShowContext(kHelpOnFontDialog);
-    });
+    // Help goes by the dialog's caption, as for every common dialog.
+    TFontDlg dialog(this, window->WindowFont(), [this](const QString& caption) { EvHelpRequest(caption); });
     const int result = services_.dialogs ? services_.dialogs->Exec(dialog, kFontDialogId) : QDialog::Rejected;
     if (result != QDialog::Accepted) return;
     window->SetFont(dialog.ChosenFont());

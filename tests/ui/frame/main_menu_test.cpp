@@ -228,11 +228,22 @@ TEST_F(MainMenu, CustomisationByControlIdsRebuildsTheBarAndSavesTheLine) {
         << saved;
 }
 
+// The font dialog starts from the window's font, offers the installed
+// fixed-pitch Japanese face, and its Help opens the font dialog's topic.
 TEST_F(MainMenu, AFontChangesTheCodeWindowsCellsAndAboutShowsTheVersion) {
-    int sizeBefore = 0;
+    double sizeBefore = 0;
+    QFont windowFont;
+    QString caption, face;
+    QStringList faces;
     dialogs_.answers[1543] = [&](QDialog& dialog) {
-        auto* size = dialog.findChild<QSpinBox*>(QStringLiteral("1138"));
+        caption = dialog.windowTitle();
+        auto* faceList = dialog.findChild<QComboBox*>(QStringLiteral("1136"));
+        face = faceList->currentText();
+        for (int i = 0; i < faceList->count(); ++i) faces << faceList->itemText(i);
+        auto* size = dialog.findChild<QDoubleSpinBox*>(QStringLiteral("1138"));
         sizeBefore = size->value();
+        EXPECT_NEAR(sizeBefore, windowFont.pixelSize() * 72.0 / dialog.logicalDpiY(), 0.05);
+        Click(dialog, "1038");
         size->setValue(size->value() * 2);
         Click(dialog, "1");
         return dialog.result();
@@ -249,9 +260,16 @@ TEST_F(MainMenu, AFontChangesTheCodeWindowsCellsAndAboutShowsTheVersion) {
         TCODEWindow& code = *frame.CurrentCodeWindow();
         frame.Client()->setActiveSubWindow(&code);
         const int height = code.CellHeight();
+        windowFont = code.WindowFont();
         frame.ExecuteCommand(views::kCmFont);
+        EXPECT_EQ(caption, QStringLiteral("ﾌｫﾝﾄの指定"));
+        EXPECT_EQ(face, windowFont.family());
+        EXPECT_TRUE(faces.contains(QStringLiteral("IPAGothic"))) << faces.join(QLatin1Char(',')).toStdString();
+        EXPECT_FALSE(faces.contains(QStringLiteral("IPAPGothic"))) << "a proportional face";
+        EXPECT_EQ(help_.contexts, std::vector<int>{1042});
         EXPECT_GT(sizeBefore, 0);
         EXPECT_GT(code.CellHeight(), height);
+        EXPECT_EQ(code.WindowFont().family(), windowFont.family());
         frame.ExecuteCommand(views::kCmAbout);
         EXPECT_EQ(product, FromCp932(*version_.Texts().productName));
         checked = true;
