@@ -77,8 +77,17 @@ views::MenuState VQ_Frame::MenuSnapshot() const {
         s.windowBarShown = app_->WindowBar != nullptr && !app_->WindowBar->isHidden();
     }
     const TVQWindow* active = ActiveWindow();
-    for (int id : kWindowCommands)
-        if (QAction* a = WindowCommand(active, id); a != nullptr && a->isEnabled()) s.windowCommands.push_back(id);
+    for (int id : kWindowCommands) {
+        const QAction* a = WindowCommand(active, id);
+        if (a == nullptr) continue;
+        // The search commands ask the window now: an action keeps the state
+        // its window's menu gave it when that menu last opened, and the bars
+        // ask between menus.
+        const bool enabled = id == views::kCmFind       ? active->FindEnabled()
+                             : id == views::kCmFindNext ? active->FindNextEnabled()
+                                                        : a->isEnabled();
+        if (enabled) s.windowCommands.push_back(id);
+    }
     return s;
 }
 

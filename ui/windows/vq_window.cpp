@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
+#include <functional>
 
 #include "ui/bridge/core_verbs.h"
 #include "ui/bridge/cp932_text.h"
@@ -87,6 +88,15 @@ void TVQWindow::BuildObjectMenu(const QString& caption) {
     copy->setData(kPageCopyCommand);
     connect(copy, &QAction::triggered, this, [this] { CmPageCopy(); });
     connect(objectMenu_, &QMenu::aboutToShow, this, [this] { frame_.EvInitMenuPopup(objectMenu_); });
+}
+
+void TVQWindow::RunMenuEnablers() {
+    const std::function<void(QMenu*)> run = [&run](QMenu* menu) {
+        emit menu->aboutToShow();
+        for (QAction* a : menu->actions())
+            if (a->menu() != nullptr) run(a->menu());
+    };
+    if (objectMenu_ != nullptr) run(objectMenu_);
 }
 
 void TVQWindow::AddFindCommands(QMenu* menu) {

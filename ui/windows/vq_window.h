@@ -157,6 +157,9 @@ public:
     virtual void CmFindNext() {}
     virtual bool FindEnabled() const { return false; }
     virtual bool FindNextEnabled() const { return false; }
+    // Runs the enablers of the window's menu (and its submenus) as its
+    // opening does, so that its actions' states are current.
+    void RunMenuEnablers();
 
     static constexpr int kSizeFromFont = 39030;
 

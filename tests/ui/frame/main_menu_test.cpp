@@ -25,6 +25,7 @@
 #include "ui/app/owl_main.h"
 #include "ui/bridge/core_verbs.h"
 #include "ui/bridge/cp932_text.h"
+#include "ui/dialogs/dialog_requests.h"
 #include "ui/dialogs/file_load_dialog.h"
 #include "ui/dialogs/progress_dialog.h"
 #include "ui/frame/mdi_client.h"
@@ -431,6 +432,55 @@ TEST_F(MainMenu, AFlashErrorDuringALoadShowsTheFlashDeviceBox) {
         EXPECT_EQ(engine_.ErrorCode(), 0);
         ASSERT_TRUE(BeatUntil(frame, [&] { return Idle(); }));
         SaveArtifact(frame, "menu-load-flash-error.png");
+        checked = true;
+        frame.close();
+    });
+    EXPECT_EQ(OwlMain(Start(), services_, engine_), 0);
+    EXPECT_TRUE(checked);
+}
+
+// Find next repeats the newest find: with no find history it is greyed in
+// the main menu and on the tool bar, in a window whose own menu has never
+// opened; once a find has a text it is enabled and finds the next match.
+TEST_F(MainMenu, FindNextWaitsForAFindText) {
+    dialogs_.answers[kDlgFind] = [&](QDialog& d) {
+        auto* text = d.findChild<QComboBox*>(QStringLiteral("text"));
+        text->setEditText(QStringLiteral("SYSC"));
+        Click(d, "1");
+        return d.result();
+    };
+    bool checked = false;
+    WhenFrameReady([&](VQ_Frame& frame) {
+        WaitReady(frame);
+        Project().ToolBarTable = {406, 482, 483, -2};
+        frame.RebuildToolBar();
+        QMenu* search = nullptr;
+        for (QAction* a : frame.menuBar()->actions())
+            if (a->menu() != nullptr && MenuAction(a->menu(), views::kCmFindNext) != nullptr) search = a->menu();
+        ASSERT_NE(search, nullptr);
+        const auto item = [&](int id) {
+            emit search->aboutToShow();
+            return MenuAction(search, id)->isEnabled();
+        };
+        const auto button = [&](int id) {
+            frame.IdlePass();
+            for (QAction* a : frame.Application()->ToolBar->actions())
+                if (a->data().toInt() == id) return a->isEnabled();
+            ADD_FAILURE() << "no button " << id;
+            return false;
+        };
+        for (int kind : {kWindowCommand, kWindowWatch}) {
+            frame.Client()->setActiveSubWindow(frame.WindowOf(kind));
+            EXPECT_TRUE(item(views::kCmFind)) << kind;
+            EXPECT_FALSE(item(views::kCmFindNext)) << kind;
+            EXPECT_FALSE(button(views::kCmFindNext)) << kind;
+        }
+        frame.Client()->setActiveSubWindow(frame.CommandWindow());
+        frame.ExecuteCommand(views::kCmFind);
+        ASSERT_TRUE(BeatUntil(frame, [&] { return Idle(); }));
+        EXPECT_EQ(dialogs_.asked, std::vector<int>{kDlgFind});
+        EXPECT_TRUE(item(views::kCmFindNext));
+        EXPECT_TRUE(button(views::kCmFindNext));
         checked = true;
         frame.close();
     });
