@@ -187,8 +187,9 @@ protected:
 
 private:
     void CreateDebuggerWindows();
-    // The first paint's last step, once the windows have settled: a program
-    // named at start is loaded, then the start-up macro may be typed.
+    // The first paint's last step for a program named at start, once the
+    // windows have settled: it is loaded, then the start-up macro may be
+    // typed.
     void StartupLoad();
     void BuildMenus();
     void EvDestroy();
