@@ -148,7 +148,7 @@ TEST_F(DemoSession, AProgramNamedAtStartIsLoadedWithoutAQuestion) {
         EXPECT_EQ(out.find("コマンド エラー"), std::string::npos) << options << "\n" << out;
     }
     const std::string out = Run("? 1+1\nEXIT\n", "-XG nosuch.elf");
-    EXPECT_NE(out.find("ﾛｰﾄﾞｴﾗｰ: "), std::string::npos) << out;
+    EXPECT_NE(out.find("ﾛｰﾄﾞｴﾗｰ: 指定ファイルがありません\n"), std::string::npos) << out;
     EXPECT_NE(After(out, "? 1+1").find("2"), std::string::npos) << out;
 }
 

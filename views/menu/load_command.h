@@ -27,8 +27,9 @@ struct LoadErrorState {
     std::string_view codeText;     // the string-table text the error code names
 };
 
-// The box text (cp932, leading line feeds and blanks skipped), or nothing
-// when the load needs no box: no error code, or one with bit value 0x8000.
+// The box text (cp932, leading line feeds and blanks skipped, the console's
+// overwritten progress lines left out), or nothing when the load needs no
+// box: no error code, or one with bit value 0x8000.
 std::optional<std::string> LoadErrorText(const LoadErrorState& state);
 
 inline constexpr const char* kFlashDeviceErrorText = "Flash ROM Device Error!";

@@ -166,6 +166,8 @@ TEST(LoadCommand, ErrorBoxText) {
         {"message text", {0x4000, "\n  broken file", 3, "code"}, "broken file"},
         {"flash", {0x0025, "msg", 2, "\n file"}, "Flash ROM Device Error!"},
         {"table text", {0x0025, "msg", 0, "\n 指定ファイルがありません"}, "指定ファイルがありません"},
+        {"progress line", {0x4000, "\n file missing\rError   ", 0, "code"}, "file missing"},
+        {"progress lines", {0x4000, "broken\r 10 %\r 20 %\nat 1000\rError   \n", 0, "code"}, "broken\nat 1000"},
     };
     for (const Case& c : cases) EXPECT_EQ(LoadErrorText(c.state), c.box) << c.name;
 }
