@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <deque>
 #include <iostream>
+#include <optional>
 #include <unistd.h>
 
 #include "console/pipe_input.h"
@@ -135,10 +136,19 @@ bool ConsoleHost::StartEngine(const std::string& optionTextCp932) {
     // The probe is opened before the engine starts, as the frame does; a
     // probe that cannot be opened ends the program (after its box).
     if (OpenProbe() != 0) return false;
-    // The terminal's windows exist before the engine starts: the start-up
-    // macro is typed at the first prompt, ahead of any piped line.
+    if (!Start(EngineEntry())) return false;
+    // A program named on the command line or in the response file is
+    // loaded without a question before the start-up macro runs, as the
+    // window program does once its windows exist.
+    if (StartupLoadPending()) {
+        if (const std::optional<std::string> box = RunLoadRequest("", false))
+            services_.MessageBox(*box, TableText(str::kLoadError), MbIconExclamation | MbOk | MbTaskModal);
+    }
+    // The start-up macro is typed at the first prompt, ahead of any piped
+    // line.
     MarkWindowsReady();
-    return Start(EngineEntry());
+    ProcessInput();
+    return true;
 }
 
 void ConsoleHost::ShowLine(const std::string& utf8) {

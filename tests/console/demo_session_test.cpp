@@ -130,6 +130,28 @@ TEST_F(DemoSession, StartupMacroRunsBeforeThePipedLines) {
     EXPECT_EQ(out.find("コマンド エラー"), std::string::npos) << out;
 }
 
+// A program named on the command line, or in a response file, is loaded at
+// start without a question, before the first piped line; one that cannot be
+// loaded says so in the load-error box and the session goes on.
+TEST_F(DemoSession, AProgramNamedAtStartIsLoadedWithoutAQuestion) {
+    {
+        std::ofstream f(fs::path(dir_) / "start.rsp", std::ios::binary);
+        f << "-XG\r\ndemo.elf\r\n";
+    }
+    for (const char* options : {"-XG demo.elf", "@start.rsp"}) {
+        const std::string out = Run("SYSC morva_syscall\nBP .demo.c:25\nG\nEXIT\n", options);
+        EXPECT_EQ(out.find("Sure ?"), std::string::npos) << options << "\n" << out;
+        EXPECT_LT(out.find("| =>0004|        movhi   hi(__stack_top), r0, sp\n"), out.find(">SYSC morva_syscall\n"))
+            << options << "\n" << out;
+        EXPECT_NE(After(out, "G").find("| =>0025|    history[ticks & 3] = level;\n"), std::string::npos)
+            << options << "\n" << out;
+        EXPECT_EQ(out.find("コマンド エラー"), std::string::npos) << options << "\n" << out;
+    }
+    const std::string out = Run("? 1+1\nEXIT\n", "-XG nosuch.elf");
+    EXPECT_NE(out.find("ﾛｰﾄﾞｴﾗｰ: 指定ファイルがありません\n"), std::string::npos) << out;
+    EXPECT_NE(After(out, "? 1+1").find("2"), std::string::npos) << out;
+}
+
 // C values at a stop: globals, a struct, the argument of the stopped function,
 // the call chain, the argument words and the return to the caller.
 TEST_F(DemoSession, ValuesCallChainAndReturnToCaller) {

@@ -96,6 +96,7 @@ public:
     bool RunWindowAction(const views::ViewAction& action) override;
 
     std::optional<std::string> LoadProgram(const std::string& file, bool reload) override;
+    bool StartupLoadPending() const override;
     std::string LoadedProgram() const override;
     int ToolChainMode() const override;
 

@@ -7,6 +7,7 @@ std::optional<std::string> CoreEngineBridge::LoadProgram(const std::string& file
     return RunLoadRequest(file, reload);
 }
 
+bool CoreEngineBridge::StartupLoadPending() const { return orv::StartupLoadPending(); }
 std::string CoreEngineBridge::LoadedProgram() const { return LoadedProgramName(); }
 int CoreEngineBridge::ToolChainMode() const { return LoadToolChainMode(); }
 

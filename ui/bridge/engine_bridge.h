@@ -201,6 +201,8 @@ public:
         (void)reload;
         return std::nullopt;
     }
+    // A program named in the start-up options waits for its load.
+    virtual bool StartupLoadPending() const { return false; }
     // The program loaded last (cp932), "" before the first load.
     virtual std::string LoadedProgram() const { return {}; }
     // The start-up option -X's tool-chain mode.

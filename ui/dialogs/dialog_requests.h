@@ -67,13 +67,17 @@ std::optional<std::string> AskInspectValue(const DialogHost& host, const AcceptT
 
 // 103, Memory window command 439: address and size typed as "address,size"
 // and read by the engine (hex address, decimal size); nothing on Cancel.
-// sizeText is the size field's initial text.
+// go, when given, takes the window there and answers whether it could; the
+// dialog stays open while it refuses. sizeText is the size field's initial
+// text.
 struct MemoryPlace {
     uint32_t address = 0;
     uint32_t size = 0;
     bool sizeGiven = false;
 };
-std::optional<MemoryPlace> AskMemoryAddress(const DialogHost& host, const std::string& sizeText = "");
+using GoToMemoryPlace = std::function<bool(const MemoryPlace& place)>;
+std::optional<MemoryPlace> AskMemoryAddress(const DialogHost& host, const GoToMemoryPlace& go = {},
+                                            const std::string& sizeText = "");
 
 // 104, Memory window command 440: pairs of address and data until Cancel.
 // write gets each address read by the engine and the data text, and answers

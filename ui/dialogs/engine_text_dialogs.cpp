@@ -80,8 +80,8 @@ private:
 
 class MemAdrDialog : public TDialogBase {
 public:
-    MemAdrDialog(const DialogHost& host, const std::string& sizeText)
-        : TDialogBase(host, kDlgMemoryAddress, MemoryAddressModel::kHelp) {
+    MemAdrDialog(const DialogHost& host, GoToMemoryPlace go, const std::string& sizeText)
+        : TDialogBase(host, kDlgMemoryAddress, MemoryAddressModel::kHelp), go_(std::move(go)) {
         setWindowTitle(QStringLiteral("ｱﾄﾞﾚｽ指定"));
         auto* grid = new QGridLayout;
         address_ = new HistoryCombo(this, kFieldLimit);
@@ -101,12 +101,17 @@ protected:
     void CmOk() override {
         model_.address.edit = address_->Cp932Text();
         model_.size = size_->Cp932Text();
-        const DialogEnd end = model_.Ok();
+        MemoryAddressModel::GoTo go;
+        if (go_) go = [this](uint32_t address, uint32_t size, bool sizeGiven) {
+            return go_(MemoryPlace{address, size, sizeGiven});
+        };
+        const DialogEnd end = model_.Ok(go);
         address_->Load(model_.address);
         if (end == DialogEnd::Close) accept();
     }
 
 private:
+    GoToMemoryPlace go_;
     MemoryAddressModel model_;
     HistoryCombo* address_;
     Cp932LineEdit* size_;
@@ -200,8 +205,9 @@ bool AskBreakpoint(const DialogHost& host) {
     return d.Run() == QDialog::Accepted;
 }
 
-std::optional<MemoryPlace> AskMemoryAddress(const DialogHost& host, const std::string& sizeText) {
-    MemAdrDialog d(host, sizeText);
+std::optional<MemoryPlace> AskMemoryAddress(const DialogHost& host, const GoToMemoryPlace& go,
+                                            const std::string& sizeText) {
+    MemAdrDialog d(host, go, sizeText);
     if (d.Run() != QDialog::Accepted) return std::nullopt;
     return MemoryPlace{d.Model().resultAddress, d.Model().resultSize, !d.Model().size.empty()};
 }

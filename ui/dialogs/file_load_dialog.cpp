@@ -1,26 +1,11 @@
 #include "ui/dialogs/file_load_dialog.h"
 
-#include <QStringList>
-
 #include "ui/bridge/cp932_text.h"
 #include "ui/dialogs/centre_over.h"
 
 namespace orv::ui {
 
-namespace {
-
-QString CaseBlindPattern(const QString& pattern) {
-    QString out;
-    for (QChar c : pattern) {
-        if (c.isLetter() && c.toLower() != c.toUpper()) out += QLatin1Char('[') + c.toLower() + c.toUpper() + QLatin1Char(']');
-        else out += c;
-    }
-    return out;
-}
-
-}  // namespace
-
-QString CaseBlindFilter(const std::string& tableFilter) {
+QStringList ReadableNameFilters(const std::string& tableFilter) {
     // "description|patterns|..." pairs; the patterns are separated by ';'.
     const QStringList parts = FromCp932(tableFilter).split(QLatin1Char('|'));
     QStringList filters;
@@ -30,11 +15,14 @@ QString CaseBlindFilter(const std::string& tableFilter) {
         const int open = description.indexOf(QLatin1Char('('));
         if (open > 0) description = description.left(open).trimmed();
         QStringList patterns;
-        for (const QString& p : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts))
-            patterns << CaseBlindPattern(p.trimmed());
+        for (const QString& p : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString pattern = p.trimmed().toLower();
+            // A name without an extension is a file too.
+            patterns << (pattern == QStringLiteral("*.*") ? QStringLiteral("*") : pattern);
+        }
         filters << description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     }
-    return filters.join(QStringLiteral(";;"));
+    return filters;
 }
 
 TFileLoadVQDialog::TFileLoadVQDialog(QWidget* frame, const std::string& tableFilter, const QString& initialDirectory)
@@ -42,7 +30,8 @@ TFileLoadVQDialog::TFileLoadVQDialog(QWidget* frame, const std::string& tableFil
     setOption(QFileDialog::DontUseNativeDialog, true);
     setFileMode(QFileDialog::ExistingFile);
     setAcceptMode(QFileDialog::AcceptOpen);
-    setNameFilter(CaseBlindFilter(tableFilter));
+    setNameFilters(ReadableNameFilters(tableFilter));
+    setFilter(filter() & ~QDir::CaseSensitive);
     if (!initialDirectory.isEmpty()) setDirectory(initialDirectory);
     CentreOver(*this, frame);
 }

@@ -1,8 +1,9 @@
 // The Load dialog: the window library's own file-open dialog (never the
-// desktop's), whose filter ignores the letter case of the extensions.
+// desktop's), whose filters ignore the letter case of the extensions.
 #pragma once
 
 #include <QFileDialog>
+#include <QStringList>
 #include <string>
 
 namespace orv::ui {
@@ -10,9 +11,10 @@ namespace orv::ui {
 // The file-open dialog's record id.
 inline constexpr int kFileLoadDialogId = 1536;
 
-// "text (*.OUT)|*.OUT||" (string 900 or 901, cp932) as a Qt name filter
-// whose patterns match either case: "text (*.[oO][uU][tT])".
-QString CaseBlindFilter(const std::string& tableFilter);
+// "text (*.ELF;*.OUT)|*.ELF;*.OUT|..." (cp932 pairs) as the name filters
+// the user reads: "text (*.elf *.out)", all files as "(*)". The dialog
+// matches the patterns in either case.
+QStringList ReadableNameFilters(const std::string& tableFilter);
 
 class TFileLoadVQDialog : public QFileDialog {
     Q_OBJECT

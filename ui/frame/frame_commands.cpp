@@ -32,6 +32,7 @@
 #include "views/frame/project_session.h"
 #include "views/frame/project_state.h"
 #include "views/frame/window_side_state.h"
+#include "views/menu/load_command.h"
 #include "views/menu/menu_commands.h"
 
 namespace orv::ui {
@@ -39,7 +40,6 @@ namespace orv::ui {
 namespace {
 
 constexpr int kHeartbeatMs = 55;
-constexpr int kHelpOnFontDialog = 1016;
 // The window-side command that recomputes both scroll bars.
 constexpr int kGuiCmdUpdateScrollBars = 0x8009;
 
@@ -81,7 +81,13 @@ void AddEnabledWindowCommands(const TVQWindow* window, std::vector<int>& enabled
                 std::find(seen.begin(), seen.end(), id) != seen.end())
                 continue;
             seen.push_back(id);
-            if (a->isEnabled()) enabled.push_back(id);
+            // The search commands ask the window now: an action keeps the state
+            // its window's menu gave it when that menu last opened, and the bars
+            // ask between menus.
+            const bool on = id == views::kCmFind       ? window->FindEnabled()
+                            : id == views::kCmFindNext ? window->FindNextEnabled()
+                                                       : a->isEnabled();
+            if (on) enabled.push_back(id);
         }
     };
     walk(window->ObjectMenu());
@@ -204,7 +210,7 @@ void VQ_Frame::CmLoad() {
     // 2.
     FileData& data = app_->fileData;
     data.fileName.clear();
-    data.filter = std::string(TableString(engine_.ToolChainMode() == 5 ? str::kLoadFilterElf : str::kLoadFilterOut));
+    data.filter = views::LoadFilter(engine_.ToolChainMode());
     const std::string& folder = Project().LoadDirectory;
     data.initialDirectory = folder;
     // 3.
@@ -254,9 +260,8 @@ void VQ_Frame::CmFont() {
     TVQWindow* window = WindowOf(kind);
     if (window == nullptr) window = ActiveWindow();
     if (window == nullptr) return;
-    TFontDlg dialog(this, window->WindowFont(), [this] {
-        if (services_.help) services_.help->ShowContext(kHelpOnFontDialog);
-    });
+    // Help goes by the dialog's caption, as for every common dialog.
+    TFontDlg dialog(this, window->WindowFont(), [this](const QString& caption) { EvHelpRequest(caption); });
     const int result = services_.dialogs ? services_.dialogs->Exec(dialog, kFontDialogId) : QDialog::Rejected;
     if (result != QDialog::Accepted) return;
     window->SetFont(dialog.ChosenFont());

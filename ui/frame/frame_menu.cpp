@@ -8,6 +8,7 @@
 #include "ui/bridge/cp932_text.h"
 #include "ui/frame/control_bars.h"
 #include "ui/frame/vq_frame.h"
+#include "ui/windows/vq_window.h"
 #include "views/menu/main_menu.h"
 #include "views/menu/menu_commands.h"
 
@@ -65,6 +66,9 @@ void VQ_Frame::BuildMenus() {
 }
 
 void VQ_Frame::UpdateCommandStates(QMenu* menu) {
+    // The active window's commands in this menu are enabled as its own menu
+    // would be, were it opening now.
+    if (TVQWindow* active = ActiveWindow()) active->RunMenuEnablers();
     const views::MenuState state = MenuSnapshot();
     for (QAction* a : menu->actions()) {
         if (a->menu() != nullptr || a->isSeparator()) continue;

@@ -227,7 +227,12 @@ void VQ_Frame::ServeFind() {
     f.MatchColumn = static_cast<uint16_t>(a.Word(3));
     f.PreviousMatchLine = a.SignedWord(4);
     const bool repeat = (flags & kRepeat) != 0 || (a.Word(0) & kRepeatInKind) != 0;
+    // A new search of the command output: downwards it starts at the
+    // view's first line.
+    constexpr uint32_t kCommandOutput = 1;
+    if ((a.Word(0) & 0xFF) == kCommandOutput && f.PreviousMatchLine == 0) w->SetDownwardStart(a.SignedWord(6));
     const int found = FindInWindow(*w, repeat, a.SignedWord(2), std::numeric_limits<int64_t>::max());
+    w->SetDownwardStart(-1);
     a.SetWord(12, static_cast<uint32_t>(found));
     // The direction is bit 0 alone: the disassembly's kept bit 15 must not
     // turn an upward search into a downward one.

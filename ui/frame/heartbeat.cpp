@@ -97,6 +97,14 @@ void VQ_Frame::Heartbeat() {
     }
     // 8.
     if (side.WindowsClosing || destroyed_) return;
+    // The Watch window's values would be stale while the target runs: it
+    // shows the running line from the start of every run, however the run
+    // was started (the refresh after the stop brings the values back).
+    if (const bool running = engine_.TargetRunning(); running != runSeen_) {
+        runSeen_ = running;
+        TVQWindow* watch = WindowOf(kWindowWatch);
+        if (running && watch != nullptr && !watch->Iconic()) watch->Refresh(true);
+    }
     TVQStatusBar* bar = StatusBar();
     // 9.
     if (bar != nullptr) {

@@ -184,7 +184,9 @@ void VQ_Frame::CreateDebuggerWindows() {
     if (services_.ticks) services_.ticks->Start(kHeartbeatMs, [this] { Heartbeat(); });
     // 7.
     WindowSide().GuiReady = true;
-    engine_.SetWindowsReady();
+    // With a program to load first, the start-up macro waits for the load.
+    const bool startupLoad = engine_.StartupLoadPending();
+    if (!startupLoad) engine_.SetWindowsReady();
     RescaleChildren();
     // A project file without layouts: the windows are tiled.
     if (fresh) client_->CmTile();
@@ -203,7 +205,17 @@ void VQ_Frame::CreateDebuggerWindows() {
     ProjectLoadSection(kSectionPrj);
     // 10.
     if (Project().DecimalRadixSaved & 1) engine_.SetRadix(10);
+    // 12. Once the new windows have settled in the event loop.
+    if (startupLoad) QTimer::singleShot(0, this, [this] { StartupLoad(); });
     emit DebuggerWindowsCreated();
+}
+
+void VQ_Frame::StartupLoad() {
+    if (destroyed_ || closing_) return;
+    // A program named on the command line or in the response file is
+    // loaded without a question; the start-up macro is typed after it.
+    RunLoadCommand("", false);
+    engine_.SetWindowsReady();
 }
 
 // --- the window table ----------------------------------------------------------------

@@ -187,6 +187,10 @@ protected:
 
 private:
     void CreateDebuggerWindows();
+    // The first paint's last step for a program named at start, once the
+    // windows have settled: it is loaded, then the start-up macro may be
+    // typed.
+    void StartupLoad();
     void BuildMenus();
     void EvDestroy();
     void StoreFramePlacement();
@@ -239,6 +243,7 @@ private:
     views::StatusLineState statusLine_;
     uint32_t runningCounter_ = 0;
     bool runEcho_ = false;
+    bool runSeen_ = false;   // the heartbeat has seen the target running
     bool pcShown_ = false;
     uint32_t lastPcShown_ = 0;
     uint32_t reactivateCountdown_ = 0;

@@ -74,7 +74,9 @@ void TBreakWindow::RunActions(const views::ViewActions& actions) {
                 rest.insert(rest.end(), after.begin(), after.end());
             }
         } else if (a.kind == views::ViewAction::kFrame && a.code == views::kFrameAccessBreakSettings) {
-            AccessBreakSettingsDialog();
+            // The engine's refresh request reaches no window from here: the
+            // window shows the new events itself.
+            if (AccessBreakSettingsDialog()) RefreshFromEngine(false);
         } else {
             rest.push_back(a);
         }

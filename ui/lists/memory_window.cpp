@@ -79,9 +79,11 @@ void TMemoryWindow::RunActions(const views::ViewActions& actions) {
 }
 
 void TMemoryWindow::AskAddress() {
-    const std::optional<MemoryPlace> place = AskMemoryAddress(DialogHostOf(Frame()));
-    if (!place) return;
-    GoToAddress(place->address, place->sizeGiven ? place->size : 0);
+    // A place the window refuses (an unmapped address, more items than a
+    // line holds) keeps the dialog open with the message.
+    AskMemoryAddress(DialogHostOf(Frame()), [this](const MemoryPlace& place) {
+        return GoToAddress(place.address, place.sizeGiven ? place.size : 0);
+    });
 }
 
 void TMemoryWindow::AskData() {

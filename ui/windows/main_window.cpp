@@ -416,7 +416,9 @@ int TMainWindow::GetLineText(int, int line, std::string& text) {
     return 0;
 }
 
-bool TMainWindow::FindStart(int64_t&, int64_t&) {
+bool TMainWindow::FindStart(int64_t& start, int64_t&) {
+    if (downwardStart_ >= 0 && Finding().Downwards()) start = downwardStart_;
+    downwardStart_ = -1;
     restartLines_ = true;
     return true;
 }

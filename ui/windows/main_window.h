@@ -48,6 +48,9 @@ public:
 
     int GetLineText(int row, int line, std::string& text) override;
     bool FindStart(int64_t& start, int64_t& count) override;
+    // Where the next search starts when it goes downwards (the engine's
+    // start serves an upward one); -1 none.
+    void SetDownwardStart(int64_t line) { downwardStart_ = line; }
     // The text GetLineText gave last (the found line after a search).
     const std::string& LastLineText() const { return lastLineText_; }
     bool ScrollLineUp() override;
@@ -108,6 +111,7 @@ private:
     // The engine reads the output lines one after another from where the
     // last call left; a search starts that reading again.
     bool restartLines_ = false;
+    int64_t downwardStart_ = -1;
     std::string lastLineText_;
 };
 

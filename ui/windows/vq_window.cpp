@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
+#include <functional>
 
 #include "ui/bridge/core_verbs.h"
 #include "ui/bridge/cp932_text.h"
@@ -92,6 +93,15 @@ void TVQWindow::BuildObjectMenu() {
     connect(objectMenu_, &QMenu::aboutToShow, this, [this] { frame_.EvInitMenuPopup(objectMenu_); });
 }
 
+void TVQWindow::RunMenuEnablers() {
+    const std::function<void(QMenu*)> run = [&run](QMenu* menu) {
+        emit menu->aboutToShow();
+        for (QAction* a : menu->actions())
+            if (a->menu() != nullptr) run(a->menu());
+    };
+    if (objectMenu_ != nullptr) run(objectMenu_);
+}
+
 void TVQWindow::AddFindCommands(QMenu* menu) {
     QAction* find = menu->addAction(QStringLiteral("文字列の検索..(&F)"));
     find->setData(kFindCommand);
@@ -151,8 +161,14 @@ void TVQWindow::ApplyLayout(int mode) {
         EvSize(0, grid_->size());
         return;
     } else if (kind_ != kWindowInspect && layout_->Right > layout_->Left && layout_->Bottom > layout_->Top) {
+        // A rectangle wholly outside the client (saved under a larger
+        // frame) would hide the window: it comes to the client's top-left
+        // quarter, as a restore would bring it.
+        const QSize client = frame_.Client()->viewport()->size();
+        const WindowRect r = KeepInClient(RectOf(*layout_), client.width(), client.height());
+        SetRect(*layout_, r);
         applying_ = true;
-        setGeometry(layout_->Left, layout_->Top, layout_->Right - layout_->Left, layout_->Bottom - layout_->Top);
+        setGeometry(r.Left, r.Top, r.Width(), r.Height());
         applying_ = false;
     }
     EvSize(0, grid_->size());
@@ -160,7 +176,7 @@ void TVQWindow::ApplyLayout(int mode) {
 }
 
 const LayoutRecord* TVQWindow::StoreLayout() {
-    if (layout_ == nullptr || storing_ || applying_ || mdiArea() == nullptr) return layout_;
+    if (layout_ == nullptr || storing_ || applying_ || restoring_ || mdiArea() == nullptr) return layout_;
     storing_ = true;
     iconic_ = isMinimized();
     ChildGeometry g;
@@ -241,11 +257,26 @@ void TVQWindow::changeEvent(QEvent* event) {
     if (event->type() != QEvent::WindowStateChange) return;
     const bool was = iconic_;
     iconic_ = isMinimized();
+    // The area has just raised a new icon over the other windows, or taken one away.
+    const bool wasMinimised = (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized) != 0;
+    const bool iconsChanged = wasMinimised != iconic_ && mdiArea() != nullptr;
+    if (was && !iconic_ && !restoring_) {
+        // The library brings a restored window back to where it stood
+        // before it was minimised, over several steps; once they are done
+        // the record, still marked minimised, decides the place (the
+        // client's top-left quarter for a place outside the client).
+        restoring_ = true;
+        QTimer::singleShot(0, this, [this] {
+            restoring_ = false;
+            StoreLayout();
+            InvalidateWindow();
+        });
+        if (iconsChanged) frame_.Client()->CmArrangeIcons();
+        return;
+    }
     StoreLayout();
     if (was && !iconic_) InvalidateWindow();
-    // The area has just raised a new icon over the other windows.
-    const bool wasMinimised = (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized) != 0;
-    if (wasMinimised != isMinimized() && mdiArea() != nullptr) frame_.Client()->CmArrangeIcons();
+    if (iconsChanged) frame_.Client()->CmArrangeIcons();
 }
 
 void TVQWindow::mousePressEvent(QMouseEvent* event) {

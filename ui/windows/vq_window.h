@@ -164,6 +164,9 @@ public:
     virtual void CmFindNext() {}
     virtual bool FindEnabled() const { return false; }
     virtual bool FindNextEnabled() const { return false; }
+    // Runs the enablers of the window's menu (and its submenus) as its
+    // opening does, so that its actions' states are current.
+    void RunMenuEnablers();
 
     static constexpr int kSizeFromFont = 39030;
 
@@ -265,6 +268,7 @@ private:
     bool imageStale_ = false;
     bool storing_ = false;
     bool applying_ = false;
+    bool restoring_ = false;   // a restore from minimised is settling
     bool userDragging_ = false;
 
 protected:

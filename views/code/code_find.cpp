@@ -24,8 +24,10 @@ constexpr int kFindCommand = 1;
 constexpr int kFindSource = 2;
 constexpr int kFindDisassembly = 4;
 
-// The first line of the command output's view, counted from 0 at the oldest.
+// The first and the last line of the command output's view, counted from 0
+// at the oldest.
 int FirstViewLine() { return std::max(0, Screen().RingViewLines - HistoryRows()); }
+int LastViewLine() { return std::max(0, Screen().RingViewLines - 1); }
 
 // Marks the match on a row, or ">>>" at the right edge when it starts past
 // what the window shows.
@@ -82,10 +84,14 @@ void FindInCodeArea(int mode) {
     if (kind == kFindCommand) {
         const bool unmoved = f.MatchLine >= 0 && f.ViewLine == s.RingViewLines;
         if (!unmoved) f.MatchColumn = -1;
-        a.SetWord(2, static_cast<uint32_t>(unmoved ? f.MatchLine : FirstViewLine()));
+        // A new search takes in the whole view: upwards it starts at the
+        // view's last line; downwards at its first (word 6), which the
+        // window side takes once the direction is chosen.
+        a.SetWord(2, static_cast<uint32_t>(unmoved ? f.MatchLine : LastViewLine()));
         a.SetWord(3, static_cast<uint32_t>(f.MatchColumn));
         a.SetWord(4, unmoved ? static_cast<uint32_t>(f.MatchLine + 1) : 0);
         a.SetWord(5, 1);
+        a.SetWord(6, static_cast<uint32_t>(FirstViewLine()));
     } else if (kind == kFindSource) {
         const uint32_t line = c.CodeRowTable[cursorRow] & 0xFFFF;
         a.SetWord(2, line);

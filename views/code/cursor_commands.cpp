@@ -332,6 +332,9 @@ int InspectAtCursor(int flags) {
 
 int InspectExpression(int mode, uint32_t scope) {
     InputState& in = Input();
+    // A list window's place, taken before the evaluation can use the block.
+    const int windowColumn = Runtime().Args.SignedWord(0);
+    const int windowRow = Runtime().Args.SignedWord(1);
     ExprState& ex = S().expr;
     const std::string text = in.SharedTextBuffer;
     ex.ExprValidFrom = 0;
@@ -358,7 +361,10 @@ int InspectExpression(int mode, uint32_t scope) {
     }
     if (form == 0 || form == 2) {
         InspectRequest r;
-        if (!(mode & kInspectFromWindow)) {
+        if (mode & kInspectFromWindow) {
+            r.column = windowColumn;
+            r.row = windowRow;
+        } else {
             r.column = CodeArea().CodeCursorColumn;
             r.row = Screen().CodeCursorRow;
         }

@@ -34,7 +34,9 @@ int DisassemblyFieldText(std::string& out);
 // SharedTextBuffer already; low byte: the mode of InspectExpression).
 int InspectAtCursor(int flags);
 // Modes: 0 an Inspect window (request 1), 1 the value line at the prompt,
-// 2 both; kInspectFromWindow: the request carries no cursor cell.
+// 2 both; kInspectFromWindow: a list window asked, and the request carries
+// the place it left in words 0 and 1 of the request block (below its cursor
+// line) instead of the code cursor's cell.
 inline constexpr int kInspectFromWindow = 0x100;
 int InspectExpression(int mode, uint32_t scope);
 // The word at the cursor as a new watch (status text 725 when it cannot be).

@@ -40,7 +40,7 @@ MemoryAddressModel::MemoryAddressModel() {
     address.Load();
 }
 
-DialogEnd MemoryAddressModel::Ok() {
+DialogEnd MemoryAddressModel::Ok(const GoTo& go) {
     const std::string where = address.Commit();
     const std::string n = FieldText(size);
     // Without a size the engine keeps the window's own.
@@ -55,6 +55,7 @@ DialogEnd MemoryAddressModel::Ok() {
     resultAddress = words.Word(0);
     resultSize = words.Word(1);
     words = saved;
+    if (go && !go(resultAddress, resultSize, !n.empty())) return DialogEnd::StayOpen;
     return DialogEnd::Close;
 }
 

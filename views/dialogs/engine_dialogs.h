@@ -53,8 +53,12 @@ struct MemoryAddressModel {
     uint32_t resultAddress = 0;
     uint32_t resultSize = 0;
 
-    // "address,size" ("address" alone without a size) as trapped request 4.
-    DialogEnd Ok();
+    // The Memory window going to the place read; false when it refused
+    // (its message is in the status bar).
+    using GoTo = std::function<bool(uint32_t address, uint32_t size, bool sizeGiven)>;
+    // "address,size" ("address" alone without a size) as trapped request 4,
+    // then go (when given) to the place; Close only when both took it.
+    DialogEnd Ok(const GoTo& go = {});
 };
 
 // 104: address and data pairs, one after another, until Cancel.

@@ -9,6 +9,12 @@
 
 namespace orv::views {
 
+// The Load dialog's filter, "description|patterns|..." pairs (cp932): the
+// program files of the tool-chain mode (every -X mode names an ELF tool
+// chain, whose files are listed besides the .out files; without -X only the
+// .out files), then all files.
+std::string LoadFilter(int toolChainMode);
+
 // "L" (or "LP" for a reload), a blank and the file name in double quotes,
 // so that a name with blanks reaches the command whole.
 std::string LoadCommandText(std::string_view file, bool reload);
@@ -21,8 +27,9 @@ struct LoadErrorState {
     std::string_view codeText;     // the string-table text the error code names
 };
 
-// The box text (cp932, leading line feeds and blanks skipped), or nothing
-// when the load needs no box: no error code, or one with bit value 0x8000.
+// The box text (cp932, leading line feeds and blanks skipped, the console's
+// overwritten progress lines left out), or nothing when the load needs no
+// box: no error code, or one with bit value 0x8000.
 std::optional<std::string> LoadErrorText(const LoadErrorState& state);
 
 inline constexpr const char* kFlashDeviceErrorText = "Flash ROM Device Error!";

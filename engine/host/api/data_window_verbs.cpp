@@ -5,6 +5,6 @@
 
 namespace orv {
 
-void AccessBreakSettingsDialog() { AccessBreakCommand(nullptr, 0, kOptDialog, 0); }
+bool AccessBreakSettingsDialog() { return AccessBreakCommand(nullptr, 0, kOptDialog, 0) != 0; }
 
 }  // namespace orv

@@ -5,7 +5,7 @@
 
 namespace orv {
 
-// The access-break settings (BH) in their dialog mode.
-void AccessBreakSettingsDialog();
+// The access-break settings (BH) in their dialog mode; true after OK.
+bool AccessBreakSettingsDialog();
 
 }  // namespace orv

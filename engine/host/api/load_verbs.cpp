@@ -29,6 +29,11 @@ std::optional<std::string> RunLoadRequest(const std::string& file, bool reload) 
     return box;
 }
 
+bool StartupLoadPending() {
+    const StartupOptions& o = Options();
+    return o.LoadWithoutAsking != 0 && !o.ProgramFileName.empty();
+}
+
 std::string LoadedProgramName() { return Options().ProgramFileName; }
 int LoadToolChainMode() { return Options().ToolChainMode; }
 

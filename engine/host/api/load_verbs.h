@@ -14,6 +14,9 @@ namespace orv {
 // went well keeps its status message for the status bar. A name too long
 // for the command line is not run and gives the box as a missing file.
 std::optional<std::string> RunLoadRequest(const std::string& file, bool reload);
+// A program named in the start-up options waits to be loaded without a
+// question (RunLoadRequest with an empty name loads it).
+bool StartupLoadPending();
 // The program loaded last (cp932); "" before the first load.
 std::string LoadedProgramName();
 // The start-up option -X's tool-chain mode (16 when none was given).

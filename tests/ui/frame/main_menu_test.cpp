@@ -1,16 +1,20 @@
 // The main menu and the bars on the demo with the real engine: the Run menu
 // to a breakpoint and its greying while the target runs, Force break, Load
-// from a folder with a blank and a broken file, the tool-bar customisation
-// by its control ids, a font for the code window and About.
+// from a folder with a blank and a broken file, a program named on the
+// command line, the tool-bar customisation by its control ids, a font for
+// the code window, About, and Find next waiting for a find.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QListView>
 #include <QListWidget>
 #include <QTest>
 #include <QMenu>
-#include <QSpinBox>
+#include <QMenuBar>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QTimer>
 #include <QToolBar>
 #include <filesystem>
@@ -22,6 +26,7 @@
 #include "ui/app/owl_main.h"
 #include "ui/bridge/core_verbs.h"
 #include "ui/bridge/cp932_text.h"
+#include "ui/dialogs/dialog_requests.h"
 #include "ui/dialogs/file_load_dialog.h"
 #include "ui/dialogs/progress_dialog.h"
 #include "ui/frame/mdi_client.h"
@@ -56,6 +61,22 @@ void Click(QDialog& dialog, const char* id) {
     auto* b = dialog.findChild<QAbstractButton*>(QString::fromLatin1(id));
     ASSERT_NE(b, nullptr) << id;
     b->click();
+}
+
+// The names the dialog lists in a folder, under its current filter, once
+// its listing (which comes from another thread) has arrived.
+QStringList ListedFiles(QFileDialog& dialog, const QString& folder) {
+    dialog.setDirectory(folder);
+    dialog.show();
+    auto* view = dialog.findChild<QListView*>(QStringLiteral("listView"));
+    QStringList names;
+    for (int i = 0; view != nullptr && i < 200 && names.isEmpty(); ++i) {
+        QTest::qWait(10);
+        for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+            names << view->model()->index(row, 0, view->rootIndex()).data().toString();
+    }
+    dialog.hide();
+    return names;
 }
 
 QAction* MenuAction(QMenu* menu, int id) {
@@ -131,10 +152,15 @@ TEST_F(MainMenu, LoadFromAFolderWithABlankAndABrokenFile) {
     }
     const std::string folder = fs::absolute("my demo").string();
     std::string chosen = folder + "/demo.elf";
+    QStringList listed;
     dialogs_.answers[kFileLoadDialogId] = [&](QDialog& d) {
         auto& dialog = static_cast<TFileLoadVQDialog&>(d);
         EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
-        EXPECT_TRUE(dialog.nameFilters().join(QString()).contains(QStringLiteral("*.[oO][uU][tT]")));
+        // The demo's -XG: the ELF tool chain's program files as a user reads
+        // them, then all files.
+        EXPECT_EQ(dialog.nameFilters(),
+                  (QStringList{QStringLiteral("実行ﾌｧｲﾙ (*.elf *.out)"), QStringLiteral("すべてのﾌｧｲﾙ (*)")}));
+        if (listed.isEmpty()) listed = ListedFiles(dialog, QString::fromStdString(folder));
         dialog.selectFile(QString::fromStdString(chosen));
         return int(QDialog::Accepted);
     };
@@ -145,6 +171,7 @@ TEST_F(MainMenu, LoadFromAFolderWithABlankAndABrokenFile) {
         frame.ExecuteCommand(views::kCmLoad);
         ASSERT_TRUE(BeatUntil(frame, [&] { return Idle(); }));
         EXPECT_EQ(engine_.LoadedProgram(), chosen);
+        EXPECT_TRUE(listed.contains(QStringLiteral("demo.elf"))) << listed.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(Boxes().empty()) << Boxes().front().text;
         EXPECT_EQ(plugin_.notified, std::vector<int>{80});
         EXPECT_TRUE(frame.CommandEnabled(views::kCmReload));
@@ -211,11 +238,22 @@ TEST_F(MainMenu, CustomisationByControlIdsRebuildsTheBarAndSavesTheLine) {
         << saved;
 }
 
+// The font dialog starts from the window's font, offers the installed
+// fixed-pitch Japanese face, and its Help opens the font dialog's topic.
 TEST_F(MainMenu, AFontChangesTheCodeWindowsCellsAndAboutShowsTheVersion) {
-    int sizeBefore = 0;
+    double sizeBefore = 0;
+    QFont windowFont;
+    QString caption, face;
+    QStringList faces;
     dialogs_.answers[1543] = [&](QDialog& dialog) {
-        auto* size = dialog.findChild<QSpinBox*>(QStringLiteral("1138"));
+        caption = dialog.windowTitle();
+        auto* faceList = dialog.findChild<QComboBox*>(QStringLiteral("1136"));
+        face = faceList->currentText();
+        for (int i = 0; i < faceList->count(); ++i) faces << faceList->itemText(i);
+        auto* size = dialog.findChild<QDoubleSpinBox*>(QStringLiteral("1138"));
         sizeBefore = size->value();
+        EXPECT_NEAR(sizeBefore, windowFont.pixelSize() * 72.0 / dialog.logicalDpiY(), 0.05);
+        Click(dialog, "1038");
         size->setValue(size->value() * 2);
         Click(dialog, "1");
         return dialog.result();
@@ -232,9 +270,16 @@ TEST_F(MainMenu, AFontChangesTheCodeWindowsCellsAndAboutShowsTheVersion) {
         TCODEWindow& code = *frame.CurrentCodeWindow();
         frame.Client()->setActiveSubWindow(&code);
         const int height = code.CellHeight();
+        windowFont = code.WindowFont();
         frame.ExecuteCommand(views::kCmFont);
+        EXPECT_EQ(caption, QStringLiteral("ﾌｫﾝﾄの指定"));
+        EXPECT_EQ(face, windowFont.family());
+        EXPECT_TRUE(faces.contains(QStringLiteral("IPAGothic"))) << faces.join(QLatin1Char(',')).toStdString();
+        EXPECT_FALSE(faces.contains(QStringLiteral("IPAPGothic"))) << "a proportional face";
+        EXPECT_EQ(help_.contexts, std::vector<int>{1042});
         EXPECT_GT(sizeBefore, 0);
         EXPECT_GT(code.CellHeight(), height);
+        EXPECT_EQ(code.WindowFont().family(), windowFont.family());
         frame.ExecuteCommand(views::kCmAbout);
         EXPECT_EQ(product, FromCp932(*version_.Texts().productName));
         checked = true;
@@ -295,6 +340,26 @@ TEST_F(MainMenu, ProbeSettingsOpenTheirDialogs) {
         frame.close();
     });
     EXPECT_EQ(OwlMain(Start(), services_, engine_), 0);
+    EXPECT_TRUE(checked);
+}
+
+// "orvante demo.elf" (no init.mcr to load it): the program is loaded at the
+// first paint without a question, as the load command does it.
+TEST_F(MainMenu, AProgramNamedOnTheCommandLineIsLoadedAtStart) {
+    fs::remove("init.mcr");
+    bool checked = false;
+    WhenFrameReady([&](VQ_Frame& frame) {
+        ASSERT_TRUE(BeatUntil(frame, [&] { return Idle() && !engine_.StartupLoadPending(); }, 300));
+        EXPECT_EQ(engine_.LoadedProgram(), "demo.elf");
+        EXPECT_FALSE(OutputHas("Sure ?"));
+        EXPECT_TRUE(Boxes().empty()) << Boxes().front().text;
+        EXPECT_TRUE(frame.CommandEnabled(views::kCmReload));
+        EXPECT_GE(CodeRowOf("0004"), 0) << "crt0.s at the program's entry";
+        SaveArtifact(frame, "start-load.png");
+        checked = true;
+        frame.close();
+    });
+    EXPECT_EQ(OwlMain(ProgramStart{"demo.elf", "/opt/orv/bin/orvante", lockFolder_}, services_, engine_), 0);
     EXPECT_TRUE(checked);
 }
 
@@ -376,6 +441,55 @@ TEST_F(MainMenu, AFlashErrorDuringALoadShowsTheFlashDeviceBox) {
         EXPECT_EQ(engine_.ErrorCode(), 0);
         ASSERT_TRUE(BeatUntil(frame, [&] { return Idle(); }));
         SaveArtifact(frame, "menu-load-flash-error.png");
+        checked = true;
+        frame.close();
+    });
+    EXPECT_EQ(OwlMain(Start(), services_, engine_), 0);
+    EXPECT_TRUE(checked);
+}
+
+// Find next repeats the newest find: with no find history it is greyed in
+// the main menu and on the tool bar, in a window whose own menu has never
+// opened; once a find has a text it is enabled and finds the next match.
+TEST_F(MainMenu, FindNextWaitsForAFindText) {
+    dialogs_.answers[kDlgFind] = [&](QDialog& d) {
+        auto* text = d.findChild<QComboBox*>(QStringLiteral("text"));
+        text->setEditText(QStringLiteral("SYSC"));
+        Click(d, "1");
+        return d.result();
+    };
+    bool checked = false;
+    WhenFrameReady([&](VQ_Frame& frame) {
+        WaitReady(frame);
+        Project().ToolBarTable = {406, 482, 483, -2};
+        frame.RebuildToolBar();
+        QMenu* search = nullptr;
+        for (QAction* a : frame.menuBar()->actions())
+            if (a->menu() != nullptr && MenuAction(a->menu(), views::kCmFindNext) != nullptr) search = a->menu();
+        ASSERT_NE(search, nullptr);
+        const auto item = [&](int id) {
+            emit search->aboutToShow();
+            return MenuAction(search, id)->isEnabled();
+        };
+        const auto button = [&](int id) {
+            frame.IdlePass();
+            for (QAction* a : frame.Application()->ToolBar->actions())
+                if (a->data().toInt() == id) return a->isEnabled();
+            ADD_FAILURE() << "no button " << id;
+            return false;
+        };
+        for (int kind : {kWindowCommand, kWindowWatch}) {
+            frame.Client()->setActiveSubWindow(frame.WindowOf(kind));
+            EXPECT_TRUE(item(views::kCmFind)) << kind;
+            EXPECT_FALSE(item(views::kCmFindNext)) << kind;
+            EXPECT_FALSE(button(views::kCmFindNext)) << kind;
+        }
+        frame.Client()->setActiveSubWindow(frame.CommandWindow());
+        frame.ExecuteCommand(views::kCmFind);
+        ASSERT_TRUE(BeatUntil(frame, [&] { return Idle(); }));
+        EXPECT_EQ(dialogs_.asked, std::vector<int>{kDlgFind});
+        EXPECT_TRUE(item(views::kCmFindNext));
+        EXPECT_TRUE(button(views::kCmFindNext));
         checked = true;
         frame.close();
     });

@@ -178,6 +178,44 @@ TEST_F(ScriptedFrame, AFreshProjectFileStillGivesEveryWindowTiled) {
     Key(frame.ActiveWindow()->Grid(), Qt::Key_A, Qt::NoModifier);
 }
 
+// Rectangles saved wholly outside the client (a larger frame at the last
+// exit): the window on top is shown in the client's top-left quarter rather
+// than off-screen, and a minimised one is restored there.
+TEST_F(ScriptedFrame, WindowsSavedOffTheClientComeBackInItsTopLeftQuarter) {
+    const char layouts[] =
+        "%SYS\r\n"
+        "Watch Window=[0,0,200,100],0,1,[16777215,0,8421504],0,[-14,0,400,0,3,2,1,49,128],\r\n"
+        "Memory Window=[3000,2000,3200,2100],1,12,[16777215,0,8421504],0,[-14,0,400,0,3,2,1,49,128],\r\n"
+        "I/O Window=[3000,2000,3300,2200],0,13,[16777215,0,8421504],0,[-14,0,400,0,3,2,1,49,128],\r\n"
+        "Client Window=[0,0,600,400],0,0,[0,0,0],0,[0,0,0,0,0,0,0,0,0],\r\n"
+        "%BRK\r\n%OPT\r\n%DIR\r\n%PRJ\r\n%END\r\n\x1a";
+    VQ_Frame& frame = Build(layouts);
+    const QSize client = frame.Client()->viewport()->size();
+    const QRect quarter(0, 0, client.width() / 2, client.height() / 2);
+    TVQWindow* io = frame.WindowOf(kWindowIO);
+    ASSERT_NE(io, nullptr);
+    EXPECT_FALSE(io->isMinimized());
+    EXPECT_EQ(io->geometry(), quarter);
+    EXPECT_EQ(RectOf(Project().Layouts[kWindowIO]), RectOfWindow(*io));
+
+    TVQWindow* memory = frame.WindowOf(kWindowMemory);
+    ASSERT_NE(memory, nullptr);
+    ASSERT_TRUE(memory->isMinimized());
+    frame.ActivateWindow(kWindowMemory);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_FALSE(memory->isMinimized());
+    EXPECT_EQ(memory->geometry(), quarter);
+    EXPECT_EQ(RectOf(Project().Layouts[kWindowMemory]), RectOfWindow(*memory));
+    // Its button again: the active window is minimised, and comes back to
+    // the same place.
+    frame.ActivateWindow(kWindowMemory);
+    QApplication::processEvents();
+    EXPECT_TRUE(memory->isMinimized());
+    frame.ActivateWindow(kWindowMemory);
+    QApplication::processEvents();
+    EXPECT_EQ(memory->geometry(), quarter);
+}
+
 TEST_F(ScriptedFrame, ClosingMinimisesCtrlTabSkipsMinimisedAndTheInspectLimit) {
     VQ_Frame& frame = Build(kLayouts);
     TVQWindow* watch = frame.WindowOf(kWindowWatch);

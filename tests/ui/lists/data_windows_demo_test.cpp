@@ -243,6 +243,31 @@ TEST_F(DemoDataWindows, BreakWindowKeys) {
     });
 }
 
+// F7 in the Break window opens the access-break settings; OK shows the new
+// event in the window at once, with no other command run.
+TEST_F(DemoDataWindows, AnAccessBreakShowsAsSoonAsItsDialogCloses) {
+    ScriptedDialogs scripted;
+    services_.dialogs = &scripted;
+    Run([&](VQ_Frame& frame) {
+        ASSERT_TRUE(BeatUntil(frame, [&] { return OutputHas("SYSC") && Idle(); }, 300));
+        auto& brk = Window<TBreakWindow>(frame, kWindowBreak);
+        const uint64_t lines = brk.Position().ItemCount;
+        scripted.Then(130, [](QDialog& d) {
+            Type(d, "111", "ticks");
+            Click(d, "127");
+            Click(d, "10");
+        });
+        QTest::keyClick(brk.Grid(), Qt::Key_F7);
+        EXPECT_TRUE(scripted.Done());
+        ASSERT_EQ(brk.Position().ItemCount, lines + 1);
+        std::string added;
+        brk.Model().LineText(lines, added);
+        EXPECT_EQ(added.substr(0, 8), " BH1   E") << added;
+        EXPECT_NE(added.find("MEM"), std::string::npos) << added;
+        SaveArtifact(brk, "break-window-access-break.png");
+    });
+}
+
 // Inspect windows repainted (header evaluated again, lines built in their
 // own radix) while a listing waits in the middle of its output: the listing
 // goes on where it was, in the command radix.

@@ -20,6 +20,7 @@
 #include "ui/app/owl_main.h"
 #include "ui/bridge/core_engine_bridge.h"
 #include "ui/frame/mdi_client.h"
+#include "ui/frame/status_bar.h"
 #include "ui/lists/history_window.h"
 #include "ui/lists/memory_window.h"
 #include "engine/string_table.h"
@@ -142,6 +143,29 @@ TEST_F(DemoListWindows, MemoryAndHistoryFollowTheDemo) {
         EXPECT_EQ(inItem.red(), 255 - beside.red());
         EXPECT_EQ(inItem.blue(), 255 - beside.blue());
         SaveArtifact(*memory, "memory-window.png");
+
+        // A: the address dialog. 33 items are more than a line holds: the
+        // window refuses, the dialog stays open with the message, and the
+        // address is typed once.
+        const uint32_t items = memory->Memory().Line().Items;
+        bool stayed = false;
+        QString message;
+        scripted_.Then(kDlgMemoryAddress, [&](QDialog& d) {
+            testing::Type(d, "address", QString::fromLatin1(top));
+            testing::Type(d, "size", QStringLiteral("33"));
+            Click(d, "1");
+            stayed = d.result() != QDialog::Accepted;
+            BeatUntil(frame, [&] { return frame.StatusBar()->StatusText() == QStringLiteral("データ指定が誤りです"); }, 20);
+            message = frame.StatusBar()->StatusText();
+            testing::Type(d, "size", QString());
+            Click(d, "1");
+        });
+        Press(frame, *memory, Qt::Key_A);
+        EXPECT_TRUE(scripted_.Done());
+        EXPECT_TRUE(stayed);
+        EXPECT_EQ(message, QStringLiteral("データ指定が誤りです"));
+        EXPECT_EQ(memory->Memory().Line().Items, items);
+        EXPECT_EQ(RowText(*memory, 0).substr(0, 8), top);
 
         // History after the stop: F6 past the newest frame shows the end,
         // record()'s frames with the store to history[].

@@ -62,6 +62,25 @@ protected:
         QApplication::sendEvent(grid, &event);
     }
     int Beeps() { return host_.services().beeps; }
+    // Ctrl+I on a tree window's cursor line opens an Inspect window below
+    // that line at the text's left edge (moved left or up only as far as
+    // it must to stay inside the client).
+    void InspectBelowCursorLine(VQ_Frame& frame, TTreeWindow& from) {
+        const int before = frame.InspectWindowCount();
+        const QPoint wanted = from.Grid()->mapTo(frame.Client()->viewport(),
+                                                 QPoint(0, (from.Position().CursorRow + 1) * from.CellHeight()));
+        Key(frame, from, Qt::Key_I, Qt::ControlModifier);
+        ASSERT_TRUE(BeatUntil(frame, [&] { return Idle() && frame.InspectWindowCount() == before + 1; }, 50));
+        TVQWindow* inspect = frame.WindowOf(kWindowInspect);
+        ASSERT_NE(inspect, nullptr);
+        const QRect g = inspect->geometry();
+        const QSize client = frame.Client()->viewport()->size();
+        EXPECT_TRUE(g.left() == wanted.x() || (g.left() < wanted.x() && g.left() + g.width() == client.width()))
+            << g.left() << " wanted " << wanted.x();
+        EXPECT_TRUE(g.top() == wanted.y() || (g.top() < wanted.y() && g.top() + g.height() == client.height()))
+            << g.top() << " wanted " << wanted.y();
+        EXPECT_GT(wanted.y(), 0);
+    }
     TypedAnswers answers_;
 };
 
@@ -132,9 +151,7 @@ TEST_F(WatchLocalDemo, WatchesAndLocalsFollowTheDemo) {
 
         // Ctrl+I on the member line opens an Inspect window on probe.level,
         // below the cursor line.
-        const int inspectsBefore = frame.InspectWindowCount();
-        Key(frame, *watch, Qt::Key_I, Qt::ControlModifier);
-        ASSERT_TRUE(BeatUntil(frame, [&] { return Idle() && frame.InspectWindowCount() == inspectsBefore + 1; }, 50));
+        InspectBelowCursorLine(frame, *watch);
         TVQWindow* inspect = frame.WindowOf(kWindowInspect);
         ASSERT_NE(inspect, nullptr);
         EXPECT_NE(inspect->windowTitle().indexOf(QStringLiteral("@00020008")), -1)
@@ -147,6 +164,10 @@ TEST_F(WatchLocalDemo, WatchesAndLocalsFollowTheDemo) {
         // in front of each line and shows the check mark on the menu item.
         const int argument = LineWith(*local, "level = 2");
         ASSERT_GE(argument, 0) << Lines(*local);
+        CursorTo(frame, *local, argument);
+        InspectBelowCursorLine(frame, *local);
+        frame.WindowOf(kWindowInspect)->close();
+        QApplication::processEvents();
         const std::string plain = local->Tree().Line(argument);
         Key(frame, *local, Qt::Key_F9);
         const std::string located = local->Tree().Line(LineWith(*local, "level = 2"));
@@ -188,14 +209,13 @@ TEST_F(WatchLocalDemo, WatchesAndLocalsFollowTheDemo) {
         EXPECT_GE(LineWith(*watch, " 2| (uchar )mode"), 0) << Lines(*watch);
 
         // While the target runs the Watch window shows only the running
-        // line and refuses its commands with the status text.
+        // line, from the moment the run starts, and refuses its commands
+        // with the status text.
         TypeCommand(frame, QStringLiteral("BC *"));
         Key(frame, *watch, Qt::Key_F5);
         ASSERT_TRUE(BeatUntil(frame, [&] { return engine_.TargetRunning(); }, 50));
         Beats(frame, 3);
         ASSERT_TRUE(engine_.TargetRunning());
-        // A refresh while it runs (as a resize gives one).
-        watch->Refresh(true);
         ASSERT_EQ(watch->Tree().LineCount(), 1) << Lines(*watch);
         EXPECT_NE(FromCp932(watch->Tree().Line(0)).indexOf(QStringLiteral("ターゲット実行中")), -1)
             << Lines(*watch);
@@ -216,6 +236,19 @@ TEST_F(WatchLocalDemo, WatchesAndLocalsFollowTheDemo) {
 
         // Esc stops it; the refresh after the stop brings the watches back.
         Key(frame, *watch, Qt::Key_Escape);
+        ASSERT_TRUE(BeatUntil(frame, [&] { return Idle() && watch->Tree().LineCount() == 6; }, 3000)) << Lines(*watch);
+
+        // A run typed as G in the command window: the running line again.
+        TCMDWindow& command = *frame.CommandWindow();
+        frame.Client()->setActiveSubWindow(&command);
+        command.Grid()->setFocus();
+        QTest::keyClick(command.Grid(), Qt::Key_G);
+        QTest::keyClick(command.Grid(), Qt::Key_Return);
+        ASSERT_TRUE(BeatUntil(frame, [&] { return engine_.TargetRunning(); }, 50));
+        Beats(frame, 3);
+        ASSERT_TRUE(engine_.TargetRunning());
+        EXPECT_EQ(watch->Tree().LineCount(), 1) << Lines(*watch);
+        QTest::keyClick(command.Grid(), Qt::Key_Escape);
         ASSERT_TRUE(BeatUntil(frame, [&] { return Idle() && watch->Tree().LineCount() == 6; }, 3000)) << Lines(*watch);
 
         // F3 deletes every watch.

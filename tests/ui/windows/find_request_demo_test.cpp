@@ -84,5 +84,42 @@ TEST_F(FindRequestDemo, CodeAndCommandWindowsFindThroughTheirLines) {
     });
 }
 
+// Text the command window shows is found in both directions: upwards from
+// the view's last line, downwards from its first.
+TEST_F(FindRequestDemo, TheCommandWindowFindsTheTextItShows) {
+    ScriptedDialogs scripted;
+    services_.dialogs = &scripted;
+    RunProgram([&](VQ_Frame& frame) {
+        ASSERT_TRUE(BeatUntil(frame, [&] { return Idle() && S().syscalls.SystemCallEntry != 0; }, 300));
+        TypeCommand(frame, QStringLiteral("? ticks"));
+        TypeCommand(frame, QStringLiteral("? mode"));
+        TCMDWindow& command = *frame.CommandWindow();
+        const auto firstRowWith = [&](const std::string& text) {
+            for (int row = command.FirstScreenRow(); row < engine_.ScreenRows(); ++row)
+                if (engine_.RowText(row).find(text) != std::string::npos) return row;
+            return -1;
+        };
+        // Each search a new one: a command typed first moves the view.
+        const std::pair<const char*, bool> cases[] = {{"ticks", false}, {"mode", true}};
+        for (const auto& [text, down] : cases) {
+            TypeCommand(frame, QStringLiteral("? 1"));
+            const int row = down ? firstRowWith(text) : LastCommandRowWith(command, text);
+            ASSERT_GE(row, command.FirstScreenRow()) << text << " is on screen";
+            scripted.Then(kDlgFind, [text = text, down = down](QDialog& d) {
+                Type(d, "text", QString::fromLatin1(text));
+                Click(d, down ? "103" : "102");
+                Click(d, "1");
+            });
+            frame.Client()->setActiveSubWindow(&command);
+            command.CmFind();
+            ASSERT_TRUE(BeatUntil(frame, [&] { return Idle(); }));
+            EXPECT_TRUE(scripted.Done());
+            const int at = static_cast<int>(engine_.RowText(row).find(text));
+            EXPECT_EQ(engine_.CellAttribute(row, at), kMarked) << text << ": " << engine_.RowText(row);
+        }
+        SaveArtifact(frame, "find-request-command-view.png");
+    });
+}
+
 }  // namespace
 }  // namespace orv::ui::testing

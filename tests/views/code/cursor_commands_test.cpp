@@ -10,9 +10,13 @@
 
 #include "views/code/code_area.h"
 #include "views/code/cursor_commands.h"
+#include "engine/console/input_poll.h"
+#include "engine/console/input_state.h"
 #include "engine/console/screen.h"
+#include "engine/console/window_commands.h"
 #include "engine/host/gui_request.h"
 #include "engine/host/host_text.h"
+#include "engine/host/runtime_state.h"
 #include "engine/host/api/request_verbs.h"
 #include "engine/host/trapped_request.h"
 #include "target/registers/register_table.h"
@@ -186,6 +190,29 @@ TEST_F(CursorCommands, InspectTheMemberUnderTheCursor) {
         if (r.code != GuiReqInspect) continue;
         asked = true;
         EXPECT_EQ(r.args.SignedWord(1), Screen().CodeCursorRow);
+    }
+    EXPECT_TRUE(asked);
+}
+
+// A list window's inspect (window-side command 0x8100) has put the place
+// below its cursor line into the request block: the request keeps it.
+TEST_F(CursorCommands, InspectFromAListWindowKeepsItsPlace) {
+    host_.clearRequests();
+    ASSERT_TRUE(InEngine([] {
+        Runtime().Args.Clear();
+        Runtime().Args.SetWord(0, 120);
+        Runtime().Args.SetWord(1, 340);
+        Input().ScratchText = "probe.level";
+        RunWindowCommand(GuiCmdInspect);
+    }));
+    bool asked = false;
+    for (const auto& r : host_.requests()) {
+        if (r.code != GuiReqInspect) continue;
+        asked = true;
+        const InspectRequest inspect = InspectRequest::From(r.args);
+        EXPECT_EQ(inspect.column, 120);
+        EXPECT_EQ(inspect.row, 340);
+        EXPECT_STREQ(inspect.expression, "probe.level");
     }
     EXPECT_TRUE(asked);
 }

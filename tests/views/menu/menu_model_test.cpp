@@ -141,6 +141,19 @@ TEST(LoadCommand, TheNameIsQuotedWhole) {
     EXPECT_EQ(LoadCommandText("demo", true), "LP \"demo\"");
 }
 
+// Every -X mode names an ELF tool chain: its ELF files are offered; all
+// files always come last.
+TEST(LoadCommand, TheFilterFollowsTheToolChainMode) {
+    const std::pair<int, bool> modes[] = {{16, false}, {1, true}, {3, true}, {4, true}, {5, true}};
+    for (const auto& [mode, elf] : modes) {
+        const std::string filter = LoadFilter(mode);
+        EXPECT_EQ(filter.find("*.ELF") != std::string::npos, elf) << mode << " " << filter;
+        EXPECT_NE(filter.find("*.OUT|"), std::string::npos) << mode << " " << filter;
+        EXPECT_EQ(filter.substr(filter.size() - 4), "|*.*") << mode << " " << filter;
+        EXPECT_EQ(filter.find("||"), std::string::npos) << mode << " " << filter;
+    }
+}
+
 TEST(LoadCommand, ErrorBoxText) {
     struct Case {
         const char* name;
@@ -153,6 +166,8 @@ TEST(LoadCommand, ErrorBoxText) {
         {"message text", {0x4000, "\n  broken file", 3, "code"}, "broken file"},
         {"flash", {0x0025, "msg", 2, "\n file"}, "Flash ROM Device Error!"},
         {"table text", {0x0025, "msg", 0, "\n 指定ファイルがありません"}, "指定ファイルがありません"},
+        {"progress line", {0x4000, "\n file missing\rError   ", 0, "code"}, "file missing"},
+        {"progress lines", {0x4000, "broken\r 10 %\r 20 %\nat 1000\rError   \n", 0, "code"}, "broken\nat 1000"},
     };
     for (const Case& c : cases) EXPECT_EQ(LoadErrorText(c.state), c.box) << c.name;
 }
