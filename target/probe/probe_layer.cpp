@@ -287,12 +287,14 @@ int ProbeStopCheck() {
         pc = ProgramCounter();
     }
 
+    // The run is over before anybody hears of it: a plug-in reading memory
+    // in its stop notification finds nothing to pause.
+    p.RunActive = 0;
     if (!(entry != 0 && entry == pc && Interp().CommandState != kStopRequested)) {
         ProbeCheck(WZelTrace(Handle(), 0));
         p.PluginTargetRunning = 0;
         S().plugin.notify(104);
     }
-    p.RunActive = 0;
 
     // A cause text belongs to this stop only.
     p.CauseTextPresent = 0;
