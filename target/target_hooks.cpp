@@ -22,7 +22,20 @@ namespace orv {
 
 namespace {
 
-void ResetPerCommand() { ClearDumpContinuation(); }
+// A command starts with no map error pending: one left by an earlier
+// command or by the window side belongs to them, not to this command or
+// the run it starts.
+void ResetPerCommand() {
+    ClearDumpContinuation();
+    Memory().MapStatus = 0;
+}
+
+// A read outside the map that the command did not report itself (an
+// expression's operand, a PRINTF value, an IF{ condition) is reported as D
+// reports it.
+void ReportLeftMapError() {
+    if (Memory().MapStatus != 0) ReportMapError();
+}
 
 bool AssignRegisterHook(const std::string& text) { return AssignRegisterLine(text); }
 
@@ -89,6 +102,7 @@ void InstallTargetHooks() {
     hooks.pollRunEvent = &PollRunEvent;
     hooks.probeNativeCommand = &ProbeNativeCommand;
     hooks.resetPerCommand = &ResetPerCommand;
+    hooks.afterLine = &ReportLeftMapError;
 
     DisasmState& d = S().disasm;
     d.ReadCode = &ReadCodeHalf;

@@ -88,6 +88,11 @@ void FitScreenRows(int kind) {
     if (switching) distance = s.RegionEndRow - s.CursorRow;
 
     s.ScreenColumns = kScreenMaxColumns;
+    // Neither window takes the whole screen: the other keeps a row, and the
+    // code area's tables keep their bounds.
+    constexpr uint16_t kOneWindowMax = kScreenMaxRows - 2;
+    s.CommandWindowRows = std::min(s.CommandWindowRows, kOneWindowMax);
+    s.CodeWindowRows = std::min(s.CodeWindowRows, kOneWindowMax);
     int rows = s.CommandWindowRows + s.CodeWindowRows;
     if (rows > kScreenMaxRows - 1) {
         if (kind == kWindowKindCommand) {

@@ -22,6 +22,7 @@
 #include "program/load_commands.h"
 #include "engine/session_state.h"
 #include "target/memory/memory_map.h"
+#include "target/memory/target_memory.h"
 #include "target/registers/register_table.h"
 #include "target/run/breakpoints.h"
 
@@ -189,6 +190,9 @@ int RunTrappedRequest(const std::string& text, int kind) {
     RuntimeState& rt = Runtime();
     InputState& in = Input();
     const std::string argument = text;  // the caller's text may not outlive the action
+    // A map error of the action (a go-to outside the map) is reported here;
+    // the next command must not find it pending.
+    const MapStatusKeeper keepMapStatus;
 
     const char* savedScan = ip.ScanPointer;
     const uint16_t savedFlag = ErrorFlag();

@@ -30,6 +30,9 @@ struct PluginHooks {
     // Set while the plug-in is inside TipInit, a notification or a service:
     // nothing is pumped then, so the engine is never resumed from inside.
     int depth = 0;
+    // Set while a notification runs: what the plug-in does inside it never
+    // sends another one into it.
+    bool notifying = false;
     // The names services give back point into these.
     std::string nameText, fileText, functionText;
     // The plug-in's file, named in the command window at start; "" none.

@@ -99,6 +99,7 @@ void ExecuteLine() {
     c.ArgumentSet[0] = true;
     if (!c.InputLine.empty()) SplitArguments();
     if (Argument(0)) ExecuteCommand();
+    if (Hooks().afterLine) Hooks().afterLine();
     if (ErrorFlag()) DropTypeAhead();
     c.LastCommandError = static_cast<int16_t>(ErrorFlag());
     ErrorFlag() = 0;

@@ -17,7 +17,7 @@ inline constexpr int kInputFileChainLimit = 15;  // as deep as macros nest
 // user symbols, reports the command error).
 struct CommandLineHooks {
     // Per-command resets: expression mode 0, dump continuation 0, source
-    // output mode 1.
+    // output mode 1, no memory-map error pending.
     void (*resetPerCommand)() = nullptr;
     // Target layer: poll for a run event (may set the error flag).
     void (*pollRunEvent)() = nullptr;
@@ -32,6 +32,9 @@ struct CommandLineHooks {
     bool (*defineUserSymbol)(const std::string& name, uint32_t value) = nullptr;
     // After a built-in command: symbol index update, print depth reset.
     void (*afterBuiltin)() = nullptr;
+    // After every command line: what the line left unreported (a read
+    // outside the memory map) is reported now, before the next line.
+    void (*afterLine)() = nullptr;
     // The path directory of source files: makes a log-file name absolute.
     std::string (*absolutePath)(const std::string& name) = nullptr;
     // Expression evaluator for PRINTF values (typed C expressions); without

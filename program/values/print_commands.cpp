@@ -24,6 +24,7 @@
 #include "program/watch/line_tree.h"
 #include "program/watch/watch_state.h"
 #include "program/wildcard.h"
+#include "target/memory/memory_commands.h"
 #include "target/registers/register_table.h"
 
 namespace orv {
@@ -304,10 +305,18 @@ void PrintExprCommand() {
     ErrorFlag() = 0;
     if (error == 0) {
         if (value.type == kTypeUntyped) value.type = kTypeInt;
+        // Memory outside the map is reported as D reports it, not shown as
+        // the all-ones the map check gives.
+        if (ValueReadStatus(value) != 0) {
+            ReportMapError();
+            RefreshWindows();
+            return;
+        }
         ConsolePutChar('\n');
         TypePrintName(value);
         ConsolePutChar(' ');
-        ValuePrintCurrent(value);
+        // A member's pointer or a string may still lead outside the map.
+        if (ValuePrintCurrent(value) != 0) ReportMapError();
         RefreshWindows();
         return;
     }
@@ -365,6 +374,10 @@ void InspectCommand() {
     ErrorFlag() = 0;
     if (error || ex.ExprValidTo == 0) {
         ReportError(msg::kBadData);
+        return;
+    }
+    if (ValueReadStatus(value) != 0) {
+        ReportMapError();
         return;
     }
     Display().InspectScope = scope;

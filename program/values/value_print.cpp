@@ -13,6 +13,8 @@
 #include "program/expr/expr_values.h"
 #include "program/values/type_names.h"
 #include "target/memory/memory_commands.h"
+#include "target/memory/memory_map.h"
+#include "target/memory/target_memory.h"
 
 namespace orv {
 
@@ -562,6 +564,15 @@ int ValuePrint(ExprValue& value, int mode) {
 int ValuePrint(const ExprValue& value, int mode) {
     ExprValue copy = value;
     return ValuePrint(copy, mode);
+}
+
+int ValueReadStatus(const ExprValue& value) {
+    ExprValue copy = value;
+    const int status = ValuePrint(copy, kPrintDeliver);
+    if (status != 0) return status;
+    if (value.kind != kScopeStatic && value.kind != kScopeLocal && value.kind != kScopeGlobal) return 0;
+    const MapStatusKeeper keep;
+    return IsMapped(ValueAddress(value)) != 0 ? 0 : kMapStatusOutside;
 }
 
 int ValuePrintCurrent(const ExprValue& value) {

@@ -23,6 +23,9 @@ int ValuePrint(ExprValue& value, int mode);
 int ValuePrint(const ExprValue& value, int mode);
 // Compact while a caller's argument list is printed, else full.
 int ValuePrintCurrent(const ExprValue& value);
+// The map status of reading the value, printing nothing: 0 when a scalar
+// loads and the storage of anything else begins inside the map.
+int ValueReadStatus(const ExprValue& value);
 
 // One byte by the character rules; gives the characters printed.
 int CharPrint(uint8_t c);

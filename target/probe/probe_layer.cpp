@@ -288,6 +288,9 @@ int ProbeStopCheck() {
         pc = ProgramCounter();
     }
 
+    // The run is over before anybody hears of it: a plug-in reading memory
+    // in its stop notification finds nothing to pause.
+    p.RunActive = 0;
     // A stop that the run goes on from keeps the recording: the hook's (the
     // call is served) and a go's counted pass of a breakpoint (the trace
     // must hold what ran up to the stop the user sees).
@@ -298,7 +301,6 @@ int ProbeStopCheck() {
         p.PluginTargetRunning = 0;
         S().plugin.notify(104);
     }
-    p.RunActive = 0;
 
     // A cause text belongs to this stop only.
     p.CauseTextPresent = 0;

@@ -201,7 +201,10 @@ void GoCommand(int flags) {
     }
     if (hasBreak || waitOption || hook != 0) {
         RunUntilStopped();
-        if (!hasBreak && !waitOption && hook != 0 && ProgramCounter() != hook) {
+        // A run that never started (refused for a map error, reported) has
+        // no stop for the background path to report.
+        const bool started = r.RunCount != 0;
+        if (!hasBreak && !waitOption && hook != 0 && started && ProgramCounter() != hook) {
             r.RunState |= kRunRunning;
             WatchBackgroundStart();
             if (r.RunState & kRunRunning) return;

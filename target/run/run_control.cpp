@@ -10,6 +10,7 @@
 #include "engine/interp/interp_hooks.h"
 #include "engine/session_state.h"
 #include "target/probe/probe_layer.h"
+#include "target/probe/probe_state.h"
 #include "target/run/breakpoints.h"
 #include "target/run/syscalls.h"
 #include "target/settings/probe_settings.h"
@@ -327,6 +328,10 @@ bool RunInProgress() { return TargetRunning() || Run().RunLoopDepth != 0; }
 void PauseTargetForAccess() {
     RunControlState& r = R();
     if (r.RunState != kRunRunning) return;
+    // The probe has seen the stop and run control is still taking it in
+    // (the stop notification runs then): there is nothing to pause, and
+    // polling for a stop here would take the stop again.
+    if (!Probe().RunActive) return;
     r.TraceOnBeforePause = Trace().TraceFullState != kTraceSwitchedOff;
     if (StopTarget()) r.StopRequested = 1;
     while (!RunWaitStep()) {

@@ -152,6 +152,47 @@ TEST_F(DemoSession, AProgramNamedAtStartIsLoadedWithoutAQuestion) {
     EXPECT_NE(After(out, "? 1+1").find("2"), std::string::npos) << out;
 }
 
+// A C expression that reads outside the memory map (10000000 is decimal in
+// C: 0x989680, beyond the demo board's RAM) is reported as D reports the
+// same memory, not shown as the all-ones the map check gives, and leaves
+// nothing behind: with the host service hook on (init.mcr), the next G and
+// the one after it run to the breakpoint and stop.
+TEST_F(DemoSession, AReadOutsideTheMapIsReportedAndTheNextRunsStop) {
+    fs::copy_file(kDemo / "init.mcr", fs::path(dir_) / "init.mcr");
+    const struct {
+        const char* lines;     // the command (and what closes it)
+        const char* invented;  // what the all-ones answer would show
+    } cases[] = {
+        {"D 989680", nullptr},
+        {"? *(short*)10000000", "0xFFFF"},
+        {"VAL *(short*)10000000", "0xFFFF"},
+        {"? *(struct sensor*)10000000", "FFFF"},
+        {"INS *(short*)10000000", "0xFFFF"},
+        {"W ?*(short*)10000000", nullptr},
+        {"PRINTF '&d\\n',*(short*)10000000", nullptr},
+        {"IF{ *(short*)10000000 == 1\n}", nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::string lines = c.lines;
+        const std::string first = lines.substr(0, lines.find('\n'));
+        const std::string out = Run("BP record\n" + lines + "\nG\nG\nEXIT\n");
+        const std::string answer = After(out, first);
+        EXPECT_NE(answer.find("バス／アドレス／マップエラー"), std::string::npos) << first << "\n" << out;
+        if (c.invented) {
+            EXPECT_EQ(answer.find(c.invented), std::string::npos) << first << "\n" << answer;
+        }
+        // Both runs stop at record (its first instruction, line 24).
+        const size_t go = out.find(">G\n");
+        ASSERT_NE(go, std::string::npos) << out;
+        const size_t firstStop = out.find("PC:0000104C", go);
+        EXPECT_NE(firstStop, std::string::npos) << first << "\n" << out;
+        if (firstStop != std::string::npos) {
+            EXPECT_NE(out.find("PC:0000104C", firstStop + 1), std::string::npos) << first << "\n" << out;
+        }
+        EXPECT_EQ(out.find("ターゲット実行中は使用できません"), std::string::npos) << first << "\n" << out;
+    }
+}
+
 // C values at a stop: globals, a struct, the argument of the stopped function,
 // the call chain, the argument words and the return to the caller.
 TEST_F(DemoSession, ValuesCallChainAndReturnToCaller) {

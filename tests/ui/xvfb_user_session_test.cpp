@@ -43,11 +43,11 @@ click button 414 || { kill $pid; exit 6; }
 for i in $(seq 1 50); do [ $(pcs) -gt $n ] && break; sleep 0.2; done
 [ $(pcs) -gt $n ] || { shot fail-step; kill $pid; exit 7; }
 shot 4-step
-# Help > About by clicks; Return closes it.
+# Help > About by clicks (its OK button is control 1); Return closes it.
 click menu 486 || { kill $pid; exit 8; }
 shot 5-help-menu
 click item 530 || { kill $pid; exit 9; }
-waitfor '^control 102 ' ; sleep 0.5
+waitfor '^control 1 ' ; sleep 0.5
 shot 6-about
 xdotool key Return; sleep 0.5
 # The tool-bar customisation: Reset and OK.

@@ -32,6 +32,9 @@ public:
         connect(timer, &QTimer::timeout, this, [this] {
             ReportProgramCounter();
             if (reported_) ReportButtons();
+            // A line a second while the event loop runs: a script sees a
+            // hung program by its silence.
+            if (++ticks_ % 10 == 0) Print("alive", QString::number(ticks_ / 10), QPoint());
         });
         timer->start(100);
     }
@@ -110,6 +113,7 @@ private:
     QString lastPc_;
     QMap<QString, QPoint> buttons_;
     bool reported_ = false;
+    int ticks_ = 0;
 };
 
 }  // namespace

@@ -2,8 +2,9 @@
 // variable ORVANTE_PRINT_POSITIONS set, the program prints on its standard
 // output where the bar buttons, the menu titles, the items of an opened menu
 // and the buttons of a shown dialog are on the screen, and the program
-// counter the status bar shows, so that a script can click them. Without
-// the variable nothing is installed.
+// counter the status bar shows, so that a script can click them; and a line
+// "alive" every second while its event loop runs. Without the variable
+// nothing is installed.
 #pragma once
 
 namespace orv::ui {

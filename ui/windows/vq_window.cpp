@@ -130,13 +130,16 @@ void TVQWindow::ApplyLayout(int mode) {
     if (mode == 0) {
         // Inspect windows come and go; they borrow their kind's look only.
         layout_ = &layouts[kind_];
+        hasWidths_ = kind_ > kWindowIO;
+        // The cells are measured before the first size: a grid counted in
+        // unmeasured cells would outlive a start minimised.
+        BuildFont();
         if (kind_ != kWindowInspect) {
             const LayoutRecord& r = *layout_;
             if (r.Right > r.Left && r.Bottom > r.Top) setGeometry(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
             if (r.ShowState == kShowMinimised) setWindowState(Qt::WindowMinimized);
             else if (r.ShowState == kShowMaximised) setWindowState(Qt::WindowMaximized);
         }
-        hasWidths_ = kind_ > kWindowIO;
     } else if (mode == 1) {
         frame_.CloseNewestInspect();
         if (TVQWindow* active = frame_.ActiveWindow(); active != nullptr && active->isMaximized()) active->showNormal();
@@ -146,7 +149,7 @@ void TVQWindow::ApplyLayout(int mode) {
             showNormal();
         }
     }
-    if (mode == 0 || mode == 1) BuildFont();
+    if (mode == 1) BuildFont();
     applying_ = false;
     if (mode != 2 || iconic_ || isMinimized()) {
         if (mode == 1) InvalidateWindow();

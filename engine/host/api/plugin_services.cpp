@@ -252,6 +252,11 @@ const TipService* PluginServiceTable() {
 
 void InstallPluginNotifier(std::function<void(int status)> notify) {
     Hooks().notify = [notify = std::move(notify)](int status) {
+        if (Hooks().notifying) return;
+        struct Notifying {
+            Notifying() { Hooks().notifying = true; }
+            ~Notifying() { Hooks().notifying = false; }
+        } once;
         RunOnGuiStack([&] {
             PluginCallScope scope;
             notify(status);

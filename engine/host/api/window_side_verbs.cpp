@@ -17,6 +17,7 @@
 #include "target/run/run_state.h"
 #include "target/stack/stack_state.h"
 #include "target/stack/stack_walk.h"
+#include "views/text/text_keys.h"
 
 namespace orv {
 
@@ -33,14 +34,17 @@ int EngineCaretColumn() { return Input().CaretColumn; }
 int EngineCaretRow() { return Input().CaretRow; }
 int CodeWindowScreenRows() { return Screen().CodeWindowRows; }
 
+// The screen takes no grid larger than a text window can have, whatever a
+// window not yet measured or laid out asks for.
 void SetCommandWindowGrid(int columns, int rows) {
-    (void)columns;  // the command output is laid out over the screen's width
-    Screen().CommandWindowRows = static_cast<uint16_t>(rows);
+    // The command output is laid out over the screen's width.
+    Screen().CommandWindowRows = static_cast<uint16_t>(views::CapTextGrid(columns, rows).rows);
 }
 
 void SetCodeWindowGrid(int columns, int rows) {
-    CodeArea().CodeWindowColumns = static_cast<uint16_t>(columns);
-    Screen().CodeWindowRows = static_cast<uint16_t>(rows + 2);
+    const views::TextGrid grid = views::CapTextGrid(columns, rows);
+    CodeArea().CodeWindowColumns = static_cast<uint16_t>(grid.columns);
+    Screen().CodeWindowRows = static_cast<uint16_t>(grid.rows + 2);
 }
 
 void FitScreenToWindows(int kind) { FitScreenRows(kind); }

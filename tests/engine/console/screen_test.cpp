@@ -127,6 +127,14 @@ TEST_F(ScreenTest, FitGivesWayToTheWindowBeingResized) {
     FitScreenRows(kWindowKindCode);
     EXPECT_EQ(s.CodeWindowRows, 120);
     EXPECT_EQ(s.CommandWindowRows, 39);
+    // A window asking for more rows than the screen has leaves the other
+    // one a row and stays inside the screen.
+    s.CodeWindowRows = 314;
+    FitScreenRows(kWindowKindCode);
+    EXPECT_EQ(s.ScreenRows, 159);
+    EXPECT_EQ(s.CodeWindowRows, 158);
+    EXPECT_EQ(s.CommandWindowRows, 1);
+    EXPECT_EQ(s.CodeRegionEndRow, 157);
 }
 
 TEST_F(ScreenTest, RingCountsLinesAndDropsWholeOldestLines) {

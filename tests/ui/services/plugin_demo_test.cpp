@@ -52,6 +52,7 @@ protected:
         innerStatus_ = static_cast<int32_t*>(dlsym(handle_, "tip_inner_status"));
         innerService_ = static_cast<int32_t*>(dlsym(handle_, "tip_inner_service"));
         innerResult_ = static_cast<int32_t*>(dlsym(handle_, "tip_inner_result"));
+        innerArgs_ = static_cast<uintptr_t*>(dlsym(handle_, "tip_inner_args"));
         call_ = reinterpret_cast<CallFn>(dlsym(handle_, "tip_call"));
         plugin_ = std::make_unique<SharedLibraryPlugin>(pluginPath_, PluginServiceTable());
         services_.plugin = plugin_.get();
@@ -78,6 +79,7 @@ protected:
     int32_t* innerStatus_ = nullptr;
     int32_t* innerService_ = nullptr;
     int32_t* innerResult_ = nullptr;
+    uintptr_t* innerArgs_ = nullptr;
     CallFn call_ = nullptr;
     std::unique_ptr<SharedLibraryPlugin> plugin_;
     LoadDialogAnswer loadAnswer_;
@@ -132,6 +134,62 @@ TEST_F(PluginOnTheDemo, NotificationsMemoryRunStopAndAStopInsideTheRunNotificati
     });
     EXPECT_EQ(OwlMain(Start(), services_, engine_), 0);
     EXPECT_TRUE(checked);
+}
+
+// A plug-in reads what it needs about the stop inside the stop notification:
+// memory outside the window that is read without a pause, a register and a
+// symbol. Each run is reported once, and the target is stopped afterwards.
+TEST_F(PluginOnTheDemo, TheStopNotificationReadsMemoryRegistersAndSymbols) {
+    RunProgram([&](VQ_Frame& frame) {
+        ASSERT_TRUE(BeatUntil(frame, [&] { return OutputHas("SYSC") && Idle(); }, 300));
+        ASSERT_TRUE(plugin_->Loaded());
+        TypeCommand(frame, QStringLiteral("BP record"));
+        uint32_t probe = 0, ticks = 0;
+        ASSERT_EQ(Call(TIP_SYMBOL_ADDRESS, reinterpret_cast<uintptr_t>("probe"), reinterpret_cast<uintptr_t>(&probe)),
+                  TIP_OK);
+        ASSERT_EQ(Call(TIP_SYMBOL_ADDRESS, reinterpret_cast<uintptr_t>("ticks"), reinterpret_cast<uintptr_t>(&ticks)),
+                  TIP_OK);
+        ASSERT_GE(probe, 0x400u) << "outside the live-read window";
+
+        uint8_t bytes[12] = {};
+        uint16_t count = 0;
+        uint32_t pc = 0, symbol = 0;
+        const struct {
+            const char* what;
+            int service;
+            uintptr_t args[4];
+        } cases[] = {
+            {"memory", TIP_READ_MEMORY,
+             {probe, sizeof bytes, reinterpret_cast<uintptr_t>(&count), reinterpret_cast<uintptr_t>(bytes)}},
+            {"register", TIP_READ_REGISTER, {32, reinterpret_cast<uintptr_t>(&pc), 0, 0}},
+            {"symbol", TIP_SYMBOL_ADDRESS,
+             {reinterpret_cast<uintptr_t>("ticks"), reinterpret_cast<uintptr_t>(&symbol), 0, 0}},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            const std::vector<int> before = Notifications();
+            *innerStatus_ = TIP_TARGET_STOPPED;
+            *innerService_ = c.service;
+            *innerResult_ = -1;
+            std::copy(std::begin(c.args), std::end(c.args), innerArgs_);
+            EXPECT_EQ(Call(TIP_GO), TIP_OK);
+            ASSERT_TRUE(BeatUntil(frame, [&] { return Idle(); }, 600));
+            EXPECT_EQ(*innerResult_, TIP_OK);
+            std::vector<int> expected = before;
+            expected.insert(expected.end(), {TIP_RUN_STARTED, TIP_TARGET_STOPPED});
+            EXPECT_EQ(Notifications(), expected);
+            EXPECT_FALSE(engine_.TargetRunning());
+            EXPECT_EQ(engine_.ProgramCounter(), 0x104Cu) << "at the breakpoint";
+        }
+        *innerService_ = -1;
+        // What the notification read is what the stopped target held then:
+        // probe.id 7 and the name; the register is the stop's PC.
+        EXPECT_EQ(count, sizeof bytes);
+        EXPECT_EQ(bytes[0], 7);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes + 6)), "probe");
+        EXPECT_EQ(pc, 0x104Cu);
+        EXPECT_EQ(symbol, ticks);
+    });
 }
 
 TEST(PluginBesideTheProject, ACopyOnlyInTheProjectFolderIsNotLoaded) {

@@ -18,10 +18,12 @@ int32_t tip_notifications[256];
 int32_t tip_notification_count = 0;
 
 /* When notification tip_inner_status arrives, service tip_inner_service is
-   called with no arguments and its result kept. */
+   called with the arguments tip_inner_args (0 unless the test sets them) and
+   its result kept. */
 int32_t tip_inner_status = 0;
 int32_t tip_inner_service = -1;
 int32_t tip_inner_result = -1;
+uintptr_t tip_inner_args[4];
 
 int32_t TipInit(void* instance, int32_t zero, const TipService* services) {
     (void)instance;
@@ -40,7 +42,8 @@ int32_t TipGetImpLvl(int32_t a, int32_t b, int32_t c) { return a + b + c; }
 int32_t TipNtcStsChg(int16_t status) {
     if (tip_notification_count < 256) tip_notifications[tip_notification_count++] = status;
     if (status == tip_inner_status && tip_inner_service >= 0)
-        tip_inner_result = tip_services[tip_inner_service](0, 0, 0, 0);
+        tip_inner_result = tip_services[tip_inner_service](tip_inner_args[0], tip_inner_args[1], tip_inner_args[2],
+                                                           tip_inner_args[3]);
     return 0;
 }
 #endif

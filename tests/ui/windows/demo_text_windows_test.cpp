@@ -18,6 +18,8 @@
 #include "ui/support/ui_test_support.h"
 #include "ui/windows/cmd_window.h"
 #include "ui/windows/code_window.h"
+#include "views/frame/window_kind.h"
+#include "views/menu/menu_commands.h"
 
 namespace orv::ui::testing {
 namespace {
@@ -108,6 +110,45 @@ TEST_F(DemoTextWindows, BreakpointGoStepEscAndPasteOnTheDemo) {
     });
     EXPECT_EQ(OwlMain(Start(), services_, engine_), 0);
     EXPECT_TRUE(checked);
+}
+
+// The demo as it ships: init.mcr loads the program (the code window shows
+// CRT0.S) and the second code window starts minimised. Its window-bar
+// button and Ctrl+Alt+1 bring it up and make it the window the engine draws
+// into; the engine's screen stays inside its rows, and both windows go on
+// showing source and taking commands.
+TEST_F(DemoTextWindows, TheSecondCodeWindowOpensAfterTheStartupLoad) {
+    RunProgram([&](VQ_Frame& frame) {
+        ASSERT_TRUE(BeatUntil(frame, [&] { return OutputHas("SYSC") && Idle(); }, 300));
+        auto* second = static_cast<TCODEWindow*>(frame.WindowOf(kWindowCode1));
+        auto* first = static_cast<TCODEWindow*>(frame.WindowOf(kWindowCode));
+        ASSERT_NE(second, nullptr);
+        ASSERT_TRUE(second->isMinimized());
+        ASSERT_GT(CodeRowOf("0004"), 0);
+
+        frame.ExecuteCommand(views::kCmActivateCode1);
+        Beats(frame, 5);
+        EXPECT_FALSE(second->isMinimized());
+        EXPECT_EQ(frame.CurrentCodeWindow(), second);
+        EXPECT_LE(engine_.CodeScreenRows(), second->Rows() + 2);
+        EXPECT_LT(engine_.ScreenRows(), 160);
+        EXPECT_GT(CodeRowOf("0004"), 0) << "CRT0.S in the second window";
+        TypeCommand(frame, QStringLiteral("D 1000"));
+        EXPECT_TRUE(OutputHas("00001000 "));
+        SaveArtifact(frame, "second-code-window.png");
+
+        // And back by the keyboard: Ctrl+Alt+0 the first, Ctrl+Alt+1 the second.
+        QTest::keyClick(first->Grid(), Qt::Key_0, Qt::ControlModifier | Qt::AltModifier);
+        Beats(frame, 5);
+        QTest::keyClick(frame.CurrentCodeWindow()->Grid(), Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
+        Beats(frame, 5);
+        EXPECT_FALSE(second->isMinimized());
+        EXPECT_LT(engine_.ScreenRows(), 160);
+        TypeCommand(frame, QStringLiteral("BP record"));
+        TypeCommand(frame, QStringLiteral("G"));
+        EXPECT_EQ(engine_.ProgramCounter(), 0x104Cu);
+        EXPECT_GT(CodeRowOf("0024"), 0);
+    });
 }
 
 }  // namespace
