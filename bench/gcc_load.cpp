@@ -2,7 +2,9 @@
 // L command against the host gdb reading the same file with -readnow. On
 // both sides the load alone is timed: a session that loads the program
 // minus the same session without the load, paired run by run, so that
-// neither side's start-up counts. The whole sessions are printed too.
+// neither side's start-up counts. The whole sessions are printed too, and
+// where valgrind is at hand the load's instructions on both sides, which a
+// busy machine does not disturb.
 //
 // The program (several thousand functions over a few dozen units, with
 // structures, tables and static helpers) is written and compiled here, at
@@ -110,6 +112,16 @@ void Measure(const fs::path& dir, const fs::path& program, const char* label) {
                 o.extra.median / g.extra.median, refused ? "  (the load was refused)" : "");
     std::printf("      whole sessions: %s ms, gdb %s ms\n", Text(o.second, "%.1f", 1e3).c_str(),
                 Text(g.second, "%.1f", 1e3).c_str());
+    if (!HaveProgram("valgrind")) return;
+    // The same differences in instructions: one run each under callgrind.
+    const double oursStart = Instructions(ours, here, "EXIT\n");
+    const double oursLoad = Instructions(ours, here, "L " + program.filename().string() + "\nEXIT\n");
+    const double gdbStart = Instructions({"gdb", "-batch", "-nx"}, here, "");
+    const double gdbLoad = Instructions({"gdb", "-batch", "-nx", "-readnow", program.string()}, here, "");
+    if (oursStart < 0 || oursLoad < 0 || gdbStart < 0 || gdbLoad < 0) return;
+    std::printf("      load alone in instructions: %.1f M, gdb -readnow %.1f M: %.2fx of gdb\n",
+                (oursLoad - oursStart) / 1e6, (gdbLoad - gdbStart) / 1e6,
+                (oursLoad - oursStart) / (gdbLoad - gdbStart));
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // the gcc program of 3,000 functions and 500 structures with the default
 // symbol-store budget, against gdb's start-up and its full symbol read
 // (-readnow) of the same file. The load is the session with it minus the
-// same session without it, paired run by run on both sides. The load must
+// same session without it, paired run by run on both sides, and, where
+// valgrind is at hand, the same difference in instructions. The load must
 // not stop with message 45.
 #include <cstdio>
 #include <string>
@@ -39,6 +40,15 @@ int main() {
             else
                 std::printf("gdb -readnow load: %s ms, within the noise of gdb's start-up: no ratio\n",
                             Text(gdb.extra, "%.1f", 1e3).c_str());
+        }
+        if (HaveProgram("valgrind")) {
+            const double a = Instructions(Console(), dir, "EXIT\n");
+            const double b = Instructions(Console(), dir, "L " + program + "\nEXIT\n");
+            const double c = Instructions({"gdb", "-nx", "-batch"}, dir, "");
+            const double d = Instructions({"gdb", "-nx", "-batch", "-readnow", program}, dir, "");
+            if (a >= 0 && b >= 0 && c >= 0 && d >= 0)
+                std::printf("the load in instructions: %.1f M, gdb -readnow %.1f M: %.2fx\n", (b - a) / 1e6,
+                            (d - c) / 1e6, (b - a) / (d - c));
         }
     }
     RemoveDir(dir);

@@ -64,6 +64,24 @@ inline double TimeProcess(const std::vector<std::string>& argv, const std::strin
     return s;
 }
 
+// The instructions argv executes under callgrind (all its threads), a
+// figure a busy machine does not disturb; negative when it could not run.
+inline double Instructions(const std::vector<std::string>& argv, const std::string& dir, const std::string& input) {
+    std::vector<std::string> traced{"valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null"};
+    traced.insert(traced.end(), argv.begin(), argv.end());
+    char outName[] = "/tmp/orv-bench-cgXXXXXX";
+    const int outFd = mkstemp(outName);
+    if (outFd < 0) return -1;
+    close(outFd);
+    const double t = TimeProcess(traced, dir, input, outName);
+    std::ifstream in(outName);
+    const std::string said((std::istreambuf_iterator<char>(in)), {});
+    unlink(outName);
+    const size_t at = said.find("Collected : ");
+    if (t < 0 || at == std::string::npos) return -1;
+    return std::strtod(said.c_str() + at + 12, nullptr);
+}
+
 // Two runs timed in pairs, a then b in each round, and the time b takes
 // beyond a within each pair, so that a machine that grows busier between
 // the rounds does not turn up as a difference.
