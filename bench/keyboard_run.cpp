@@ -239,7 +239,8 @@ void Window() {
         if (!place.empty()) Shell(env + "xdotool mousemove " + place + " click 1");
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         Report("window program", Measure(log, [&](const std::string& line) {
-                   Shell(env + "xdotool type --delay 0 '" + line + "' key Return");
+                   // type takes every word after it as text: the Enter key is a command of its own.
+                   Shell(env + "xdotool type --delay 0 '" + line + "' && " + env + "xdotool key Return");
                }));
     } else {
         std::printf("window program: the session did not come up\n");

@@ -6,7 +6,8 @@
 // the keys far along a line against the first ones: sessions of as many
 // lines of 10, 100 and 200 characters give the cost of a key in columns
 // 10-100 and in columns 100-200 (goal: the far keys no dearer, as the
-// editor redraws a line only from its change).
+// editor redraws a line only from its change), timed and, where valgrind
+// is at hand, counted in instructions.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -53,6 +54,18 @@ int main() {
                     Text(benchspread::SpreadOf(near), "%.2f", 1e6).c_str(),
                     Text(benchspread::SpreadOf(far), "%.2f", 1e6).c_str(),
                     Text(benchspread::SpreadOf(ratio), "%.2f").c_str());
+    }
+    if (HaveProgram("valgrind")) {
+        // The same in instructions, which a busy machine does not disturb.
+        auto counted = [&](size_t length) {
+            return Instructions(Console(), dir, CommentLines(kLines, "* ", length) + "EXIT\n");
+        };
+        const double i10 = counted(10), i100 = counted(100), i200 = counted(200);
+        if (i10 >= 0 && i100 >= 0 && i200 >= 0) {
+            const double nearKey = (i100 - i10) / (kLines * 90), farKey = (i200 - i100) / (kLines * 100);
+            std::printf("in instructions: %.0f a key in columns 10-100, %.0f in columns 100-200: %.2f\n", nearKey,
+                        farKey, farKey / nearKey);
+        }
     }
     if (HaveProgram("gdb")) {
         auto gdb = [&](long n) {
