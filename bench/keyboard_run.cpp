@@ -170,6 +170,8 @@ public:
     Display() {
         int fds[2];
         if (pipe(fds) != 0) return;
+        // A child must not write out what this process printed so far.
+        std::fflush(stdout);
         pid_ = fork();
         if (pid_ == 0) {
             close(fds[0]);
@@ -211,6 +213,7 @@ void Window() {
     }
     const std::string dir = LoopFolder("kbd-window");
     const std::string env = "DISPLAY=" + display.Name() + " ";
+    std::fflush(stdout);
     const pid_t program = fork();
     if (program == 0) {
         if (chdir(dir.c_str()) != 0) _exit(127);
