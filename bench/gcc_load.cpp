@@ -1,6 +1,10 @@
 // Loading a large program built by the host gcc: the text-mode debugger's
-// L command against the host gdb reading the same file with -readnow, both
-// started as a user would start them, and the ratio of the two times.
+// L command against the host gdb reading the same file with -readnow. On
+// both sides the load alone is timed: a session that loads the program
+// minus the same session without the load, paired run by run, so that
+// neither side's start-up counts. The whole sessions are printed too, and
+// where valgrind is at hand the load's instructions on both sides, which a
+// busy machine does not disturb.
 //
 // The program (several thousand functions over a few dozen units, with
 // structures, tables and static helpers) is written and compiled here, at
@@ -8,8 +12,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,14 +19,16 @@
 #include <string>
 #include <vector>
 
+#include "session_timing.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using benchspread::Text;
 
 constexpr int kUnits = 40;
 constexpr int kFunctionsPerUnit = 50;  // as many static helpers again
-constexpr int kRepeats = 5;
+constexpr int kRounds = 5;
 
 void WriteUnit(const fs::path& dir, int u) {
     std::ofstream f(dir / ("unit" + std::to_string(u) + ".c"));
@@ -80,39 +84,44 @@ bool Compile(const fs::path& dir, const std::string& level, const fs::path& out)
     return Shell(cmd) == 0;
 }
 
-// Best of a few wall-clock runs of the command, in seconds; negative when it failed.
-double BestTime(const std::string& command) {
-    double best = -1;
-    for (int i = 0; i < kRepeats; ++i) {
-        const auto start = Clock::now();
-        if (Shell(command) != 0) return -1;
-        const double s = std::chrono::duration<double>(Clock::now() - start).count();
-        if (best < 0 || s < best) best = s;
-    }
-    return best;
-}
-
 void Measure(const fs::path& dir, const fs::path& program, const char* label) {
-    const std::string console = std::string(ORV_BUILD_DIR) + "/bin/orvante-console";
-    {
-        std::ofstream input(dir / "load.txt");
-        input << "L " << program.filename().string() << "\nEXIT\n";
-    }
+    using namespace benchsession;
+    const std::string here = dir.string();
+    const std::vector<std::string> ours = Console({"-XG", "-B64000"});
+    const Paired o =
+        PairedRuns([&] { return TimeProcess(ours, here, "EXIT\n"); },
+                   [&] {
+                       return TimeProcess(ours, here, "L " + program.filename().string() + "\nEXIT\n",
+                                          (dir / "load.out").string());
+                   },
+                   kRounds);
     // The debugger reports a failed load but still ends normally: the
     // output tells a load from a refusal.
-    const std::string ours = "cd '" + dir.string() + "' && '" + console + "' -XG -B64000 < load.txt > load.out 2>&1";
-    const std::string theirs = "gdb -batch -nx -readnow '" + program.string() + "' > /dev/null 2>&1";
-    const double a = BestTime(ours);
-    std::ifstream out(dir / "load.out");
-    const std::string text((std::istreambuf_iterator<char>(out)), {});
+    const std::string text = ReadText((dir / "load.out").string());
     const bool refused = text.find("\xe3\x83\x87\xe3\x83\x90\xe3\x83\x83\xe3\x82\xb0") != std::string::npos;
-    const double b = BestTime(theirs);
-    if (a < 0 || b < 0) {
-        std::printf("%-4s  could not run (%s)\n", label, a < 0 ? "orvante-console" : "gdb");
+    const Paired g =
+        PairedRuns([&] { return TimeProcess({"gdb", "-batch", "-nx"}, here, ""); },
+                   [&] { return TimeProcess({"gdb", "-batch", "-nx", "-readnow", program.string()}, here, ""); },
+                   kRounds);
+    if (!o.extra.valid || !g.extra.valid) {
+        std::printf("%-4s  could not run (%s)\n", label, !o.extra.valid ? "orvante-console" : "gdb");
         return;
     }
-    std::printf("%-4s  %8.3f s  gdb -readnow %8.3f s  ratio %.2f%s\n", label, a, b, a / b,
-                refused ? "  (the load was refused)" : "");
+    std::printf("%-4s  load alone: %s ms, gdb -readnow %s ms: %.2fx of gdb (goal 0.5)%s\n", label,
+                Text(o.extra, "%.1f", 1e3).c_str(), Text(g.extra, "%.1f", 1e3).c_str(),
+                o.extra.median / g.extra.median, refused ? "  (the load was refused)" : "");
+    std::printf("      whole sessions: %s ms, gdb %s ms\n", Text(o.second, "%.1f", 1e3).c_str(),
+                Text(g.second, "%.1f", 1e3).c_str());
+    if (!HaveProgram("valgrind")) return;
+    // The same differences in instructions: one run each under callgrind.
+    const double oursStart = Instructions(ours, here, "EXIT\n");
+    const double oursLoad = Instructions(ours, here, "L " + program.filename().string() + "\nEXIT\n");
+    const double gdbStart = Instructions({"gdb", "-batch", "-nx"}, here, "");
+    const double gdbLoad = Instructions({"gdb", "-batch", "-nx", "-readnow", program.string()}, here, "");
+    if (oursStart < 0 || oursLoad < 0 || gdbStart < 0 || gdbLoad < 0) return;
+    std::printf("      load alone in instructions: %.1f M, gdb -readnow %.1f M: %.2fx of gdb\n",
+                (oursLoad - oursStart) / 1e6, (gdbLoad - gdbStart) / 1e6,
+                (oursLoad - oursStart) / (gdbLoad - gdbStart));
 }
 
 }  // namespace
@@ -130,8 +139,8 @@ int main(int argc, char** argv) {
         std::ofstream cfg(dir / "ZVQV831Q.CFG");
         cfg << ";\n";
     }
-    std::printf("%d functions in %d units, best of %d runs\n", kUnits * kFunctionsPerUnit * 2 + 2, kUnits + 1,
-                kRepeats);
+    std::printf("%d functions in %d units; median (range) of %d paired runs\n", kUnits * kFunctionsPerUnit * 2 + 2,
+                kUnits + 1, kRounds);
     for (const char* level : {"-O0", "-O2"}) {
         const fs::path program = dir / (std::string("big") + level + ".elf");
         if (!Compile(dir, level, program)) {

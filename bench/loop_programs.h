@@ -2,6 +2,7 @@
 // leaves its result in r10 and ends with HALT.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +64,35 @@ inline std::vector<uint16_t> assemble(const std::vector<std::string>& lines) {
         address += static_cast<uint32_t>(2 * res.halfwords.size());
     }
     return out;
+}
+
+// The halfwords as S3 records of 32 bytes from kStart, with the end record.
+inline std::string SRecords(const std::vector<uint16_t>& code) {
+    std::vector<uint8_t> bytes;
+    for (uint16_t h : code) {
+        bytes.push_back(static_cast<uint8_t>(h));
+        bytes.push_back(static_cast<uint8_t>(h >> 8));
+    }
+    std::string out;
+    char buf[8];
+    for (size_t at = 0; at < bytes.size(); at += 32) {
+        const size_t n = std::min<size_t>(32, bytes.size() - at);
+        const uint32_t address = kStart + static_cast<uint32_t>(at);
+        std::vector<uint8_t> rec{static_cast<uint8_t>(n + 5), static_cast<uint8_t>(address >> 24),
+                                 static_cast<uint8_t>(address >> 16), static_cast<uint8_t>(address >> 8),
+                                 static_cast<uint8_t>(address)};
+        rec.insert(rec.end(), bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + n));
+        unsigned sum = 0;
+        out += "S3";
+        for (uint8_t b : rec) {
+            sum += b;
+            std::snprintf(buf, sizeof buf, "%02X", b);
+            out += buf;
+        }
+        std::snprintf(buf, sizeof buf, "%02X\n", ~sum & 0xFF);
+        out += buf;
+    }
+    return out + "S70500000000FA\n";
 }
 
 }  // namespace benchloops

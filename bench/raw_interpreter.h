@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "loop_programs.h"
+#include "spread.h"
 #include "zelsim/cpu/v830_cpu.h"
 
 namespace benchloops {
@@ -40,15 +41,12 @@ inline Figure rawInterpreter(const std::vector<uint16_t>& code) {
     return f;
 }
 
-// The best of a few rounds, so that a busy machine disturbs it less.
+// Instructions a second over a few rounds, as median and range.
 template <typename Run>
-Figure best(Run run) {
-    Figure b;
-    for (int i = 0; i < 3; ++i) {
-        const Figure f = run();
-        if (f.seconds < b.seconds) b = f;
-    }
-    return b;
+benchspread::Spread rates(Run run, int rounds = 5) {
+    std::vector<double> r;
+    for (int i = 0; i < rounds; ++i) r.push_back(run().rate());
+    return benchspread::SpreadOf(r);
 }
 
 }  // namespace benchloops

@@ -1,9 +1,12 @@
 // The target's share of the time while it runs in the background: the same
 // counting loop runs for the same wall time once under "G ,/W" (the engine
 // waits for the stop) and once under "G" (the prompt stays usable), both
-// driven by a host that gives the engine one time slice per 55 ms heartbeat,
-// as the window side and the terminal do. The figure is the loop count of
-// the background run over that of the waiting run (goal: at least 0.75).
+// driven by a host that gives the engine its time as the terminal and the
+// window program do: while the target runs, one slice after another, and
+// otherwise one slice per 55 ms heartbeat. The figure is the loop count of
+// the background run over that of the waiting run (goal: at least 0.9).
+// bench_keyboard_run measures the same from the key to the stop in the
+// programs themselves.
 #include <unistd.h>
 
 #include <chrono>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "engine/errors.h"
+#include "engine/host/api/engine_verbs.h"
 #include "engine/host/host_driver.h"
 #include "engine/interp/interpreter.h"
 #include "engine/session.h"
@@ -39,11 +43,12 @@ public:
         for (char c : line) SendChar(static_cast<unsigned char>(c));
         SendChar(13);
     }
-    // Heartbeats for the given time; the engine gets one slice each.
+    // The given time as the programs spend it: a running target has the
+    // time, an idle engine a slice per heartbeat.
     void Beat(Clock::duration time) {
         const auto end = Clock::now() + time;
         while (Clock::now() < end) {
-            std::this_thread::sleep_for(kHeartbeat);
+            if (!orv::TargetRunning()) std::this_thread::sleep_for(kHeartbeat);
             ProcessInput();
         }
     }
@@ -113,7 +118,7 @@ int main() {
     const uint32_t background = Rounds("G");
     std::printf("waiting run:    %u rounds in %lld s\n", waiting, static_cast<long long>(kRunTime.count()));
     std::printf("background run: %u rounds in %lld s\n", background, static_cast<long long>(kRunTime.count()));
-    std::printf("background share: %.2f of a waiting run (goal 0.75)\n",
+    std::printf("background share: %.2f of a waiting run (goal 0.9)\n",
                 waiting ? static_cast<double>(background) / waiting : 0.0);
     fs::current_path("/");
     fs::remove_all(dir);

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "spread.h"
+
 namespace benchsession {
 
 // Where the build put the debugger and its demo (compile definitions).
@@ -62,28 +64,63 @@ inline double TimeProcess(const std::vector<std::string>& argv, const std::strin
     return s;
 }
 
-// The median of a few runs, so that a busy machine disturbs it less.
-template <typename Run>
-double Median(Run run, int rounds = 5) {
-    std::vector<double> t;
-    for (int i = 0; i < rounds; ++i) t.push_back(run());
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
+// The instructions argv executes under callgrind (all its threads), a
+// figure a busy machine does not disturb; negative when it could not run.
+inline double Instructions(const std::vector<std::string>& argv, const std::string& dir, const std::string& input) {
+    std::vector<std::string> traced{"valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null"};
+    traced.insert(traced.end(), argv.begin(), argv.end());
+    char outName[] = "/tmp/orv-bench-cgXXXXXX";
+    const int outFd = mkstemp(outName);
+    if (outFd < 0) return -1;
+    close(outFd);
+    const double t = TimeProcess(traced, dir, input, outName);
+    std::ifstream in(outName);
+    const std::string said((std::istreambuf_iterator<char>(in)), {});
+    unlink(outName);
+    const size_t at = said.find("Collected : ");
+    if (t < 0 || at == std::string::npos) return -1;
+    return std::strtod(said.c_str() + at + 12, nullptr);
+}
+
+// Two runs timed in pairs, a then b in each round, and the time b takes
+// beyond a within each pair, so that a machine that grows busier between
+// the rounds does not turn up as a difference.
+struct Paired {
+    benchspread::Spread first;   // the times of a
+    benchspread::Spread second;  // the times of b
+    benchspread::Spread extra;   // b - a, round by round
+};
+
+template <typename RunA, typename RunB>
+Paired PairedRuns(RunA a, RunB b, int rounds = 5) {
+    std::vector<double> ta, tb, d;
+    for (int i = 0; i < rounds; ++i) {
+        const double x = a();
+        const double y = b();
+        ta.push_back(x < 0 ? benchspread::kFailed : x);
+        tb.push_back(y < 0 ? benchspread::kFailed : y);
+        d.push_back(tb.back() - ta.back());
+    }
+    return {benchspread::SpreadOf(ta), benchspread::SpreadOf(tb), benchspread::SpreadOf(d)};
 }
 
 // Seconds per step: (time of `large` steps - time of `small` steps) / their
-// difference, each time the median of paired runs.
+// difference, paired round by round.
+template <typename Run>
+benchspread::Spread PerStepSpread(Run run, long small, long large, int rounds = 5) {
+    benchspread::Spread s = PairedRuns([&] { return run(small); }, [&] { return run(large); }, rounds).extra;
+    const double steps = static_cast<double>(large - small);
+    s.median /= steps;
+    s.low /= steps;
+    s.high /= steps;
+    return s;
+}
+
+// The median of PerStepSpread; negative when a session failed.
 template <typename Run>
 double PerStep(Run run, long small, long large, int rounds = 5) {
-    std::vector<double> d;
-    for (int i = 0; i < rounds; ++i) {
-        const double a = run(small);
-        const double b = run(large);
-        if (a < 0 || b < 0) return -1;
-        d.push_back((b - a) / static_cast<double>(large - small));
-    }
-    std::sort(d.begin(), d.end());
-    return d[d.size() / 2];
+    const benchspread::Spread s = PerStepSpread(run, small, large, rounds);
+    return s.valid ? s.median : -1;
 }
 
 // A fresh folder with the demo board's configuration, for a session that

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "loop_programs.h"
+#include "spread.h"
 #include "zelsim/cpu/v830_cpu.h"
 
 namespace {
@@ -86,13 +87,14 @@ __attribute__((noinline)) uint32_t nativeMemory(const volatile uint32_t* count,
     return h;
 }
 
-void report(const char* name, const Figures& sim, double nativeSeconds, uint32_t nativeResult) {
-    const double ips = static_cast<double>(sim.instructions) / sim.seconds;
-    std::printf("%-7s %llu instructions in %.3f s: %.1f M instructions/s (goal 300); "
-                "native loop %.4f s; interpreter %.1fx slower than native%s\n",
-                name, static_cast<unsigned long long>(sim.instructions), sim.seconds, ips / 1e6,
-                nativeSeconds, sim.seconds / nativeSeconds,
-                sim.result == nativeResult ? "" : " (RESULTS DIFFER)");
+void report(const char* name, uint64_t instructions, const benchspread::Spread& rate,
+            const benchspread::Spread& native, bool same) {
+    using benchspread::Text;
+    std::printf("%-7s %llu instructions: %s M instructions/s (goal 300); native loop %s s; "
+                "interpreter %.1fx slower than native%s\n",
+                name, static_cast<unsigned long long>(instructions), Text(rate, "%.1f", 1e-6).c_str(),
+                Text(native, "%.4f").c_str(), static_cast<double>(instructions) / rate.median / native.median,
+                same ? "" : " (RESULTS DIFFER)");
 }
 
 template <typename F>
@@ -114,25 +116,29 @@ Figures benchMemory() {
     return runSimulated(b);
 }
 
-// Each figure is the best of a few rounds, so a busy machine disturbs it less.
-constexpr int kRounds = 3;
+// Each figure is the median of a few rounds, with their range.
+constexpr int kRounds = 5;
 
 template <typename Sim, typename Native>
 void measure(const char* name, Sim sim, Native native) {
-    Figures best{1e30, 0, 0};
-    double bestNative = 1e30;
-    uint32_t nativeResult = 0;
+    std::vector<double> rates, nativeSeconds;
+    uint64_t instructions = 0;
+    bool same = true;
     for (int i = 0; i < kRounds; ++i) {
         const Figures f = sim();
-        if (f.seconds < best.seconds) best = f;
-        bestNative = std::min(bestNative, timed(native, nativeResult));
+        instructions = f.instructions;
+        rates.push_back(static_cast<double>(f.instructions) / f.seconds);
+        uint32_t nativeResult = 0;
+        nativeSeconds.push_back(timed(native, nativeResult));
+        same = same && f.result == nativeResult;
     }
-    report(name, best, bestNative, nativeResult);
+    report(name, instructions, benchspread::SpreadOf(rates), benchspread::SpreadOf(nativeSeconds), same);
 }
 
 }  // namespace
 
 int main() {
+    std::printf("median (range) of %d rounds\n", kRounds);
     static volatile uint32_t count = kIterations;
     static volatile uint32_t cell = 0;
     measure("alu", benchAlu, [] { return nativeAlu(&count); });

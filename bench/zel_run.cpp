@@ -19,7 +19,6 @@
 
 namespace {
 
-using benchloops::best;
 using benchloops::Clock;
 using benchloops::Figure;
 using benchloops::rawInterpreter;
@@ -59,14 +58,16 @@ Figure libraryRun(const std::vector<uint16_t>& code, bool trace) {
 }
 
 void measure(const char* name, const std::vector<uint16_t>& code) {
-    const Figure raw = best([&] { return rawInterpreter(code); });
-    const Figure off = best([&] { return libraryRun(code, false); });
-    const Figure on = best([&] { return libraryRun(code, true); });
-    std::printf("%-7s bare interpreter %.1f M instructions/s\n", name, raw.rate() / 1e6);
-    std::printf("%-7s ZelRun, trace off %.1f M instructions/s: %.2f of the interpreter\n", name, off.rate() / 1e6,
-                off.rate() / raw.rate());
-    std::printf("%-7s ZelRun, trace on  %.1f M instructions/s: %.2f of the interpreter (goal 0.60)\n", name,
-                on.rate() / 1e6, on.rate() / raw.rate());
+    using benchloops::rates;
+    using benchspread::Text;
+    const benchspread::Spread raw = rates([&] { return rawInterpreter(code); });
+    const benchspread::Spread off = rates([&] { return libraryRun(code, false); });
+    const benchspread::Spread on = rates([&] { return libraryRun(code, true); });
+    std::printf("%-7s bare interpreter %s M instructions/s\n", name, Text(raw, "%.1f", 1e-6).c_str());
+    std::printf("%-7s ZelRun, trace off %s M instructions/s: %.2f of the interpreter\n", name,
+                Text(off, "%.1f", 1e-6).c_str(), off.median / raw.median);
+    std::printf("%-7s ZelRun, trace on  %s M instructions/s: %.2f of the interpreter (goal 0.60)\n", name,
+                Text(on, "%.1f", 1e-6).c_str(), on.median / raw.median);
 }
 
 // The probe's share of a pass-count hit: the calls the debugger makes when
@@ -112,6 +113,7 @@ void passCountHits() {
 }  // namespace
 
 int main() {
+    std::printf("median (range) of 5 rounds\n");
     measure("alu", benchloops::assemble(benchloops::aluLoop()));
     measure("memory", benchloops::assemble(benchloops::memoryLoop()));
     passCountHits();

@@ -499,7 +499,7 @@ bool ConsoleHost::WaitForPrompt(PipeInput& input) {
         const bool waited = Clock::now() - start >= runWait_;
         if (atKey && !EngineFeedingInput() && !TargetRunning()) return true;
         if (atKey && !EngineFeedingInput() && waited) return true;
-        input.Fill(atKey ? kHeartbeatMs : 0);
+        input.Fill(atKey && !TargetRunning() ? kHeartbeatMs : 0);
         if (input.Ended()) SetPipedInputEnded();
         const bool ending = input.Ended() && typedAny_;
         if (input.NextIsEsc()) {
@@ -556,9 +556,9 @@ int ConsoleHost::RunPipe() {
         DropUncompletedLine();
         lineEntered_ = false;
         while (!input.HasLine() && !input.Ended()) {
-            input.Fill(kHeartbeatMs);
-            // The heartbeat: a background run is watched while the script
-            // has not sent its next line yet.
+            // The heartbeat: a background run is given the time while the
+            // script has not sent its next line yet.
+            input.Fill(TargetRunning() ? 0 : kHeartbeatMs);
             if (input.HasLine() || input.Ended()) break;
             ProcessInput();
             if (EnginePendingMessage() != 0) ShowPendingMessage();
@@ -605,8 +605,12 @@ int ConsoleHost::RunInteractive() {
     Render();
     while (!FrameClosed() && EngineAlive() && EngineQuitState() != 1) {
         FitToTerminal();
+        // While the target runs the run has the time: the terminal is only
+        // looked at between the engine's slices, without waiting. A lone Esc
+        // is still told from the start of a key's sequence by a pause.
+        const bool runHasTheTime = TargetRunning() && !decoder.HasPending();
         std::string bytes;
-        if (!terminal_->Read(bytes, kHeartbeatMs)) break;
+        if (!terminal_->Read(bytes, runHasTheTime ? 0 : kHeartbeatMs)) break;
         if (bytes.empty()) {
             decoder.Flush();
         } else {
@@ -628,7 +632,8 @@ int ConsoleHost::RunInteractive() {
             typed_.pop_front();
             SendEvent(e.ch, e.code, e.modifiers);
         }
-        // The heartbeat: one time slice for a busy engine.
+        // The heartbeat: one time slice for a busy engine, and for a running
+        // target one after another.
         ProcessInput();
         if (EnginePendingMessage() != 0) ShowPendingMessage();
         Render();

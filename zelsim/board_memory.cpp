@@ -171,8 +171,7 @@ bool BoardMemory::ProbeRead(uint32_t address, uint32_t count, uint8_t* out) {
             ok = false;
             continue;
         }
-        uint64_t room = r->End() - a;
-        uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(room, count - done));
+        const uint32_t n = static_cast<uint32_t>(RunIn(*r, a, count - done));
         r->bytes.Read(a - r->start, n, out + done);
         done += n;
     }
@@ -180,29 +179,40 @@ bool BoardMemory::ProbeRead(uint32_t address, uint32_t count, uint8_t* out) {
 }
 
 bool BoardMemory::ProbeWrite(uint32_t address, uint32_t count, const uint8_t* data) {
-    bool ok = true;
-    for (uint32_t i = 0; i < count; ++i) {
-        uint32_t a = address + i;
-        Region* r = Find(a);
-        if (r == nullptr || r->kind == RegionKind::Flash) {
-            ok = false;
-            continue;
-        }
-        r->bytes.Set(a - r->start, data[i]);
-    }
-    return ok;
+    return WriteRuns(address, count, data, false);
 }
 
 bool BoardMemory::LoadBytes(uint32_t address, uint32_t count, const uint8_t* data) {
+    return WriteRuns(address, count, data, true);
+}
+
+// The bytes from a on that belong to r, at most left: up to r's end, the
+// top of the address space, or the start of a region that lies over r.
+uint64_t BoardMemory::RunIn(const Region& r, uint32_t a, uint64_t left) const {
+    uint64_t n = std::min({left, r.End() - a, (uint64_t{1} << 32) - a});
+    for (const Region* q : order_) {
+        if (q == &r) break;
+        if (q->start > a) n = std::min<uint64_t>(n, q->start - a);
+    }
+    return n;
+}
+
+// A program image is written a run of bytes per region, not byte by byte.
+bool BoardMemory::WriteRuns(uint32_t address, uint32_t count, const uint8_t* data, bool intoFlash) {
     bool ok = true;
-    for (uint32_t i = 0; i < count; ++i) {
-        uint32_t a = address + i;
+    uint64_t done = 0;
+    while (done < count) {
+        const uint32_t a = static_cast<uint32_t>(address + done);
         Region* r = Find(a);
         if (r == nullptr) {
             ok = false;
+            ++done;
             continue;
         }
-        r->bytes.Set(a - r->start, data[i]);
+        const uint64_t n = RunIn(*r, a, count - done);
+        if (r->kind == RegionKind::Flash && !intoFlash) ok = false;
+        else r->bytes.Write(a - r->start, n, data + done);
+        done += n;
     }
     return ok;
 }
@@ -216,7 +226,7 @@ void BoardMemory::FillBytes(uint32_t address, uint32_t count, uint8_t value) {
             ++done;
             continue;
         }
-        const uint64_t n = std::min<uint64_t>(r->End() - a, count - done);
+        const uint64_t n = RunIn(*r, a, count - done);
         std::memset(r->bytes.Materialise(a - r->start, n), value, n);
         done += n;
     }

@@ -96,6 +96,8 @@ public:
 private:
     Region* FindSlow(uint32_t address);
     void Rebuild();
+    uint64_t RunIn(const Region& r, uint32_t a, uint64_t left) const;
+    bool WriteRuns(uint32_t address, uint32_t count, const uint8_t* data, bool intoFlash);
 
     std::vector<std::unique_ptr<Region>> ram_;
     std::array<std::unique_ptr<Region>, 8> rom_;

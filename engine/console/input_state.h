@@ -120,6 +120,17 @@ struct InputState {
     int StartColumn = 0;
     int16_t PendingLeadByte = 0;
     int16_t AtEnd = 0;
+    // What the editor last drew of its line: the row (-1 none), the text,
+    // the column each byte began at followed by the column the text ended
+    // at, and the row's characters from the start column on as the draw
+    // left them. A key redraws the line only from its first change.
+    struct ShownLine {
+        int Row = -1;
+        int StartColumn = 0;
+        std::string Text;
+        std::vector<uint16_t> Columns;
+        std::string Cells;
+    } Shown;
 
     // Caret for the window side; -1 = hidden.
     int16_t CaretColumn = -1;

@@ -42,20 +42,76 @@ void ScreenEcho(int c) {
     ScreenPutChar(c);
 }
 
+// The row's characters from column to the region's width, as the screen
+// holds them now.
+std::string RowCells(int column, int row) {
+    const ScreenState& s = Screen();
+    const int n = std::max(0, static_cast<int>(s.RegionWidth) - column);
+    std::string cells(static_cast<size_t>(n), '\0');
+    if (s.ScreenCells.empty()) return cells;
+    const uint8_t* p = s.ScreenCells.data() + CellOffset(column, row);
+    for (int i = 0; i < n; ++i) cells[static_cast<size_t>(i)] = static_cast<char>(p[2 * i]);
+    return cells;
+}
+
+// The position of the first byte that differs between what is shown and
+// the text, moved back to the start of its character.
+size_t FirstChange(const std::string& shown, const std::string& text) {
+    const size_t n = std::min(shown.size(), text.size());
+    const size_t differ = static_cast<size_t>(std::mismatch(shown.begin(), shown.begin() + n, text.begin()).first -
+                                              shown.begin());
+    size_t start = 0;
+    while (start < differ) {
+        const size_t next = start + Cp932CharLength(text, start);
+        if (next > differ) break;
+        start = next;
+    }
+    return start;
+}
+
+// Shows the edited line with the cursor at its editing position. Only what
+// changed since the last draw is written, from the column of the first
+// changed character on, and the cells the text no longer reaches are
+// blanked. When anything else wrote over the row meanwhile (output, a
+// scroll of the command window) or the line moved, the line is drawn whole
+// and the rest of the row cleared.
 void Redraw() {
     InputState& in = Input();
-    if (!EchoVisible()) return;
+    InputState::ShownLine& shown = in.Shown;
+    if (!EchoVisible()) {
+        shown.Row = -1;
+        return;
+    }
     ScreenState& s = Screen();
     const int row = s.CursorRow;
-    ScreenSetCursor(in.StartColumn, row);
-    int cursorColumn = in.StartColumn;
-    for (int i = 0; i < static_cast<int>(in.EditBuffer.size()); ++i) {
-        if (i == in.EditCursor) cursorColumn = s.CursorColumn;
-        ScreenEcho(static_cast<uint8_t>(in.EditBuffer[i]));
+    const std::string& text = in.EditBuffer;
+    const bool intact = shown.Row == row && shown.StartColumn == in.StartColumn &&
+                        RowCells(in.StartColumn, row) == shown.Cells;
+    const size_t from = intact ? FirstChange(shown.Text, text) : 0;
+    const int fromColumn = intact ? shown.Columns[from] : in.StartColumn;
+    const int oldEnd = intact ? shown.Columns.back() : -1;
+    // The highlighted cell is given back its own attribute before it is
+    // written over, so that taking the highlight off later restores it.
+    if (in.HighlightRow == row && in.HighlightColumn >= fromColumn) UnhighlightCaretCell();
+    shown.Columns.resize(from);
+    ScreenSetCursor(fromColumn, row);
+    for (size_t i = from; i < text.size(); ++i) {
+        shown.Columns.push_back(s.CursorColumn);
+        ScreenEcho(static_cast<uint8_t>(text[i]));
     }
-    if (in.EditCursor >= static_cast<int>(in.EditBuffer.size())) cursorColumn = s.CursorColumn;
-    if (s.CursorColumn < s.ScreenColumns) ClearRowFrom(s.CursorColumn, row);
-    ScreenSetCursor(cursorColumn, row);
+    const int end = s.CursorColumn;
+    shown.Columns.push_back(static_cast<uint16_t>(end));
+    if (oldEnd < 0) {
+        if (end < s.ScreenColumns) ClearRowFrom(end, row);
+    } else {
+        while (s.CursorColumn < oldEnd && s.CursorColumn < s.RegionWidth) ScreenEcho(' ');
+    }
+    shown.Row = row;
+    shown.StartColumn = in.StartColumn;
+    shown.Text = text;
+    shown.Cells = RowCells(in.StartColumn, row);
+    const size_t cursor = std::min(static_cast<size_t>(std::max(in.EditCursor, 0)), text.size());
+    ScreenSetCursor(shown.Columns[cursor], row);
 }
 
 void EndRecall() { Input().RecallActive = false; }
@@ -304,6 +360,7 @@ int LineEdit(std::string& buffer, int limit) {
     in.EditCursor = 0;
     in.RecallActive = false;
     in.StartColumn = Screen().CursorColumn;
+    in.Shown.Row = -1;
     int leadByte = 0;
     for (;;) {
         Redraw();

@@ -122,14 +122,6 @@ std::span<const uint8_t> ByteCursor::Take(uint64_t n) {
     return s;
 }
 
-uint8_t ByteCursor::U8() {
-    if (Left() < 1) {
-        Fail();
-        return 0;
-    }
-    return data_[pos_++];
-}
-
 uint16_t ByteCursor::U16() {
     if (Left() < 2) {
         Fail();
@@ -176,7 +168,7 @@ T ByteCursor::Leb(Decode decode) {
     return v;
 }
 
-uint32_t ByteCursor::Uleb() { return Leb<uint32_t>(ReadUleb128); }
+uint32_t ByteCursor::UlebLong() { return Leb<uint32_t>(ReadUleb128); }
 
 int32_t ByteCursor::Sleb() { return Leb<int32_t>(ReadSleb128); }
 

@@ -76,18 +76,30 @@ public:
     std::span<const uint8_t> Data() const { return data_; }
     std::span<const uint8_t> Take(uint64_t n);
 
-    uint8_t U8();
+    uint8_t U8() {
+        if (pos_ < data_.size()) [[likely]]
+            return data_[pos_++];
+        Fail();
+        return 0;
+    }
     uint16_t U16();
     uint32_t U32();
     uint64_t U64();
     int8_t I8() { return static_cast<int8_t>(U8()); }
     // LEB128 with 32-bit results; more than 10 bytes is a broken number.
-    uint32_t Uleb();
+    // Most numbers in debugging information (codes, attributes, forms) fit
+    // in one byte, read here without the general decoder.
+    uint32_t Uleb() {
+        if (pos_ < data_.size() && data_[pos_] < 0x80) [[likely]]
+            return data_[pos_++];
+        return UlebLong();
+    }
     int32_t Sleb();
     // A zero-terminated text; without its zero byte the cursor fails.
     std::string_view CString();
 
 private:
+    uint32_t UlebLong();
     template <typename T, typename Decode>
     T Leb(Decode decode);
     std::span<const uint8_t> data_;

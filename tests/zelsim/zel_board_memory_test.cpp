@@ -48,5 +48,32 @@ TEST(ZelBoardMemory, ALargeBoardCostsOnlyWhatIsWritten) {
     EXPECT_EQ(sim.readBytes(0xFE000000, 1), (std::vector<uint8_t>{0xFF}));
 }
 
+// A write and a read across regions take each byte where it belongs: the
+// ROM area that lies over the RAM holds its part and reads it back, the RAM
+// under it keeps what it held, and bytes past the RAM are reported, skipped
+// and read as 0xFF.
+TEST(ZelBoardMemory, AWriteAcrossRegionsLandsWhereEachByteBelongs) {
+    Simulator& sim = Simulator::fresh();
+    sim.clearRam();
+    sim.addRam(0x00000, 0x2FFFF);
+    BoardMemory& m = sim.memory();
+    std::vector<uint8_t> under(16);
+    m.ProbeRead(0x10000, 16, under.data());
+    sim.setRomArea(1, 0x10000, 0x10000, false);
+    // From 0x0FFF0 to 0x3000F: RAM, the ROM area, RAM, 16 unbacked bytes.
+    std::vector<uint8_t> data(0x20020);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 7 + i / 251 + 1);
+    EXPECT_FALSE(m.ProbeWrite(0x0FFF0, static_cast<uint32_t>(data.size()), data.data()));
+    std::vector<uint8_t> back(data.size());
+    m.ProbeRead(0x0FFF0, static_cast<uint32_t>(back.size()), back.data());
+    std::vector<uint8_t> expected(data.begin(), data.end() - 16);
+    expected.resize(data.size(), 0xFF);
+    EXPECT_EQ(back, expected);
+    sim.setRomArea(1, 0x10000, 0, false);
+    std::vector<uint8_t> shown(16);
+    m.ProbeRead(0x10000, 16, shown.data());
+    EXPECT_EQ(shown, under);
+}
+
 }  // namespace
 }  // namespace zelsim::test

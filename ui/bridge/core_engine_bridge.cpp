@@ -29,6 +29,9 @@ protected:
         HostDriver::CloseFrame();
         if (EngineClient* c = bridge_.Client()) c->CloseFrame();
     }
+    void AfterProcessInput() override {
+        if (EngineClient* c = bridge_.Client()) c->AfterProcessInput();
+    }
 
 private:
     CoreEngineBridge& bridge_;

@@ -33,6 +33,8 @@ public:
     virtual void ShowPendingMessage() = 0;
     // Request 100: the engine asks to close the frame.
     virtual void CloseFrame() = 0;
+    // The engine has had its time and waits again (after ProcessInput).
+    virtual void AfterProcessInput() {}
 };
 
 // One code window's own view of the code area, kept while the other code

@@ -87,14 +87,7 @@ void VQ_Frame::Heartbeat() {
     // 6. A selection goes on while the pointer is outside its window.
     if (TVQWindow* owner = Selection().owner) owner->SelectStep();
     // 7.
-    // The window with the caret hands the input over as its own input does;
-    // a plain tick only gives the time slice.
-    if (caretOwner_ != nullptr) {
-        caretOwner_->ProcessInput();
-    } else if (TMainWindow* w = currentCode_ != nullptr ? static_cast<TMainWindow*>(currentCode_)
-                                                          : static_cast<TMainWindow*>(CommandWindow())) {
-        w->TMainWindow::ProcessInput();
-    }
+    GiveTimeSlice();
     // 8.
     if (side.WindowsClosing || destroyed_) return;
     // The Watch window's values would be stale while the target runs: it
@@ -159,6 +152,33 @@ void VQ_Frame::Heartbeat() {
             }
         }
     }
+}
+
+// The window with the caret hands the input over as its own input does; a
+// plain tick only gives the time slice.
+void VQ_Frame::GiveTimeSlice() {
+    if (caretOwner_ != nullptr) {
+        caretOwner_->ProcessInput();
+    } else if (TMainWindow* w = currentCode_ != nullptr ? static_cast<TMainWindow*>(currentCode_)
+                                                          : static_cast<TMainWindow*>(CommandWindow())) {
+        w->TMainWindow::ProcessInput();
+    }
+}
+
+// A running target would otherwise wait for the next tick after each slice:
+// it gets the next slice as soon as the event loop has served what came in
+// meanwhile (keys, paints), so Esc stays as prompt as between ticks. The
+// status texts, the probe check and the program counter stay the ticks' own.
+void VQ_Frame::AfterProcessInput() {
+    if (runSlices_ != nullptr && !runSlices_->isActive() && engine_.TargetRunning()) runSlices_->start();
+}
+
+void VQ_Frame::RunSlice() {
+    const WindowSideState& side = WindowSide();
+    if (!GuiReady() || destroyed_ || side.WindowsClosing || inHeartbeat_) return;
+    if (side.ProgressMode == kProgressModal || side.Searching || !side.IdlePass || boxBusy_ != 0) return;
+    if (engine_.PendingMessage() != 0 || !engine_.TargetRunning()) return;
+    GiveTimeSlice();
 }
 
 void VQ_Frame::ShowPendingBox() {

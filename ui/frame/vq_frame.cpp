@@ -83,6 +83,10 @@ VQ_Frame::VQ_Frame(UiServices& services, EngineBridge& engine, const std::string
         IdlePass();
         Heartbeat();
     });
+    runSlices_ = new QTimer(this);
+    runSlices_->setSingleShot(true);
+    runSlices_->setInterval(0);
+    connect(runSlices_, &QTimer::timeout, this, [this] { RunSlice(); });
     // The heartbeat waits for the event loop to go idle (when the loop is
     // about to wait for events) after the engine's busy state changed.
     if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance())

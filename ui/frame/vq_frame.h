@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QTimer>
 #include <array>
 #include <string>
 #include <vector>
@@ -57,6 +58,9 @@ public:
     void SaveSessionState();
     // One tick of the heartbeat: the engine gets its time slice.
     void Heartbeat();
+    // While the target runs, slices between the heartbeats whenever the
+    // event loop has nothing else to do.
+    void RunSlice();
     // The help topic of the engine's command number.
     void ShowHelpContext(int commandNumber);
     // The help of a common dialog, by its caption.
@@ -176,6 +180,7 @@ public:
     void ServeRequest(uint16_t code) override;
     void ShowPendingMessage() override;
     void CloseFrame() override;
+    void AfterProcessInput() override;
 
 signals:
     // The first paint has created the debugger windows (or closed the frame).
@@ -198,6 +203,7 @@ private:
     void RunSetupProgram(bool withEdition);
     void CreateCodeAndCommandWindows();
     // Heartbeat steps.
+    void GiveTimeSlice();
     void ShowPendingBox();
     void StepStatusBar();
     void ServeInspect();
@@ -238,6 +244,7 @@ private:
     std::string pastedText_;
     bool inspectFromWindowSide_ = false;
     // The heartbeat's own state.
+    QTimer* runSlices_ = nullptr;
     uint16_t boxBusy_ = 0;
     uint16_t lastWaitWord_ = 0;
     views::StatusLineState statusLine_;

@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "engine/console/history.h"
+#include "engine/console/input_poll.h"
 #include "engine/console/key_input.h"
+#include "engine/host/api/screen_verbs.h"
 #include "engine/host/api/request_verbs.h"
 #include "engine/host/coroutine.h"
 #include "engine/host/gui_request.h"
@@ -197,6 +199,112 @@ TEST_F(LineEditor, SymbolCompletionListsMatchingGlobals) {
     Chars("D ");
     Key(kKeyF1 + 5, kModShift);
     EXPECT_EQ(ErrorCode(), 0x8000 + 21 + 1);
+}
+
+// The edited line as the command window shows it: the cells from the
+// line's start column to the last one that is not blank.
+class LineOnScreen : public LineEditor {
+protected:
+    void SetUp() override {
+        LineEditor::SetUp();
+        row_ = Screen().CursorRow;
+        start_ = Screen().CursorColumn;
+    }
+    std::string Shown() const { return RowText(row_).substr(static_cast<size_t>(start_)); }
+    // The text with its tabs expanded as the screen expands them.
+    std::string Expanded(const std::string& text) const {
+        std::string out;
+        for (char c : text) {
+            if (c != '\t') {
+                out.push_back(c);
+                continue;
+            }
+            do out.push_back(' ');
+            while ((start_ + static_cast<int>(out.size())) % 8 != 0);
+        }
+        return out;
+    }
+    ScreenRect Changed() { return TakeChangedCells(kScreenCommandWindow); }
+
+    int row_ = 0;
+    int start_ = 0;
+};
+
+// Each key rewrites the line from its change on: what the windows repaint
+// stays as small as the change however far along the line it is.
+TEST_F(LineOnScreen, AKeyRewritesTheLineOnlyFromItsChange) {
+    Chars(std::string(120, 'a'));
+    Changed();
+    Chars("b");
+    ScreenRect r = Changed();
+    EXPECT_EQ(r.top, row_);
+    EXPECT_EQ(r.bottom, row_ + 1);
+    EXPECT_EQ(r.left, start_ + 120);
+    EXPECT_EQ(r.right, start_ + 121);
+    // Backspace at the end blanks the one cell the text left.
+    host_.SendChar(8);
+    r = Changed();
+    EXPECT_EQ(r.left, start_ + 120);
+    EXPECT_EQ(r.right, start_ + 121);
+    // Inserting inside rewrites from there to the end.
+    for (int i = 0; i < 10; ++i) Key(kKeyLeft);
+    Changed();
+    Chars("c");
+    r = Changed();
+    EXPECT_EQ(r.left, start_ + 110);
+    EXPECT_EQ(r.right, start_ + 121);
+    EXPECT_EQ(Shown(), std::string(110, 'a') + "c" + std::string(10, 'a'));
+}
+
+// Whatever the edit, the row shows the text and nothing of what stood
+// there before: tabs that move, characters removed, a two-byte character,
+// a shorter line recalled.
+TEST_F(LineOnScreen, TheRowShowsTheTextAfterEveryEdit) {
+    Type("x");
+    row_ = Screen().CursorRow;
+    Chars("abc\tdef");
+    EXPECT_EQ(Shown(), Expanded("abc\tdef"));
+    for (int i = 0; i < 4; ++i) Key(kKeyLeft);
+    Chars("XYZW");
+    EXPECT_EQ(Shown(), Expanded("abcXYZW\tdef"));
+    for (int i = 0; i < 6; ++i) host_.SendChar(8);
+    EXPECT_EQ(Shown(), Expanded("a\tdef"));
+    Key(kKeyLeft);
+    Chars("\x82\xA0");
+    EXPECT_EQ(Shown(), Expanded("\x82\xA0" "a\tdef"));
+    Key(kKeyDelete);
+    Key(kKeyDelete);
+    EXPECT_EQ(Shown(), Expanded("\x82\xA0" "def"));
+    Key(kKeyF1 + 6, kModShift);  // clear the line
+    EXPECT_EQ(Shown(), "");
+    Chars("!!");
+    host_.SendChar('\r');
+    EXPECT_EQ(Buffer(), "x");
+    EXPECT_EQ(Shown(), "x");
+}
+
+// Output scrolled over the row while a line is edited: the next key shows
+// the whole line again, not only its change.
+TEST_F(LineOnScreen, ALineWrittenOverIsDrawnWhole) {
+    for (int i = 0; i < 40; ++i) Type("PRINTF 'line&d',0" + std::to_string(i));
+    row_ = Screen().CursorRow;
+    Chars("hello");
+    host_.SendCommand(GuiCmdTop);
+    ASSERT_NE(Shown(), "hello");
+    Chars("!");
+    EXPECT_EQ(Shown(), "hello!");
+}
+
+// The highlighted cell under a cursor inside the text moves with it; the
+// cells it leaves keep the normal attribute.
+TEST_F(LineOnScreen, TheCursorCellHighlightLeavesNormalCellsBehind) {
+    Chars("abcd");
+    Key(kKeyLeft);
+    Key(kKeyLeft);
+    Key(kKeyLeft);
+    std::vector<int> attributes;
+    for (int c = 0; c < 4; ++c) attributes.push_back(CellAttributeAt(start_ + c, row_));
+    EXPECT_EQ(attributes, (std::vector<int>{7, 0x70, 7, 7}));
 }
 
 }  // namespace
