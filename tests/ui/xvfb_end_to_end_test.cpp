@@ -20,6 +20,7 @@ using orv::ui::testing::xvfb::kBuild;
 using orv::ui::testing::xvfb::kDemoBuild;
 using orv::ui::testing::xvfb::kDemoSource;
 using orv::ui::testing::xvfb::ReadAll;
+using orv::ui::testing::xvfb::RunUnderXvfb;
 
 TEST(XvfbEndToEnd, DemoShowsTheMainWindowWithItsCaption) {
     if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
@@ -62,17 +63,7 @@ TEST(XvfbEndToEnd, DemoShowsTheMainWindowWithItsCaption) {
                << "wait $pid\n"
                << "exit 0\n";
     }
-    const std::string cmd = "timeout 90 xvfb-run -a -s '-screen 0 1280x1024x24' bash '" +
-                            (dir / "session.sh").string() + "' > '" + (dir / "xvfb.log").string() + "' 2>&1";
-    // Several test runs on one machine may pick the same free display at
-    // once (xvfb-run -a only looks for a lock file); the one that lost the
-    // display is started again on another.
-    int status = 0;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        status = std::system(cmd.c_str());
-        const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        if (ok || ReadAll(dir / "program.log").find("could not connect to display") == std::string::npos) break;
-    }
+    const int status = RunUnderXvfb(dir / "session.sh", dir / "xvfb.log", dir / "program.log", 90);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << status << "\n" << ReadAll(dir / "xvfb.log") << ReadAll(dir / "program.log");
     EXPECT_EQ(ReadAll(dir / "caption.txt"), "ORVANTE-V831/2-QX\n");
