@@ -18,8 +18,9 @@ build: deps configure
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-# Only what the demo needs: the two programs and the demo firmware.
-DEMO_TARGETS = orvante orvante-console demo_program
+# What the demo needs: the two programs and the demo firmware, and the
+# example programs of every format that the README's examples load.
+DEMO_TARGETS = orvante orvante-console demo_program orv_fixtures
 
 demo: deps configure
 	cmake --build $(BUILD) -j $(JOBS) --target $(DEMO_TARGETS)
