@@ -2,6 +2,11 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
+# WERROR=ON makes compiler warnings in the project's own code errors, as CI
+# builds (.ci/run); given, it is applied to an existing build folder too.
+WERROR ?=
+WERROR_FLAG = $(if $(WERROR),-DORVANTE_WERROR=$(WERROR))
+
 .PHONY: all deps configure build test demo asan fuzz clean
 
 all: build
@@ -10,7 +15,8 @@ deps:
 	@tools/install-deps.sh
 
 configure:
-	@[ -f $(BUILD)/build.ninja ] || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@[ -f $(BUILD)/build.ninja ] && [ -z "$(WERROR)" ] || \
+	  cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WERROR_FLAG)
 
 build: deps configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -28,7 +34,8 @@ demo: deps configure
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan: deps
-	@[ -f build-asan/build.ninja ] || cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANTE_SANITIZE=ON
+	@[ -f build-asan/build.ninja ] && [ -z "$(WERROR)" ] || \
+	  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANTE_SANITIZE=ON $(WERROR_FLAG)
 	cmake --build build-asan -j $(JOBS)
 	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
