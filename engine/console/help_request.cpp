@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/console/console_output.h"
 #include "engine/console/input_state.h"
