@@ -92,7 +92,7 @@ TEST_F(MemoPad, ReadsTypesStepsOverLineEndsAndSavesAtClose) {
     EXPECT_EQ(memo.textCursor().positionInBlock(), 6);
 
     // Half-width katakana goes in; a character cp932 has not is refused.
-    for (const QString c : {QStringLiteral(" "), QStringLiteral("ｱ"), QStringLiteral("ｲ")}) Type(&memo, c);
+    for (const QString& c : {QStringLiteral(" "), QStringLiteral("ｱ"), QStringLiteral("ｲ")}) Type(&memo, c);
     Type(&memo, QString::fromUtf8("\xF0\x9F\x98\x80"));
     EXPECT_EQ(memo.toPlainText(), QStringLiteral("ﾒﾓ one ｱｲ\ntwo\n"));
     Close();
