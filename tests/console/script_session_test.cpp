@@ -128,6 +128,20 @@ TEST_F(ScriptSession, TheEndOfInputEndsTheSession) {
     }
 }
 
+// "quit", as users of other debuggers type it, is the built-in macro Q and
+// so EXIT: each ends the session at its line, state saved, and the lines
+// after it do not run.
+TEST_F(ScriptSession, QuitAndQAreExit) {
+    for (const char* ending : {"EXIT", "Q", "quit", "QUIT"}) {
+        const std::string out = Run(std::string(ending) + "\nPRINTF 'not-run\\n'\n");
+        EXPECT_EQ(status_, 0) << ending << "\n" << out;
+        EXPECT_EQ(out.find("not-run"), std::string::npos) << ending << "\n" << out;
+        EXPECT_EQ(out.find("コマンド エラー"), std::string::npos) << ending << "\n" << out;
+        EXPECT_TRUE(fs::exists(fs::path(dir_) / "ZVQV831Q.DAT")) << ending;
+        fs::remove(fs::path(dir_) / "ZVQV831Q.DAT");
+    }
+}
+
 // WAIT without a number waits for the next piped line, not 65,535 steps.
 TEST_F(ScriptSession, WaitWithoutANumberWaitsForTheNextLine) {
     const std::string out = Run("WAIT\nPRINTF 'next\\n'\nEXIT\n", "-XG --run-wait=3600");
