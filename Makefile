@@ -48,8 +48,8 @@ FUZZ_TARGETS := elf_dwarf_reader coff_reader dwarf1_reader vendor_reader type_ta
   srecord_reader project_file_reader
 FORMATS := $(BUILD)/fixtures/v830/formats
 fuzz: build
-	@[ -f build-fuzz/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTE_FUZZ=ON -DORVANTE_BENCH=OFF \
+	@[ -f build-fuzz/build.ninja ] && [ -z "$(WERROR)" ] || CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTE_FUZZ=ON -DORVANTE_BENCH=OFF $(WERROR_FLAG) \
 	  -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address" -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address"
 	cmake --build build-fuzz -j $(JOBS) $(addprefix --target fuzz_,$(FUZZ_TARGETS))
 	rm -rf build-fuzz/corpus && mkdir -p $(addprefix build-fuzz/corpus/,$(FUZZ_TARGETS))
