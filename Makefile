@@ -2,6 +2,11 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
+# WERROR=ON makes compiler warnings in the project's own code errors, as CI
+# builds (.ci/run); given, it is applied to an existing build folder too.
+WERROR ?=
+WERROR_FLAG = $(if $(WERROR),-DORVANTE_WERROR=$(WERROR))
+
 .PHONY: all deps configure build test demo asan fuzz clean
 
 all: build
@@ -10,7 +15,8 @@ deps:
 	@tools/install-deps.sh
 
 configure:
-	@[ -f $(BUILD)/build.ninja ] || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@[ -f $(BUILD)/build.ninja ] && [ -z "$(WERROR)" ] || \
+	  cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WERROR_FLAG)
 
 build: deps configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -18,8 +24,9 @@ build: deps configure
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-# Only what the demo needs: the two programs and the demo firmware.
-DEMO_TARGETS = orvante orvante-console demo_program
+# What the demo needs: the two programs and the demo firmware, and the
+# example programs of every format that the README's examples load.
+DEMO_TARGETS = orvante orvante-console demo_program orv_fixtures
 
 demo: deps configure
 	cmake --build $(BUILD) -j $(JOBS) --target $(DEMO_TARGETS)
@@ -27,7 +34,8 @@ demo: deps configure
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan: deps
-	@[ -f build-asan/build.ninja ] || cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANTE_SANITIZE=ON
+	@[ -f build-asan/build.ninja ] && [ -z "$(WERROR)" ] || \
+	  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANTE_SANITIZE=ON $(WERROR_FLAG)
 	cmake --build build-asan -j $(JOBS)
 	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
@@ -42,8 +50,8 @@ FUZZ_TARGETS := elf_dwarf_reader coff_reader dwarf1_reader vendor_reader type_ta
   srecord_reader project_file_reader config_file_reader flash_device_file state_file_reader key_playback_file
 FORMATS := $(BUILD)/fixtures/v830/formats
 fuzz: build
-	@[ -f build-fuzz/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTE_FUZZ=ON -DORVANTE_BENCH=OFF \
+	@[ -f build-fuzz/build.ninja ] && [ -z "$(WERROR)" ] || CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTE_FUZZ=ON -DORVANTE_BENCH=OFF $(WERROR_FLAG) \
 	  -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address" -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address"
 	cmake --build build-fuzz -j $(JOBS) $(addprefix --target fuzz_,$(FUZZ_TARGETS))
 	rm -rf build-fuzz/corpus && mkdir -p $(addprefix build-fuzz/corpus/,$(FUZZ_TARGETS))

@@ -8,11 +8,15 @@
 #include <optional>
 #include <unistd.h>
 
+#include "console/help_page.h"
 #include "console/pipe_input.h"
 #include "console/terminal_keys.h"
 #include "engine/host/api/host_api.h"
 #include "resources/string_names.h"
 #include "views/code/code_window_view.h"
+#include "views/frame/help_contexts.h"
+#include "views/frame/program_directory.h"
+#include "views/frame/window_kind.h"
 
 namespace orv::console {
 
@@ -137,6 +141,10 @@ bool ConsoleHost::StartEngine(const std::string& optionTextCp932) {
     // probe that cannot be opened ends the program (after its box).
     if (OpenProbe() != 0) return false;
     if (!Start(EngineEntry())) return false;
+    // In a terminal the screen is laid out for the windows once the engine is
+    // up, as the window side's are: the engine's own start-up split knows
+    // nothing of them.
+    if (interactive_) FitToTerminal();
     // A program named on the command line or in the response file is
     // loaded without a question before the start-up macro runs, as the
     // window program does once its windows exist.
@@ -144,8 +152,8 @@ bool ConsoleHost::StartEngine(const std::string& optionTextCp932) {
         if (const std::optional<std::string> box = RunLoadRequest("", false))
             services_.MessageBox(*box, TableText(str::kLoadError), MbIconExclamation | MbOk | MbTaskModal);
     }
-    // The start-up macro is typed at the first prompt, ahead of any piped
-    // line.
+    // The start-up macro is typed at the first prompt, into that layout and
+    // ahead of any piped line.
     MarkWindowsReady();
     ProcessInput();
     return true;
@@ -252,7 +260,8 @@ void ConsoleHost::RefreshTrees() {
     localView_.Refresh();
     const std::vector<std::string> rows = TreeRows();
     if (interactive_) {
-        treeRows_ = rows.empty() ? 0 : std::min<int>(static_cast<int>(rows.size()) + 1, CodeWindowRowCount() / 2);
+        // The box gets its rows at the next fit (never while a request is served).
+        treeLines_ = static_cast<int>(rows.size());
         shownRows_.clear();
         return;
     }
@@ -297,31 +306,42 @@ void ConsoleHost::AfterProcessInput() {
     if (!interactive_) PrintCodeRows();
 }
 
+// The terminal, top to bottom: the code window (its title row, the code
+// area, a rule), the Watch/Local box when there are watches or locals, the
+// command window and the status line. The box is the terminal's own: the
+// engine's screen (the code window, then the command window) is laid out
+// without its rows, so the box never covers a code row.
 void ConsoleHost::Render() {
     if (!interactive_) return;
     lastRender_ = std::chrono::steady_clock::now();
     if (!ScreenReady()) return;
     const int termRows = terminal_->Rows();
     const int columns = std::min<int>(terminal_->Columns(), ScreenColumnCount());
-    const int rows = std::min<int>(ScreenRowCount(), termRows - 1);
+    const int rows = termRows - 1;
     const int codeRows = CodeWindowRowCount();
-    shownRows_.resize(static_cast<size_t>(rows) + 1);
-    std::string out = "\x1b[?25l";
-    // The tree region takes the code window's last rows above its frame.
-    const std::vector<std::string> trees = treeRows_ > 0 ? TreeRows() : std::vector<std::string>();
-    const int treeFirst = codeRows - 1 - treeRows_;
+    const int boxRows = treeLines_ > 0 ? std::max(0, rows - ScreenRowCount()) : 0;
+    // The terminal row of a screen row.
+    const auto terminalRow = [&](int screenRow) { return screenRow < codeRows ? screenRow : screenRow + boxRows; };
+    shownRows_.resize(static_cast<size_t>(std::max(rows, 0)) + 1);
+    std::string out;
+    const std::vector<std::string> trees = boxRows > 0 ? TreeRows() : std::vector<std::string>();
     for (int r = 0; r < rows; ++r) {
-        std::string text = RowText(r, columns, true);
-        if (treeRows_ > 0 && r >= treeFirst && r < codeRows - 1) {
-            const int i = r - treeFirst - 1;
-            if (r == treeFirst) text = "\x1b[2m-- Watch / Local --\x1b[0m";
+        std::string text;
+        if (r >= codeRows && r < codeRows + boxRows) {
+            const int i = r - codeRows - 1;
+            if (r == codeRows) text = "\x1b[2m-- Watch / Local --\x1b[0m";
             else text = i < static_cast<int>(trees.size()) ? trees[static_cast<size_t>(i)].substr(0, columns) : "";
         } else if (r == codeRows - 1 || r == 0) {
-            // Frame rows of the code window, drawn dim; the top one carries its title.
+            // Frame rows of the code window, drawn dim: the top one carries its
+            // title, the bottom one is a rule (the screen row behind it belongs
+            // to no window and may hold what a larger code window left there).
             // "==" when the code window has the input, "--" otherwise.
             const std::string rule = InputInCodeWindow() ? "==" : "--";
-            if (r == 0) text = rule + " " + CodeWindowTitleUtf8() + " " + rule;
+            text = r == 0 ? rule + " " + CodeWindowTitleUtf8() + " " + rule
+                          : std::string(static_cast<size_t>(columns), rule[0]);
             text = "\x1b[2m" + text + "\x1b[0m";
+        } else {
+            text = RowText(r < codeRows ? r : r - boxRows, columns, true);
         }
         if (shownRows_[static_cast<size_t>(r)] == text) continue;
         shownRows_[static_cast<size_t>(r)] = text;
@@ -338,8 +358,16 @@ void ConsoleHost::Render() {
     }
     const ScreenCaret caret = CaretCell();
     const int col = std::clamp(caret.column, 0, std::max(0, columns - 1));
-    const int row = std::clamp(caret.row, 0, std::max(0, rows - 1));
-    out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H\x1b[?25h";
+    const int row = std::clamp(terminalRow(caret.row), 0, std::max(0, rows - 1));
+    // Nothing changed: nothing is written, not even the cursor's place.
+    const bool rowsWritten = !out.empty();
+    if (!rowsWritten && shownCaret_.column == col && shownCaret_.row == row) return;
+    shownCaret_ = {col, row};
+    // The cursor is hidden while rows are written, so it does not flicker
+    // through them.
+    if (rowsWritten) out = "\x1b[?25l" + out;
+    out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
+    if (rowsWritten) out += "\x1b[?25h";
     Terminal::Write(out);
 }
 
@@ -379,7 +407,10 @@ void ConsoleHost::ServeRequest(uint16_t code) {
         return;
     }
     case GuiReqHelp:
-        ShowLine("Help topic " + std::to_string(SmallArgument(a)));
+        // The window program's help pages, as text the engine prints.
+        helpPage_ = HelpTopicText(Cp932ToUtf8(ProgramFilePath(ProgramFolder(), "ZVQV831Q.HLP")),
+                                  HelpContextForCommand(SmallArgument(a)), HelpWidth());
+        HelpRequest::AnswerText(a, &helpPage_);
         return;
     case GuiReqPaste: {
         const std::string text = Utf8ToCp932(Host().ClipboardText());
@@ -398,12 +429,24 @@ void ConsoleHost::ServeRequest(uint16_t code) {
     }
 }
 
+// Help text is wrapped to the terminal's width (the command output keeps
+// 199 columns a line); piped, to the width of a usual terminal.
+int ConsoleHost::HelpWidth() const {
+    if (!interactive_) return 79;
+    return std::min(terminal_->Columns(), ScreenColumnCount() - 1) - 1;
+}
+
 void ConsoleHost::ServeListDialog() {
     GuiRequestArgs& a = EngineRequestArgs();
     const std::vector<std::string> entries = ListDialogEntries(a);
     if (!interactive_) {
         for (size_t i = 0; i < entries.size(); ++i) ShowLine(std::to_string(i + 1) + ": " + ToUtf8(entries[i]));
         ListDialogRequest::Cancel(a);
+        return;
+    }
+    // A completion with one candidate completes: there is nothing to choose.
+    if (entries.size() == 1 && !ListDialogRequest::From(a).history) {
+        ChooseListDialogEntry(a, entries.front());
         return;
     }
     std::string list;
@@ -589,13 +632,29 @@ void ConsoleHost::CloseFrame() {
     HostDriver::CloseFrame();
 }
 
-// A resized terminal gives the two windows new row counts and the screen
-// is laid out again, as after a window size change.
+// The terminal's size gives the two windows their row counts: two fifths
+// of the rows above the status line to the code window, less the rows of the
+// Watch/Local box beneath it, the rest to the command window. Once the
+// engine's screen exists it is laid out for them, as after a window size
+// change: at the first call after the start (the engine's own start-up split
+// knows nothing of the windows), whenever the terminal is resized and
+// whenever the box grows or shrinks.
 void ConsoleHost::FitToTerminal() {
     const int rows = std::max(8, terminal_->Rows() - 1);
-    const int code = std::max(4, rows * 2 / 5);
-    if (CodeWindowRowCount() == code && CommandWindowRowCount() == rows - code) return;
-    SetWindowRows(code, rows - code, !Serving());
+    const int window = std::max(4, rows * 2 / 5);
+    // The box: a header and its lines, at most half of the code window, and
+    // two code rows are always left.
+    const int box = treeLines_ == 0 ? 0 : std::min({treeLines_ + 1, window / 2, window - 4});
+    const int code = window - std::max(box, 0);
+    const bool sized = CodeWindowRowCount() == code && CommandWindowRowCount() == rows - window;
+    if (sized && (laidOut_ || !ScreenReady())) return;
+    const bool layOut = ScreenReady() && !Serving();
+    SetWindowRows(code, rows - window, false);
+    if (layOut) {
+        FitScreenToWindows(kWindowCommand);
+        RelayoutForWindows();
+    }
+    laidOut_ = layOut;
     shownRows_.clear();
     Terminal::Write("\x1b[2J");
 }
@@ -616,7 +675,8 @@ int ConsoleHost::RunInteractive() {
         } else {
             decoder.Feed(bytes);
         }
-        for (const KeyEvent& e : decoder.Take()) {
+        for (const KeyEvent& key : decoder.Take()) {
+            const KeyEvent e = StopKeyWhileRunning(key, TargetRunning());
             status_.clear();
             // Keys that only type text, typed while a command is busy, wait
             // for the engine to ask for them (a run that waits would take

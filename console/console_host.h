@@ -74,6 +74,7 @@ private:
     void RefreshTrees();
     std::vector<std::string> TreeRows() const;
     void Render();
+    int HelpWidth() const;
     void ServeListDialog();
     void ServeModuleDialog();
     void ServeFind();
@@ -95,10 +96,13 @@ private:
     LineTreeView watchView_{LineTreeKind::Watch};
     LineTreeView localView_{LineTreeKind::Local};
     std::vector<std::string> printedTreeRows_;
-    int treeRows_ = 0;  // terminal: rows of the tree region above the command window
+    int treeLines_ = 0;  // terminal: lines of the Watch/Local box (its rows come at the next fit)
     std::string status_;
     std::string hints_;
     std::string findText_;  // terminal: the text of the last find, for find next
+    std::string helpPage_;  // the help page the engine was last given to print
+    ScreenCaret shownCaret_{-1, -1};  // terminal: where the cursor was put last
+    bool laidOut_ = false;  // terminal: the engine's screen is laid out for its size
     std::chrono::steady_clock::time_point lastRender_{};
     std::chrono::milliseconds runWait_{5000};
 };

@@ -2,6 +2,7 @@
 //
 //   orvante-console [-D<dir>] [@<response file>] [--run-wait=<seconds>]
 //                   [engine start-up options]
+//   orvante-console --help | --version
 #include <unistd.h>
 
 #include <chrono>
@@ -15,10 +16,27 @@
 #include "console/program_args.h"
 #include "console/terminal.h"
 #include "engine/host/api/host_api.h"
+#include "orvante_version.h"
+
+namespace {
+
+constexpr char kUsage[] =
+    "Usage: orvante-console [-D<start folder>] [@<response file>] [--run-wait=<seconds>] [start-up options]\n"
+    "The debugger in a terminal, or fed from a pipe: each line is typed at a prompt.\n"
+    "It needs the target configuration file ZVQV831Q.CFG in the start folder.\n"
+    "  -D<folder>        start in the folder (a name with blanks in double quotes)\n"
+    "  @<file>           add the file's lines to the start-up options\n"
+    "  --run-wait=<s>    pipe: how long a running target holds back the next line (5)\n"
+    "  --help            this text\n"
+    "  --version         the version\n";
+constexpr char kVersion[] = "orvante-console " ORV_PRODUCT_NAME " " ORV_FILE_VERSION "\n" ORV_LEGAL_COPYRIGHT "\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace orv::console;
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (orv::AnswerInfoOption(args, kUsage, kVersion)) return 0;
     const ProgramArgs parsed = ParseProgramArgs(args, ReadWholeFile);
     if (!parsed.error.empty()) {
         std::cerr << "ORVANTE ERROR: " << parsed.error << "\n";

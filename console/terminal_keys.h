@@ -5,7 +5,8 @@
 // The terminal scrolls by itself and users expect the arrow keys to recall
 // history there, so Up and Down without modifiers are given the Shift bit
 // (history recall in the line editor) and Shift+Up/Down lose it (scrolling
-// the command output).
+// the command output). Tab completes the word before the cursor, as
+// Shift+F6 does, instead of typing a tab that looks like blanks.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,16 @@ struct KeyEvent {
 inline constexpr int kShift = 1;
 inline constexpr int kAlt = 8;
 inline constexpr int kCtrl = 16;
+// Key numbers of the mailbox that the terminal keys stand for.
+inline constexpr int kKeyF6 = 103;
+
+// Ctrl+C stops a running target as Esc does (the engine takes ^C as a stop
+// only inside a busy command; at the prompt it pages the output); while
+// nothing runs it keeps its own meaning.
+inline KeyEvent StopKeyWhileRunning(const KeyEvent& e, bool targetRunning) {
+    if (targetRunning && e.code == 0 && e.ch == 3) return {27, 0, 0};
+    return e;
+}
 
 // A key that only types text into the command line (a character, Enter,
 // Backspace, Tab), as opposed to Esc, a key with a key code and a control
@@ -188,9 +199,14 @@ private:
                 pending_.erase(0, 1);
                 continue;
             }
+            if (b == '\t') {
+                events_.push_back({0, kKeyF6, kShift});
+                pending_.erase(0, 1);
+                continue;
+            }
             if (b < 32) {
-                // Control letters reach the key maps with Ctrl held; Tab is a character.
-                Character(b, b == '\t' ? 0 : kCtrl);
+                // Control letters reach the key maps with Ctrl held.
+                Character(b, kCtrl);
                 pending_.erase(0, 1);
                 continue;
             }

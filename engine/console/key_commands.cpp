@@ -9,6 +9,7 @@
 
 #include "views/code/code_area.h"
 #include "views/code/cursor_commands.h"
+#include "engine/console/help_request.h"
 #include "engine/console/input_state.h"
 #include "engine/console/key_input.h"
 #include "engine/console/line_editor.h"
@@ -229,8 +230,8 @@ int Handler(int number) {
     case 32: FindInCodeArea(1); return 0;
     case 33: return CopyWord();
     case 34:
-        if (!RefusedWhileRunning()) SendSmallRequest(GuiReqHelp, Interp().HelpTopic);
-        return 0;
+        if (RefusedWhileRunning()) return 0;
+        return RequestHelpTopicAtPrompt(Interp().HelpTopic);
     case 38: SourceFileList(); return 0;
     case 40: ToggleSourceView(false); return 0;
     case 41: FindInCodeArea(0); return 0;

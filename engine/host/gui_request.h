@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace orv {
 
@@ -196,5 +197,13 @@ struct ActivateWindowRequest {
 // next (0) or previous (1) window).
 inline void PutSmallArgument(GuiRequestArgs& a, uint16_t v) { a.SetWord(0, v); }
 inline uint16_t SmallArgument(const GuiRequestArgs& a) { return a.Low(0); }
+
+// 14: open a help topic (word 0, as above). A host without a help window
+// answers with the page as text (cp932 lines, word 1; the host keeps it
+// until its next answer), which the engine prints in the command window.
+struct HelpRequest {
+    static void AnswerText(GuiRequestArgs& a, const std::string* page) { a.SetPointer(1, page); }
+    static const std::string* Text(const GuiRequestArgs& a) { return a.Pointer<const std::string>(1); }
+};
 
 }  // namespace orv

@@ -1,6 +1,7 @@
 // The small commands that live beside the main loop.
 #include <algorithm>
 
+#include "engine/console/help_request.h"
 #include "engine/console/key_input.h"
 #include "engine/console/screen.h"
 #include "engine/errors.h"
@@ -64,10 +65,7 @@ void HelpCommand() {
             }
         }
     }
-    auto& rt = Runtime();
-    rt.GuiRequest = GuiReqHelp;
-    PutSmallArgument(rt.Args, static_cast<uint16_t>(topic));
-    YieldToGui();
+    RequestHelpTopic(topic);
 }
 
 void UCommand() {

@@ -254,6 +254,37 @@ TEST_F(ConsoleProgram, AKilledWrKeepsTheOldFile) {
     EXPECT_EQ(Read(dir / "keep.s"), "S70500000000FA\r\n");
 }
 
+// --help and --version answer and end: no session starts, so no state or
+// memo file appears and no question waits for input. Any other unknown
+// option still gets the option error and the session goes on.
+TEST_F(ConsoleProgram, HelpAndVersionAnswerWithoutASession) {
+    struct Case {
+        const char* options;
+        const char* says;
+    };
+    for (const Case c : {Case{"--help", "Usage: orvante-console"}, Case{"-XG --version", "orvante-console ORVANTE V831/V832 Version"}}) {
+        const std::string cmd = "cd '" + dir_ + "' && timeout 10 '" + kProgram + "' " + c.options +
+                                " < /dev/null > output.txt 2>&1";
+        const int status = std::system(cmd.c_str());
+        const std::string out = Read(fs::path(dir_) / "output.txt");
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.options << "\n" << out;
+        EXPECT_EQ(out.find(c.says), 0u) << out;
+        EXPECT_EQ(out.find("不正なオプション"), std::string::npos) << out;
+        EXPECT_FALSE(fs::exists(fs::path(dir_) / "ZVQV831Q.DAT")) << c.options;
+        EXPECT_FALSE(fs::exists(fs::path(dir_) / "Memo.VQ")) << c.options;
+    }
+    std::string out;
+    ASSERT_EQ(system(("cd '" + dir_ + "' && '" + kProgram + "' --help > usage.txt").c_str()), 0);
+    const std::string usage = Read(fs::path(dir_) / "usage.txt");
+    for (const char* option : {"-D<folder>", "@<file>", "--run-wait=", "-XG", "-ZEL<n>", "-KEY<file>"})
+        EXPECT_NE(usage.find(option), std::string::npos) << option << "\n" << usage;
+
+    const std::string cmd = "cd '" + dir_ + "' && echo EXIT | '" + kProgram + "' --helpful > output.txt 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    out = Read(fs::path(dir_) / "output.txt");
+    EXPECT_NE(out.find("不正なオプション指定 : --helpful"), std::string::npos) << out;
+}
+
 // The interactive program under a real terminal: type a line, recall it with
 // the Up key, edit it and run it.
 TEST_F(ConsoleProgram, InteractiveRecallEditAndRun) {

@@ -1,6 +1,7 @@
 // The README's text-mode examples, taken from the README itself and run as
 // written in a copy of the demo folder: the walk-through of the first
-// session, the piped script and the breakpoint command.
+// session, the piped script, the breakpoint command and the programs of
+// other formats and of gcc, whose files `make demo` builds as well.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -53,6 +54,7 @@ protected:
         fs::create_directories(fs::path(root_) / "build/bin");
         fs::create_symlink(fs::path(ORV_BUILD_DIR) / "bin/orvante-console",
                            fs::path(root_) / "build/bin/orvante-console");
+        fs::create_directory_symlink(fs::path(ORV_BUILD_DIR) / "fixtures", fs::path(root_) / "build/fixtures");
         for (const char* name : {"demo.elf", "demo.c", "crt0.s", "ZVQV831Q.CFG", "init.mcr"})
             fs::copy_file(kDemo / name, demo_ / name);
     }
@@ -157,6 +159,52 @@ TEST_F(ReadmeExamples, TheFlashExample) {
     EXPECT_NE(status_, 0) << missing;
     EXPECT_NE(missing.find("Board file tests/no_such.board: cannot open the file"), std::string::npos) << missing;
     EXPECT_EQ(missing.find("demo ready"), std::string::npos) << missing;
+}
+
+// The examples that load programs of the build's other formats and of gcc:
+// a "cd" line and a piped line, run as written.
+TEST_F(ReadmeExamples, TheOtherProgramsExamples) {
+    const struct {
+        const char* after;  // the README text just before the example
+        std::vector<const char*> shows;
+    } examples[] = {
+        {"With the demo's board configuration:", {"(struct point ) @00020044", "{x=3,y=4}", "(enum color ) BLUE (6)"}},
+        {"header and defined in another file):", {"(int ) 320 (0x140)", "(uint ) 8 (0x8)", "(int ) 6 (0x6)"}},
+    };
+    for (const auto& e : examples) {
+        const std::vector<std::string> lines = IndentedBlockAfter(e.after);
+        ASSERT_EQ(lines.size(), 2u) << e.after;
+        const std::string out = Shell(lines[0] + "\n" + lines[1] + "\n");
+        EXPECT_EQ(status_, 0) << out;
+        for (const char* value : e.shows) EXPECT_NE(out.find(value), std::string::npos) << value << "\n" << out;
+    }
+}
+
+// Every file of the build that a README example names is made by what
+// `make demo` builds (the Makefile's DEMO_TARGETS), not only by `make test`.
+TEST_F(ReadmeExamples, MakeDemoBuildsTheFilesOfTheExamples) {
+    if (!fs::exists(fs::path(ORV_BUILD_DIR) / "build.ninja")) GTEST_SKIP() << "not a Ninja build";
+    const std::string makefile = ReadText(fs::path(ORV_SOURCE_DIR) / "Makefile");
+    const size_t at = makefile.find("DEMO_TARGETS =");
+    ASSERT_NE(at, std::string::npos);
+    const std::string targets = makefile.substr(at + 14, makefile.find('\n', at) - at - 14);
+    // Every command that building them runs, whether it is due or not.
+    const std::string cmd = "ninja -C '" + std::string(ORV_BUILD_DIR) + "' -t commands " + targets + " > '" +
+                            root_ + "/commands.txt' 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadText(fs::path(root_) / "commands.txt");
+    const std::string commands = ReadText(fs::path(root_) / "commands.txt");
+    // The build's files the examples name, as "../../fixtures/..." from the demo folder.
+    const std::string readme = ReadText(fs::path(ORV_SOURCE_DIR) / "README.md");
+    std::vector<std::string> named;
+    for (size_t p = readme.find("../../fixtures/"); p != std::string::npos; p = readme.find("../../fixtures/", p + 1)) {
+        const size_t end = readme.find_first_of(" \\'\n`", p);
+        named.push_back(readme.substr(p + 6, end - p - 6));
+    }
+    ASSERT_GE(named.size(), 2u);
+    for (const std::string& file : named) {
+        EXPECT_NE(commands.find(std::string(ORV_BUILD_DIR) + "/" + file), std::string::npos)
+            << file << " is not built by: make demo";
+    }
 }
 
 }  // namespace

@@ -128,6 +128,20 @@ TEST_F(ScriptSession, TheEndOfInputEndsTheSession) {
     }
 }
 
+// "quit", as users of other debuggers type it, is the built-in macro Q and
+// so EXIT: each ends the session at its line, state saved, and the lines
+// after it do not run.
+TEST_F(ScriptSession, QuitAndQAreExit) {
+    for (const char* ending : {"EXIT", "Q", "quit", "QUIT"}) {
+        const std::string out = Run(std::string(ending) + "\nPRINTF 'not-run\\n'\n");
+        EXPECT_EQ(status_, 0) << ending << "\n" << out;
+        EXPECT_EQ(out.find("not-run"), std::string::npos) << ending << "\n" << out;
+        EXPECT_EQ(out.find("コマンド エラー"), std::string::npos) << ending << "\n" << out;
+        EXPECT_TRUE(fs::exists(fs::path(dir_) / "ZVQV831Q.DAT")) << ending;
+        fs::remove(fs::path(dir_) / "ZVQV831Q.DAT");
+    }
+}
+
 // WAIT without a number waits for the next piped line, not 65,535 steps.
 TEST_F(ScriptSession, WaitWithoutANumberWaitsForTheNextLine) {
     const std::string out = Run("WAIT\nPRINTF 'next\\n'\nEXIT\n", "-XG --run-wait=3600");
@@ -166,7 +180,7 @@ TEST_F(ScriptSession, EchoLinesAndAnswersInTheirOrder) {
     EXPECT_EQ(out.find("シンボルを登録しました"), std::string::npos) << "FOR{'s own lines are loop lines";
     const size_t help = out.find(">HELP");
     ASSERT_NE(help, std::string::npos) << out;
-    EXPECT_NE(out.find("Help topic", help), std::string::npos) << out;
+    EXPECT_NE(out.find("\nコマンド\n", help), std::string::npos) << out;
 }
 
 // A key playback file paced by *TM_MAX plays to its end.
@@ -197,6 +211,20 @@ TEST_F(ScriptSession, PrintfWidthFromAnArgumentIsBounded) {
     EXPECT_EQ(status_, 0);
     EXPECT_NE(out.find("\ndone"), std::string::npos);
     EXPECT_LT(out.size(), 2'000'000u);
+}
+
+// HELP prints the help page of the topic, the pages the window program
+// opens, as text: piped, whole and without a pause, and the next line runs.
+TEST_F(ScriptSession, HelpPrintsThePageAsText) {
+    const std::string out = Run("HELP\nHELP BP\nN 10\nPRINTF '<&d>',7\nEXIT\n");
+    EXPECT_EQ(status_, 0) << out;
+    EXPECT_EQ(out.find("Help topic"), std::string::npos) << out;
+    EXPECT_EQ(out.find('<' + std::string("h2")), std::string::npos) << out;
+    // The command summary, title and table rows, once for each HELP.
+    EXPECT_EQ(Count(out, "\nコマンド\n"), 2u) << out;
+    EXPECT_EQ(Count(out, "プログラムのロード"), 2u) << out;
+    EXPECT_NE(out.find("HELP コマンド でそのコマンドのヘルプを開きます。"), std::string::npos) << out;
+    EXPECT_NE(out.find("<7>"), std::string::npos) << out;
 }
 
 }  // namespace

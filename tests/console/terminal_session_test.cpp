@@ -1,6 +1,8 @@
 // The interactive program in a real terminal (tmux) on the demo project:
-// a signal gives the terminal back, Esc answers a question at once, and a
-// background run is shown while what is typed meanwhile is kept.
+// a signal gives the terminal back, Esc answers a question at once, a
+// background run is shown while what is typed meanwhile is kept, the first
+// screen is laid out for the terminal's size, an idle terminal is left
+// alone, Ctrl+C stops a run, Tab completes, and help pages like a listing.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -9,8 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "console/tmux_session.h"
 
@@ -40,6 +44,34 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;
+    }
+
+    static void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+    static std::vector<std::string> Lines(const std::string& screen) {
+        std::vector<std::string> lines;
+        std::istringstream in(screen);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+
+    // The first row that holds text, or -1.
+    static int RowWith(const std::vector<std::string>& lines, const std::string& text) {
+        for (size_t r = 0; r < lines.size(); ++r)
+            if (lines[r].find(text) != std::string::npos) return static_cast<int>(r);
+        return -1;
+    }
+
+    // Waits until the screen stops changing (the program is idle).
+    static std::string SettledScreen(TmuxSession& t) {
+        std::string last = t.Screen();
+        for (int i = 0; i < 40; ++i) {
+            Pause(150);
+            std::string now = t.Screen();
+            if (now == last) return now;
+            last = now;
+        }
+        return last;
     }
 
     std::string dir_;
@@ -94,6 +126,101 @@ TEST_F(TerminalSession, RunsShowAndTypedKeysAreKept) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     t.Keys("Enter");
     EXPECT_TRUE(t.WaitFor("<10>")) << t.Screen();
+}
+
+// The first screen is the one a resize gives: the code window, the
+// Watch/Local box and the command window where the terminal's size puts
+// them. After a stop at a breakpoint its line stands in the code window,
+// clear of the box, and the command that ran is still in view above the
+// stop report.
+TEST_F(TerminalSession, TheFirstScreenIsTheOneAResizeGives) {
+    struct Size {
+        int columns, rows;
+    };
+    for (const Size size : {Size{80, 24}, Size{100, 40}, Size{200, 60}}) {
+        const std::string at = std::to_string(size.columns) + "x" + std::to_string(size.rows);
+        TmuxSession t(dir_, kProgram + " -XG", size.columns, size.rows);
+        ASSERT_TRUE(t.WaitFor("SYSC morva_syscall")) << at << "\n" << t.Screen();
+        const std::string first = SettledScreen(t);
+        // A smaller terminal and back: the layout for this size again.
+        t.Resize(size.columns - 10, size.rows - 6);
+        SettledScreen(t);
+        t.Resize(size.columns, size.rows);
+        EXPECT_EQ(SettledScreen(t), first) << at;
+
+        t.Keys("\"BP .demo.c:25\" Enter");
+        t.Keys("G Enter");
+        ASSERT_TRUE(t.WaitFor("record+C(level=2)")) << at << "\n" << t.Screen();
+        const std::vector<std::string> lines = Lines(SettledScreen(t));
+        const int pcRow = RowWith(lines, "0025|");
+        const int box = RowWith(lines, "-- Watch / Local --");
+        EXPECT_GT(pcRow, 0) << at << ": the line of the stop is in view\n" << t.Screen();
+        EXPECT_LT(pcRow, box) << at << ": the box does not cover it\n" << t.Screen();
+        EXPECT_GE(RowWith(lines, ">G"), 0) << at << ": the command stays in view\n" << t.Screen();
+        // The program-counter row is drawn inverted.
+        const std::vector<std::string> shown = Lines(t.ScreenWithAttributes());
+        ASSERT_GT(static_cast<int>(shown.size()), pcRow) << at;
+        EXPECT_NE(shown[static_cast<size_t>(pcRow)].find("\x1b[7m"), std::string::npos)
+            << at << ": " << shown[static_cast<size_t>(pcRow)];
+    }
+}
+
+// Nothing written while nothing changes: no redraw, no cursor shown and
+// hidden again, at idle.
+TEST_F(TerminalSession, AnIdleTerminalGetsNothingWritten) {
+    TmuxSession t(dir_, kProgram + " -XG");
+    ASSERT_TRUE(t.WaitFor("SYSC morva_syscall")) << t.Screen();
+    SettledScreen(t);
+    Pause(500);
+    const fs::path written = fs::path(dir_) / "written.bin";
+    t.RecordOutput(written.string());
+    Pause(2000);
+    const auto idle = fs::exists(written) ? fs::file_size(written) : 0;
+    EXPECT_EQ(idle, 0u) << "bytes written in two idle seconds";
+    // The recording itself works: a typed key is drawn.
+    t.Keys("N");
+    Pause(500);
+    EXPECT_GT(fs::exists(written) ? fs::file_size(written) : 0, idle);
+}
+
+// Ctrl+C stops a running target as Esc does; Tab completes the word before
+// the cursor from the global names, as Shift+F6 does.
+TEST_F(TerminalSession, CtrlCStopsARunAndTabCompletes) {
+    TmuxSession t(dir_, kProgram + " -XG");
+    ASSERT_TRUE(t.WaitFor("SYSC morva_syscall")) << t.Screen();
+    t.Keys("\"SYSC OFF\" Enter");
+    t.Keys("G Enter");
+    ASSERT_TRUE(t.WaitFor("[ターゲット実行中]")) << t.Screen();
+    t.Keys("C-c");
+    EXPECT_TRUE(t.WaitFor("PC:")) << "the stop is reported\n" << t.Screen();
+    Pause(300);
+    EXPECT_EQ(t.Screen().find("[ターゲット実行中]"), std::string::npos) << t.Screen();
+
+    t.Keys("\"? tic\" Tab");
+    EXPECT_TRUE(t.WaitFor(">? ticks")) << t.Screen();
+    t.Keys("Enter");
+    EXPECT_TRUE(t.WaitFor(">? ticks\n(int ) ")) << "the completed line ran\n" << t.Screen();
+}
+
+// HELP shows the command summary in the command window, paged as a
+// listing; End, the help key, shows it again while a line is typed, and
+// the line stays.
+TEST_F(TerminalSession, HelpPagesLikeAListing) {
+    TmuxSession t(dir_, kProgram + " -XG", 80, 24);
+    ASSERT_TRUE(t.WaitFor("SYSC morva_syscall")) << t.Screen();
+    t.Keys("HELP Enter");
+    ASSERT_TRUE(t.WaitFor("継続：その他のキー")) << "a screenful, then the pause\n" << t.Screen();
+    EXPECT_NE(t.Screen().find("プログラムのロード"), std::string::npos) << t.Screen();
+    t.Keys("Space");
+    EXPECT_TRUE(t.WaitFor("でそのコマンドのヘルプを開きます")) << t.Screen();
+    Pause(300);
+    t.Keys("abc End");
+    ASSERT_TRUE(t.WaitFor("継続：その他のキー")) << t.Screen();
+    t.Keys("Space");
+    ASSERT_TRUE(t.WaitFor("でそのコマンドのヘルプを開きます")) << t.Screen();
+    const std::vector<std::string> lines = Lines(SettledScreen(t));
+    EXPECT_GE(RowWith(lines, ">abc"), 0) << t.Screen();
+    EXPECT_EQ(t.Screen().find("Help topic"), std::string::npos) << t.Screen();
 }
 
 }  // namespace

@@ -14,12 +14,23 @@
 
 class TmuxSession {
 public:
-    // Runs command (a program and its arguments, or any shell line) in dir.
-    TmuxSession(const std::string& dir, const std::string& command)
+    // Runs command (a program and its arguments, or any shell line) in dir,
+    // in a terminal of the given size.
+    TmuxSession(const std::string& dir, const std::string& command, int columns = 100, int rows = 30)
         : socket_("orvkeys" + std::to_string(getpid()) + "-" + std::to_string(++Count())) {
-        Tmux("new-session -d -s t -x 100 -y 30 \"cd '" + dir + "' && " + Quoted(command) + "\"");
+        Tmux("new-session -d -s t -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " \"cd '" +
+             dir + "' && " + Quoted(command) + "\"");
     }
     ~TmuxSession() { Tmux("kill-server"); }
+
+    // Gives the terminal another size, as a user dragging its window does.
+    void Resize(int columns, int rows) {
+        Tmux("resize-window -t t -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+    }
+
+    // From now on, every byte the program writes to the terminal is
+    // appended to file.
+    void RecordOutput(const std::string& file) { Tmux("pipe-pane -t t -o 'cat >> " + file + "'"); }
 
     void Keys(const std::string& keys) { Tmux("send-keys -t t " + keys); }
 

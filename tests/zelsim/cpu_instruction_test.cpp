@@ -1,6 +1,9 @@
 // Instruction semantics: results and condition flags, one table row each.
 #include "cpu_test_board.h"
 
+#include <ostream>
+#include <string>
+
 namespace cputest {
 namespace {
 
@@ -75,6 +78,17 @@ const AluCase kAluCases[] = {
     {"MACI 3, r6, r7", 5, 100, 0, 115, 0},
 };
 
+// A row as the test's name shows it: the instruction and its operands.
+void PrintTo(const AluCase& c, std::ostream* os) {
+    *os << c.text << " with r6=0x" << std::hex << c.r6 << " r7=0x" << c.r7 << std::dec;
+}
+
+// The name of a row: its mnemonic and its place in the table ("ADD_1").
+std::string RowName(const ::testing::TestParamInfo<AluCase>& info) {
+    const std::string text = info.param.text;
+    return text.substr(0, text.find(' ')) + "_" + std::to_string(info.index);
+}
+
 class CpuAluTable : public ::testing::TestWithParam<AluCase> {};
 
 TEST_P(CpuAluTable, ResultAndFlags) {
@@ -97,7 +111,7 @@ TEST_P(CpuAluTable, ResultAndFlags) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cpu, CpuAluTable, ::testing::ValuesIn(kAluCases));
+INSTANTIATE_TEST_SUITE_P(Cpu, CpuAluTable, ::testing::ValuesIn(kAluCases), RowName);
 
 TEST(CpuInstruction, MultiplyAndDivideIntoR30KeepTheMainResult) {
     TestBoard b;

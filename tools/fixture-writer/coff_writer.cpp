@@ -27,7 +27,7 @@ enum : uint16_t {
 enum : uint16_t { DerivedPointer = 1, DerivedFunction = 2, DerivedArray = 3 };
 enum : uint32_t { SectionText = 0x20, SectionData = 0x40, SectionBss = 0x80 };
 
-constexpr uint32_t kHeaderSize = 20, kOptionalSize = 28, kSectionHeaderSize = 40, kSymbolSize = 18;
+constexpr uint32_t kHeaderSize = 20, kOptionalSize = 28, kSectionHeaderSize = 40;
 constexpr uint32_t kLineEntrySize = 6;
 constexpr int16_t kDebugSection = -2, kAbsoluteSection = -1;
 

@@ -1,6 +1,7 @@
 // orvante: the debugger's window program.
 //
 //   orvante [-D<start folder>] [@<response file>] [engine start-up options]
+//   orvante --help | --version
 //
 // The composition root: the real services, the real engine, one session.
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include "engine/host/api/core_modules.h"
 #include "engine/host/api/engine_verbs.h"
 #include "engine/host/api/plugin_services.h"
+#include "engine/host/api/startup_usage.h"
 #include "ui/app/owl_main.h"
 #include "ui/app/single_instance.h"
 #include "ui/bridge/core_engine_bridge.h"
@@ -27,6 +29,7 @@
 #include "ui/services/version_service.h"
 #include "views/frame/program_directory.h"
 #include "views/frame/startup_command_line.h"
+#include "orvante_version.h"
 
 namespace {
 
@@ -38,9 +41,21 @@ std::string OwnProgramPath(const char* argv0) {
     return std::string(path, static_cast<std::size_t>(n));
 }
 
+constexpr char kUsage[] =
+    "Usage: orvante [-D<start folder>] [@<response file>] [start-up options]\n"
+    "The debugger's window program. It needs the project file ZVQV831Q.QPJ and the target\n"
+    "configuration file ZVQV831Q.CFG in the start folder; one copy runs per user and display.\n"
+    "  -D<folder>        start in the folder (a name with blanks in double quotes)\n"
+    "  @<file>           add the file's lines to the start-up options\n"
+    "  --help            this text\n"
+    "  --version         the version\n";
+constexpr char kVersion[] = "orvante " ORV_PRODUCT_NAME " " ORV_FILE_VERSION "\n" ORV_LEGAL_COPYRIGHT "\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Asked what the program is: answered before Qt needs a display.
+    if (orv::AnswerInfoOption(std::vector<std::string>(argv + 1, argv + argc), kUsage, kVersion)) return 0;
     // The project file, the memo and the state file are saved whole or not
     // at all: under a file-size limit a save fails like one on a full disk
     // instead of ending the program.
@@ -60,6 +75,7 @@ int main(int argc, char** argv) {
     start.commandLine = JoinArguments(args);
     start.programPath = Utf8ToCp932(OwnProgramPath(argv[0]));
     start.lockFolder = ui::DefaultLockFolder();
+    start.display = ui::CurrentDisplayName();
 
     ui::QtHostServices host;
     SetHostServices(&host);

@@ -16,7 +16,7 @@ int OwlMain(const ProgramStart& start, UiServices& services, EngineBridge& engin
     // 2.
     SetProgramFolder(ProgramDirectoryOf(start.programPath));
     // 3, 4.
-    SingleInstanceGuard guard(start.lockFolder);
+    SingleInstanceGuard guard(start.lockFolder, start.display);
     if (!guard.Acquire()) {
         services.host->MessageBox(ToCp932(QStringLiteral("すでにORVANTEが起動しています")), "ORVANTE ERROR",
                                   MbOk | MbIconStop);

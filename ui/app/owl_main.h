@@ -14,6 +14,7 @@ struct ProgramStart {
     std::string commandLine;   // cp932: the arguments as one line (JoinArguments)
     std::string programPath;   // cp932: the program's own file
     std::string lockFolder;    // where the single-instance lock lives
+    std::string display;       // the display the lock stands for ("" none)
 };
 
 // Gives the exit code: -1 when another copy runs or an option is wrong.

@@ -16,7 +16,6 @@ namespace orv::ui {
 namespace {
 
 constexpr int kLabelOffset = 1000;
-constexpr int kSeparatorSize = 6;
 
 // The window bar: orientation (glyph 420), a separator, the windows, a
 // separator, Code-1.

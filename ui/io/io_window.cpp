@@ -109,7 +109,7 @@ QSize TIOWindow::PaneCell() const { return pane_->CellSize(); }
 void TIOWindow::BuildMenu() {
     // The list base made the model's items (with their separators); the
     // window runs them itself, as they need the popup, the pane and the tree.
-    const auto route = [this](uint16_t id) -> void (TIOWindow::*)() {
+    const auto route = [](uint16_t id) -> void (TIOWindow::*)() {
         switch (id) {
         case views::kCmIOShowNames: return &TIOWindow::CmShowNames;
         case views::kCmIOShowTitles: return &TIOWindow::CmShowTitles;

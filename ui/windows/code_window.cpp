@@ -39,7 +39,6 @@ constexpr uint16_t kShowSource = 0x8200;
 constexpr uint16_t kSourceList = 0x8202;
 constexpr uint16_t kCmdTop = 0x8005;
 constexpr uint16_t kCmdBottom = 0x8006;
-constexpr uint16_t kCmdClick = 0x8010;
 constexpr uint16_t kCmdDoubleClick = 0x8011;
 constexpr uint16_t kCmdInspect = 0x8100;
 constexpr uint16_t kCmdAddWatch = 0x8101;

@@ -29,6 +29,7 @@
 #include "engine/host/api/request_verbs.h"
 #include "engine/host/api/screen_verbs.h"
 #include "engine/host/api/settings_dialog_verbs.h"
+#include "engine/host/api/startup_usage.h"
 #include "engine/host/api/window_side_verbs.h"
 #include "engine/host/gui_request.h"
 #include "engine/host/host_driver.h"

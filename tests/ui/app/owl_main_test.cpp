@@ -26,7 +26,7 @@ const char kProject[] =
 class OwlMainTest : public WindowTest {
 protected:
     ProgramStart Start(const std::string& line) {
-        return ProgramStart{line, "/opt/orv/bin/orvante", lockFolder_};
+        return ProgramStart{line, "/opt/orv/bin/orvante", lockFolder_, ""};
     }
     // On the screen or in the output kept for scrolling back.
     static bool ScreenHas(EngineBridge& engine, const std::string& text) {

@@ -54,7 +54,7 @@ protected:
             fs::copy_file(demo / name, name);
         fs::copy_file(fs::path(ORV_SOURCE_DIR) / "examples/demo/ZVQV831Q.QPJ", "ZVQV831Q.QPJ");
     }
-    ProgramStart Start() { return ProgramStart{"", "/opt/orv/bin/orvante", lockFolder_}; }
+    ProgramStart Start() { return ProgramStart{"", "/opt/orv/bin/orvante", lockFolder_, ""}; }
     CoreEngineBridge engine_;
 };
 

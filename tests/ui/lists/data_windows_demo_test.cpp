@@ -315,7 +315,9 @@ TEST_F(DemoDataWindows, InspectRepaintsDuringALongListing) {
             if (line.size() > 9 && line[8] == ' ' && std::sscanf(line.c_str(), "%8[0-9A-F]", address) == 1 &&
                 std::strlen(address) == 8) {
                 const uint32_t a = static_cast<uint32_t>(std::strtoul(address, nullptr, 16));
-                if (dumped++ > 0) EXPECT_EQ(a, next) << line;
+                if (dumped++ > 0) {
+                    EXPECT_EQ(a, next) << line;
+                }
                 next = a + 16;
             }
         }
@@ -389,12 +391,19 @@ TEST_F(DemoDataWindows, OptionsSurviveARestart) {
         auto& btrace = Window<TBtraceWindow>(frame, kWindowBacktrace);
         EXPECT_EQ(reg.Position().ItemCount, 45u);
         for (const views::MenuCommand& c : reg.Model().Commands()) {
-            if (c.action == views::kRegCmdDecimal || c.action == views::kRegCmdSystem) EXPECT_TRUE(c.checked) << c.action;
-            if (c.action == views::kRegCmdMemory || c.action == views::kRegCmdSymbol) EXPECT_FALSE(c.checked) << c.action;
+            if (c.action == views::kRegCmdDecimal || c.action == views::kRegCmdSystem) {
+                EXPECT_TRUE(c.checked) << c.action;
+            }
+            if (c.action == views::kRegCmdMemory || c.action == views::kRegCmdSymbol) {
+                EXPECT_FALSE(c.checked) << c.action;
+            }
         }
         EXPECT_EQ(RowText(stack, 0).substr(0, 9), " SP    [0") << RowText(stack, 0);
-        for (const views::MenuCommand& c : btrace.Model().Commands())
-            if (c.action == views::kBtraceCmdSource) EXPECT_TRUE(c.checked);
+        for (const views::MenuCommand& c : btrace.Model().Commands()) {
+            if (c.action == views::kBtraceCmdSource) {
+                EXPECT_TRUE(c.checked);
+            }
+        }
         SaveArtifact(frame, "options-after-restart.png");
     }, services, engine);
 }

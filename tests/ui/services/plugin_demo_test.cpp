@@ -64,7 +64,7 @@ protected:
         if (handle_) dlclose(handle_);
         DemoFrameTest::TearDown();
     }
-    ProgramStart Start() { return ProgramStart{"", programFolder_ + "/orvante", lockFolder_}; }
+    ProgramStart Start() { return ProgramStart{"", programFolder_ + "/orvante", lockFolder_, ""}; }
 
     std::vector<int> Notifications() const { return {notifications_, notifications_ + *notificationCount_}; }
     int32_t Call(int index, uintptr_t a = 0, uintptr_t b = 0, uintptr_t c = 0, uintptr_t d = 0) {

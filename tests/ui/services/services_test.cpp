@@ -107,6 +107,30 @@ TEST(SingleInstance, TheSecondHolderIsRefusedUntilTheFirstIsGone) {
     std::filesystem::remove_all(folder);
 }
 
+// The lock stands for one desktop session: a copy on another display does
+// not block, another name of the same display does.
+TEST(SingleInstance, OneCopyPerDisplay) {
+    char pattern[] = "/tmp/orv-lock-XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    struct Case {
+        const char* first;
+        const char* second;
+        bool secondStarts;
+    };
+    const Case cases[] = {
+        {":5", ":5", false},         {":5", ":6", true},          {":5", ":5.0", false},
+        {":5", "unix:5.1", false},   {":5", "otherhost:5", true}, {"", ":5", true},
+        {"wayland-0", "wayland-0", false}, {"wayland-0", "wayland-1", true},
+    };
+    for (const Case& c : cases) {
+        SingleInstanceGuard first(folder, c.first);
+        ASSERT_TRUE(first.Acquire()) << c.first;
+        SingleInstanceGuard second(folder, c.second);
+        EXPECT_EQ(second.Acquire(), c.secondStarts) << c.first << " then " << c.second;
+    }
+    std::filesystem::remove_all(folder);
+}
+
 TEST(VersionService, ProductNameComesWithoutQuotes) {
     const VersionTexts t = BuildVersionService().Texts();
     ASSERT_TRUE(t.productName);

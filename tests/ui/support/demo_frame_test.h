@@ -52,7 +52,7 @@ protected:
         // The board of an earlier test keeps its memory and breaks.
         zelsim::Simulator::fresh();
     }
-    ProgramStart Start() { return ProgramStart{"", "/opt/orv/bin/orvante", lockFolder_}; }
+    ProgramStart Start() { return ProgramStart{"", "/opt/orv/bin/orvante", lockFolder_, ""}; }
     // Runs the program with check inside its event loop once the frame is
     // ready; the frame closes after it, a failed assertion included.
     void RunProgram(const std::function<void(VQ_Frame&)>& check) {
@@ -67,7 +67,7 @@ protected:
     }
     // The program in the build's bin folder, beside the I/O definition files
     // the build ships there.
-    ProgramStart StartBesideDefinitions() { return ProgramStart{"", ORV_BUILD_DIR "/bin/orvante", lockFolder_}; }
+    ProgramStart StartBesideDefinitions() { return ProgramStart{"", ORV_BUILD_DIR "/bin/orvante", lockFolder_, ""}; }
 
     // Heartbeats, each after an idle pass of the loop, until done says so.
     bool BeatUntil(VQ_Frame& frame, const std::function<bool()>& done, int limit = 3000) {

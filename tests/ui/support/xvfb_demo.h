@@ -76,22 +76,26 @@ inline void WriteSession(const fs::path& dir, const std::string& body) {
 )" << body;
 }
 
-// Runs dir/session.sh under a virtual display (its output in xvfb.log, the
-// program's in program.log); gives the status of the run. Several test runs
-// on one machine may pick the same free display at once (xvfb-run -a only
-// looks for a lock file): the one that lost the display starts again on
-// another.
-inline int RunSession(const fs::path& dir, int timeoutSeconds) {
-    const std::string cmd = "timeout " + std::to_string(timeoutSeconds) +
-                            " xvfb-run -a -s '-screen 0 1280x1024x24' bash '" + (dir / "session.sh").string() +
-                            "' > '" + (dir / "xvfb.log").string() + "' 2>&1";
+// Runs a shell script under a virtual X display (1280x1024) within seconds;
+// its output goes to log. Gives the wait status. Several test runs on one
+// machine may pick the same free display at once (xvfb-run -a only looks
+// for a lock file): the one whose program (writing programLog) lost the
+// display is started again on another.
+inline int RunUnderXvfb(const fs::path& script, const fs::path& log, const fs::path& programLog, int seconds) {
+    const std::string cmd = "timeout " + std::to_string(seconds) + " xvfb-run -a -s '-screen 0 1280x1024x24' bash '" +
+                            script.string() + "' > '" + log.string() + "' 2>&1";
     int status = 0;
     for (int attempt = 0; attempt < 3; ++attempt) {
         status = std::system(cmd.c_str());
         const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        if (ok || ReadAll(dir / "program.log").find("could not connect to display") == std::string::npos) break;
+        if (ok || ReadAll(programLog).find("could not connect to display") == std::string::npos) break;
     }
     return status;
+}
+
+// Runs dir/session.sh (its output in xvfb.log, the program's in program.log).
+inline int RunSession(const fs::path& dir, int timeoutSeconds) {
+    return RunUnderXvfb(dir / "session.sh", dir / "xvfb.log", dir / "program.log", timeoutSeconds);
 }
 
 inline bool Succeeded(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
