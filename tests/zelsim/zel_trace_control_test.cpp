@@ -162,27 +162,73 @@ TEST(ZelTraceControl, EachFlowHasItsStatusAndIoPortsTheirAddressKind) {
     EXPECT_EQ(recs[8].access & 15, 1u) << "16 bits";
 }
 
-TEST(ZelTraceControl, AnInterruptMarksTheInterruptedFrameAndTheHandlersFirst) {
-    Probe p;
-    Assemble(p.sim, 0x1000, {"EI", "ADD 1,r10", "BR 1002"});
+// Runs `loop` at 0x1000 with the trace on for `slices` slices of `slice`
+// instructions, then raises interrupt 0, whose handler at 0xFFFFFE00 (MOV,
+// HALT) ends the run; returns what the trace shows.
+std::vector<Record> RunThenInterrupt(Probe& p, std::initializer_list<const char*> loop, uint64_t slice,
+                                     int slices) {
+    Assemble(p.sim, 0x1000, loop);
     Assemble(p.sim, 0xFFFFFE00, {"MOV 5,r11", "HALT"});
     p.sim.setReg(ZEL_REG_PC, 0x1000);
     p.sim.setReg(ZEL_REG_PSW, 0);
-    p.sim.setBudget(2, 0);
-    ASSERT_EQ(ZelTrace(p.h, 1), ZEL_OK);
-    ASSERT_EQ(ZelRun(p.h), ZEL_OK);
-    p.runStatus();
+    p.sim.setBudget(slice, 0);
+    EXPECT_EQ(ZelTrace(p.h, 1), ZEL_OK);
+    EXPECT_EQ(ZelRun(p.h), ZEL_OK);
+    for (int i = 0; i < slices; ++i) p.runStatus();
     p.sim.raiseInterrupt(0);
     for (int i = 0; i < 10 && (p.runStatus() & ZEL_RS_RUNNING); ++i) {
     }
-    ASSERT_EQ(Open(p, 1, ZEL_TS_ABSOLUTE), ZEL_OK);
-    const auto recs = ReadAll(p);
+    if (Open(p, 1, ZEL_TS_ABSOLUTE) != ZEL_OK) return {};
+    return ReadAll(p);
+}
+
+TEST(ZelTraceControl, AnInterruptMarksTheInterruptedFrameAndTheHandlersFirst) {
+    Probe p;
+    const auto recs = RunThenInterrupt(p, {"EI", "ADD 1,r10", "BR 1002"}, 2, 1);
     ASSERT_EQ(recs.size(), 4u);
     EXPECT_EQ(recs[1].address, 0x1002u);
     EXPECT_EQ(recs[1].status, ZEL_TS_INT) << "the last instruction before the interrupt";
     EXPECT_EQ(recs[2].address, 0xFFFFFE00u);
     EXPECT_EQ(recs[2].status, ZEL_TS_INTJ);
     EXPECT_EQ(recs[3].status, ZEL_TS_SEQ);
+}
+
+// A small trace memory that has given way many times over still shows its
+// newest frames whole: the loop in order with each store's data record, the
+// interrupted frame and the handler's first, and each frame's own time.
+TEST(ZelTraceControl, AWrappedTraceKeepsItsNewestFramesWhole) {
+    Probe p;
+    std::string error;
+    ASSERT_TRUE(p.sim.loadBoardText("unit 2\nclock 10000000\n", "", error));  // a cycle a time unit
+    p.sim.setTraceCapacity(8);
+    const auto recs = RunThenInterrupt(p, {"EI", "ADD 1,r10", "ST.W r10,100[r0]", "BR 1002"}, 100, 3);
+    std::vector<Record> frames, data;
+    for (const Record& r : recs) (r.addr_kind == 4 ? frames : data).push_back(r);
+    ASSERT_EQ(frames.size(), 8u);
+    EXPECT_EQ(frames[5].status, ZEL_TS_INT);
+    EXPECT_EQ(frames[6].address, 0xFFFFFE00u);
+    EXPECT_EQ(frames[6].status, ZEL_TS_INTJ);
+    EXPECT_EQ(frames[7].address, 0xFFFFFE02u);
+    EXPECT_EQ(frames[7].status, ZEL_TS_SEQ);
+    auto after = [](uint32_t a) { return a == 0x1002 ? 0x1004u : a == 0x1004 ? 0x1008u : 0x1002u; };
+    size_t stores = 0;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        if (i < 5) {
+            EXPECT_EQ(frames[i + 1].address, after(frames[i].address)) << "frame " << i;
+        }
+        if (i > 0) {
+            EXPECT_EQ(frames[i].time, frames[i - 1].time + 1) << "frame " << i;
+        }
+        if (frames[i].address == 0x1004) ++stores;
+    }
+    EXPECT_EQ(frames[7].time, p.sim.cpu().cycles()) << "the HALT's frame ends the run";
+    ASSERT_EQ(data.size(), stores) << "each store in the kept frames with its data record";
+    for (size_t i = 0; i < data.size(); ++i) {
+        EXPECT_EQ(data[i].address, 0x100u);
+        if (i > 0) {
+            EXPECT_EQ(data[i].data, data[i - 1].data + 1);
+        }
+    }
 }
 
 TEST(ZelTraceControl, TimeTagsFollowTheUnitType) {
