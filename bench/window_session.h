@@ -145,7 +145,7 @@ inline bool RunOnDemo(const std::string& dir,
         else QApplication::exit(1);
     });
     poll.start(10);
-    orv::ui::OwlMain(orv::ui::ProgramStart{"", ORV_BIN_DIR "/orvante", lockDir}, services, engine);
+    orv::ui::OwlMain(orv::ui::ProgramStart{"", ORV_BIN_DIR "/orvante", lockDir, ""}, services, engine);
     orv::SetHostServices(nullptr);
     return worked;
 }

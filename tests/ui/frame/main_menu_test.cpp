@@ -359,7 +359,7 @@ TEST_F(MainMenu, AProgramNamedOnTheCommandLineIsLoadedAtStart) {
         checked = true;
         frame.close();
     });
-    EXPECT_EQ(OwlMain(ProgramStart{"demo.elf", "/opt/orv/bin/orvante", lockFolder_}, services_, engine_), 0);
+    EXPECT_EQ(OwlMain(ProgramStart{"demo.elf", "/opt/orv/bin/orvante", lockFolder_, ""}, services_, engine_), 0);
     EXPECT_TRUE(checked);
 }
 
