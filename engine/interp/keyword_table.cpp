@@ -9,7 +9,6 @@
 #include "engine/host/coroutine.h"
 #include "engine/interp/command_line.h"
 #include "engine/interp/interp_hooks.h"
-#include "engine/interp/interpreter.h"
 #include "engine/interp/interp_state.h"
 #include "engine/interp/startup_options.h"
 #include "program/values/page_break.h"
@@ -414,10 +413,7 @@ bool NextBuiltinLine(std::string& line) {
             auto& in = Interp();
             in.OutputOn = 1;
             in.HelpTopic = 0;
-            // The prompt on a line of its own: the start-up banner's last
-            // line has no line end, and the main loop's prompt was not shown
-            // while output was off.
-            ShowPrompt();
+            ConsolePutChar(in.PromptChar);
             return false;
         }
         const size_t from = t.BuiltinOffset;

@@ -169,7 +169,7 @@ TEST_F(ReadmeExamples, TheOtherProgramsExamples) {
         std::vector<const char*> shows;
     } examples[] = {
         {"With the demo's board configuration:", {"(struct point ) @00020044", "{x=3,y=4}", "(enum color ) BLUE (6)"}},
-        {"header and defined in another file):", {"(int ) 320 (0x140)", "(uint ) 8 (0x8)", "(int ) 6 (0x6)"}},
+        {"header and defined in another file):", {"(int ) 320 (0x140)", "(uint ) 8 (0x8)", "(uint ) 6 (0x6)"}},
     };
     for (const auto& e : examples) {
         const std::vector<std::string> lines = IndentedBlockAfter(e.after);

@@ -423,6 +423,9 @@ struct BoardDevice {
     uint32_t size;
 };
 
+// Test listings show the device by its name, not the parameter's bytes.
+[[maybe_unused]] void PrintTo(const BoardDevice& d, std::ostream* os) { *os << d.name; }
+
 class EveryBuiltinDevice : public FlashSession, public ::testing::WithParamInterface<BoardDevice> {
 protected:
     void PrepareBoard() override {
