@@ -207,6 +207,8 @@ class LineOnScreen : public LineEditor {
 protected:
     void SetUp() override {
         LineEditor::SetUp();
+        // A prompt of its own: the first one stands behind the start-up banner.
+        Type("");
         row_ = Screen().CursorRow;
         start_ = Screen().CursorColumn;
     }
