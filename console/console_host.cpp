@@ -546,8 +546,9 @@ int ConsoleHost::RunPipe() {
         lineEntered_ = false;
         while (!input.HasLine() && !input.Ended()) {
             // The heartbeat: a background run is given the time while the
-            // script has not sent its next line yet.
-            input.Fill(TargetRunning() ? 0 : kHeartbeatMs);
+            // script has not sent its next line yet; an engine that only
+            // input can give work waits for the line.
+            input.Fill(TargetRunning() ? 0 : EngineQuietUntilInput() ? -1 : kHeartbeatMs);
             if (input.HasLine() || input.Ended()) break;
             ProcessInput();
             if (EnginePendingMessage() != 0) ShowPendingMessage();
@@ -597,9 +598,12 @@ int ConsoleHost::RunInteractive() {
         // While the target runs the run has the time: the terminal is only
         // looked at between the engine's slices, without waiting. A lone Esc
         // is still told from the start of a key's sequence by a pause.
+        // With nothing that a tick could move on (the target stopped, the
+        // engine waiting for a key with nothing queued), it waits for the key.
         const bool runHasTheTime = TargetRunning() && !decoder.HasPending();
+        const bool quiet = !TargetRunning() && !decoder.HasPending() && typed_.empty() && EngineQuietUntilInput();
         std::string bytes;
-        if (!terminal_->Read(bytes, runHasTheTime ? 0 : kHeartbeatMs)) break;
+        if (!terminal_->Read(bytes, runHasTheTime ? 0 : quiet ? -1 : kHeartbeatMs)) break;
         if (bytes.empty()) {
             decoder.Flush();
         } else {

@@ -96,4 +96,43 @@ TEST_F(TerminalSession, RunsShowAndTypedKeysAreKept) {
     EXPECT_TRUE(t.WaitFor("<10>")) << t.Screen();
 }
 
+// The times the program was woken (it gave up the processor) so far.
+long Wakeups(int pid) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(f, line))
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(line.find(':') + 1));
+    return -1;
+}
+
+// At the prompt with the target stopped, the program waits for a key
+// instead of looking at the terminal every 55 ms (some 20 wakes a second);
+// a key and a resized terminal are still answered at once.
+TEST_F(TerminalSession, AnIdleProgramWaitsForAKeyOrAResize) {
+    TmuxSession t(dir_, kProgram + " -XG");
+    ASSERT_TRUE(t.WaitFor("SYSC morva_syscall")) << t.Screen();
+    const int pid = t.ProgramPid();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const long before = Wakeups(pid);
+    ASSERT_GE(before, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    EXPECT_LE(Wakeups(pid) - before, 4);
+
+    t.Keys("\"PRINTF '<&d>',6*7\" Enter");
+    EXPECT_TRUE(t.WaitFor("<42>")) << t.Screen();
+    // The taller terminal is filled: the status line moves to its last row.
+    t.Resize(100, 40);
+    bool filled = false;
+    for (int i = 0; i < 100 && !filled; ++i) {
+        std::string screen = t.Screen();
+        int rows = 0;
+        size_t last = 0;
+        for (size_t at = 0; (at = screen.find('\n', last)) != std::string::npos; last = at + 1) ++rows;
+        filled = rows >= 40 && screen.find("<42>") != std::string::npos &&
+                 screen.substr(screen.rfind('\n', screen.size() - 2) + 1).find_first_not_of(" \n") != std::string::npos;
+        if (!filled) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(filled) << t.Screen();
+}
+
 }  // namespace

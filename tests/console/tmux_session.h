@@ -23,6 +23,11 @@ public:
 
     void Keys(const std::string& keys) { Tmux("send-keys -t t " + keys); }
 
+    // The terminal takes a new size, as a user's resized window does.
+    void Resize(int columns, int rows) {
+        Tmux("resize-window -t t -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+    }
+
     std::string Screen() {
         const std::string file = "/tmp/" + socket_ + ".txt";
         Tmux("capture-pane -t t -p > " + file);

@@ -38,7 +38,6 @@ namespace orv::ui {
 
 namespace {
 
-constexpr int kHeartbeatMs = 55;
 constexpr uint16_t kCommandStateClosing = 255;
 constexpr uint16_t kCommandStateGo = 254;
 constexpr uint16_t kCommandStateStopRequested = 252;
@@ -73,6 +72,7 @@ VQ_Frame::VQ_Frame(UiServices& services, EngineBridge& engine, const std::string
     InstallProgressDialog(*this);
     connect(client_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
         if (auto* window = qobject_cast<TVQWindow*>(w)) window->EvMdiActivate(true);
+        WakeHeartbeat();
     });
     BuildMenus();
     // A plug-in's request is carried out by heartbeats run from inside its
@@ -82,6 +82,7 @@ VQ_Frame::VQ_Frame(UiServices& services, EngineBridge& engine, const std::string
         IdlePass();
         Heartbeat();
     });
+    qApp->installEventFilter(this);
     runSlices_ = new QTimer(this);
     runSlices_->setSingleShot(true);
     runSlices_->setInterval(0);
@@ -184,7 +185,7 @@ void VQ_Frame::CreateDebuggerWindows() {
     }
     CreateCodeAndCommandWindows();
     // 6.
-    if (services_.ticks) services_.ticks->Start(kHeartbeatMs, [this] { Heartbeat(); });
+    StartHeartbeat();
     // 7.
     WindowSide().GuiReady = true;
     engine_.SetWindowsReady();

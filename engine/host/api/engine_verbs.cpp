@@ -84,6 +84,11 @@ void SetPipedInput(bool on) { Input().PipedInput = on; }
 
 bool EngineRunsUntilKey() { return Input().UntilKeyDepth > 0; }
 
+bool EngineQuietUntilInput() {
+    return EngineWaitsForKey() && !EngineFeedingInput() && !EngineRunsUntilKey() && Input().KeyPlaybackFile == 0 &&
+           Input().PluginRequestKind == 0;
+}
+
 bool EngineEditsLine() { return Input().LineEditing != 0; }
 
 std::string EditedLineText() { return Input().EditBuffer; }
