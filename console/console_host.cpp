@@ -581,20 +581,22 @@ void ConsoleHost::CloseFrame() {
 
 // A resized terminal gives the two windows new row counts and the screen
 // is laid out again, as after a window size change.
-void ConsoleHost::FitToTerminal() {
+bool ConsoleHost::FitToTerminal() {
     const int rows = std::max(8, terminal_->Rows() - 1);
     const int code = std::max(4, rows * 2 / 5);
-    if (CodeWindowRowCount() == code && CommandWindowRowCount() == rows - code) return;
+    if (CodeWindowRowCount() == code && CommandWindowRowCount() == rows - code) return false;
     SetWindowRows(code, rows - code, !Serving());
     shownRows_.clear();
     Terminal::Write("\x1b[2J");
+    return true;
 }
 
 int ConsoleHost::RunInteractive() {
     KeyDecoder decoder;
     Render();
     while (!FrameClosed() && EngineAlive() && EngineQuitState() != 1) {
-        FitToTerminal();
+        // A cleared screen is drawn again before the wait for the next key.
+        if (FitToTerminal()) Render();
         // While the target runs the run has the time: the terminal is only
         // looked at between the engine's slices, without waiting. A lone Esc
         // is still told from the start of a key's sequence by a pause.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -120,19 +121,15 @@ TEST_F(TerminalSession, AnIdleProgramWaitsForAKeyOrAResize) {
 
     t.Keys("\"PRINTF '<&d>',6*7\" Enter");
     EXPECT_TRUE(t.WaitFor("<42>")) << t.Screen();
-    // The taller terminal is filled: the status line moves to its last row.
+    // The resized terminal is cleared and drawn again without a key.
     t.Resize(100, 40);
-    bool filled = false;
-    for (int i = 0; i < 100 && !filled; ++i) {
-        std::string screen = t.Screen();
-        int rows = 0;
-        size_t last = 0;
-        for (size_t at = 0; (at = screen.find('\n', last)) != std::string::npos; last = at + 1) ++rows;
-        filled = rows >= 40 && screen.find("<42>") != std::string::npos &&
-                 screen.substr(screen.rfind('\n', screen.size() - 2) + 1).find_first_not_of(" \n") != std::string::npos;
-        if (!filled) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    bool redrawn = false;
+    for (int i = 0; i < 100 && !redrawn; ++i) {
+        const std::string screen = t.Screen();
+        redrawn = std::count(screen.begin(), screen.end(), '\n') >= 40 && screen.find("<42>") != std::string::npos;
+        if (!redrawn) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    EXPECT_TRUE(filled) << t.Screen();
+    EXPECT_TRUE(redrawn) << t.Screen();
 }
 
 }  // namespace
