@@ -135,5 +135,15 @@ TEST_F(HeartbeatDoze, ARunningTargetKeepsItTickingAndTheTimerMenuStillStopsIt) {
     });
 }
 
+TEST_F(HeartbeatDoze, AFrameStoppedAtABreakpointDozesToo) {
+    RunProgram([&](VQ_Frame& frame) {
+        ASSERT_TRUE(BeatUntil(frame, [&] { return OutputHas("SYSC") && Idle(); }, 300));
+        TypeCommand(frame, "BP .demo.c:35");
+        TypeCommand(frame, "G");
+        ASSERT_FALSE(engine_.TargetRunning());
+        EXPECT_TRUE(Dozes(frame));
+    });
+}
+
 }  // namespace
 }  // namespace orv::ui::testing
