@@ -1,5 +1,6 @@
-// The heartbeat: every 55 ms tick gives the engine one time slice once the
-// event loop has been idle, shows a pending error in a "System Error" box,
+// The heartbeat: every 55 ms tick (while anything may change; its pace is in
+// heartbeat_pacing.cpp) gives the engine one time slice once the event loop
+// has been idle, shows a pending error in a "System Error" box,
 // keeps the status bar's texts, run state and program counter current and
 // performs the delayed re-activation of a window.
 #include <QGuiApplication>
