@@ -600,8 +600,9 @@ int ConsoleHost::RunPipe() {
         lineEntered_ = false;
         while (!input.HasLine() && !input.Ended()) {
             // The heartbeat: a background run is given the time while the
-            // script has not sent its next line yet.
-            input.Fill(TargetRunning() ? 0 : kHeartbeatMs);
+            // script has not sent its next line yet; an engine that only
+            // input can give work waits for the line.
+            input.Fill(TargetRunning() ? 0 : EngineQuietUntilInput() ? -1 : kHeartbeatMs);
             if (input.HasLine() || input.Ended()) break;
             ProcessInput();
             if (EnginePendingMessage() != 0) ShowPendingMessage();
@@ -639,7 +640,7 @@ void ConsoleHost::CloseFrame() {
 // change: at the first call after the start (the engine's own start-up split
 // knows nothing of the windows), whenever the terminal is resized and
 // whenever the box grows or shrinks.
-void ConsoleHost::FitToTerminal() {
+bool ConsoleHost::FitToTerminal() {
     const int rows = std::max(8, terminal_->Rows() - 1);
     const int window = std::max(4, rows * 2 / 5);
     // The box: a header and its lines, at most half of the code window, and
@@ -647,7 +648,7 @@ void ConsoleHost::FitToTerminal() {
     const int box = treeLines_ == 0 ? 0 : std::min({treeLines_ + 1, window / 2, window - 4});
     const int code = window - std::max(box, 0);
     const bool sized = CodeWindowRowCount() == code && CommandWindowRowCount() == rows - window;
-    if (sized && (laidOut_ || !ScreenReady())) return;
+    if (sized && (laidOut_ || !ScreenReady())) return false;
     const bool layOut = ScreenReady() && !Serving();
     SetWindowRows(code, rows - window, false);
     if (layOut) {
@@ -657,19 +658,24 @@ void ConsoleHost::FitToTerminal() {
     laidOut_ = layOut;
     shownRows_.clear();
     Terminal::Write("\x1b[2J");
+    return true;
 }
 
 int ConsoleHost::RunInteractive() {
     KeyDecoder decoder;
     Render();
     while (!FrameClosed() && EngineAlive() && EngineQuitState() != 1) {
-        FitToTerminal();
+        // A cleared screen is drawn again before the wait for the next key.
+        if (FitToTerminal()) Render();
         // While the target runs the run has the time: the terminal is only
         // looked at between the engine's slices, without waiting. A lone Esc
         // is still told from the start of a key's sequence by a pause.
+        // With nothing that a tick could move on (the target stopped, the
+        // engine waiting for a key with nothing queued), it waits for the key.
         const bool runHasTheTime = TargetRunning() && !decoder.HasPending();
+        const bool quiet = !TargetRunning() && !decoder.HasPending() && typed_.empty() && EngineQuietUntilInput();
         std::string bytes;
-        if (!terminal_->Read(bytes, runHasTheTime ? 0 : kHeartbeatMs)) break;
+        if (!terminal_->Read(bytes, runHasTheTime ? 0 : quiet ? -1 : kHeartbeatMs)) break;
         if (bytes.empty()) {
             decoder.Flush();
         } else {

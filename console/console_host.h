@@ -66,7 +66,8 @@ private:
     void TypeLine(const std::string& utf8);
     void DropUncompletedLine();
     void EndCommandLine();
-    void FitToTerminal();
+    // True when the terminal's size changed and the screen was cleared.
+    bool FitToTerminal();
     void ShowStatus();
     void PrintNewOutput(bool includePartialLine);
     void PrintCodeRows();

@@ -34,6 +34,9 @@ void EndBySignal(int sig) {
     raise(sig);
 }
 
+// A resize only has to end a wait for keys (the size is read after it).
+void NoteResize(int) {}
+
 void CatchEndingSignals() {
     struct sigaction a {};
     a.sa_handler = &EndBySignal;
@@ -62,6 +65,20 @@ bool Terminal::EnterRaw() {
     raw_ = true;
     g_rawActive = 1;
     CatchEndingSignals();
+    // SIGWINCH is held back except inside the wait for keys, so a resize
+    // between two looks at the size still ends the next wait.
+    struct sigaction resize {};
+    resize.sa_handler = &NoteResize;
+    sigemptyset(&resize.sa_mask);
+    sigaction(SIGWINCH, &resize, nullptr);
+    sigset_t winch;
+    sigemptyset(&winch);
+    sigaddset(&winch, SIGWINCH);
+    sigset_t before;
+    sigprocmask(SIG_BLOCK, &winch, &before);
+    sigdelset(&before, SIGWINCH);
+    static_assert(sizeof(sigset_t) <= sizeof(waitMask_));
+    std::memcpy(waitMask_, &before, sizeof before);
     Write("\x1b[?1049h\x1b[2J");
     return true;
 }
@@ -70,6 +87,10 @@ void Terminal::Restore() {
     if (!raw_) return;
     raw_ = false;
     g_rawActive = 0;
+    sigset_t winch;
+    sigemptyset(&winch);
+    sigaddset(&winch, SIGWINCH);
+    sigprocmask(SIG_UNBLOCK, &winch, nullptr);
     Write("\x1b[0m\x1b[?25h\x1b[?1049l");
     termios t{};
     std::memcpy(&t, saved_, sizeof t);
@@ -91,7 +112,15 @@ int Terminal::Columns() const {
 bool Terminal::Read(std::string& out, int timeoutMs) {
     out.clear();
     pollfd p{STDIN_FILENO, POLLIN, 0};
-    const int r = poll(&p, 1, timeoutMs);
+    int r = 0;
+    if (raw_) {
+        sigset_t mask;
+        std::memcpy(&mask, waitMask_, sizeof mask);
+        timespec limit{timeoutMs / 1000, static_cast<long>(timeoutMs % 1000) * 1000000L};
+        r = ppoll(&p, 1, timeoutMs < 0 ? nullptr : &limit, &mask);
+    } else {
+        r = poll(&p, 1, timeoutMs);
+    }
     if (r <= 0) return true;
     char buf[256];
     const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);

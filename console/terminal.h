@@ -21,7 +21,9 @@ public:
     int Rows() const;
     int Columns() const;
 
-    // Bytes read within timeoutMs ("" on timeout); false at end of input.
+    // Bytes read within timeoutMs ("" on timeout, and when the terminal was
+    // resized meanwhile); a negative timeoutMs waits for them without a
+    // limit. False at end of input.
     bool Read(std::string& out, int timeoutMs);
 
     static void Write(const std::string& text);
@@ -29,6 +31,8 @@ public:
 private:
     bool raw_ = false;
     unsigned char saved_[128] = {};
+    // The signal mask while waiting for keys: SIGWINCH let through.
+    unsigned char waitMask_[128] = {};
 };
 
 }  // namespace orv::console

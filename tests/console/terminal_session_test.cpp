@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -221,6 +222,41 @@ TEST_F(TerminalSession, HelpPagesLikeAListing) {
     const std::vector<std::string> lines = Lines(SettledScreen(t));
     EXPECT_GE(RowWith(lines, ">abc"), 0) << t.Screen();
     EXPECT_EQ(t.Screen().find("Help topic"), std::string::npos) << t.Screen();
+}
+
+// The times the program was woken (it gave up the processor) so far.
+long Wakeups(int pid) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(f, line))
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(line.find(':') + 1));
+    return -1;
+}
+
+// At the prompt with the target stopped, the program waits for a key
+// instead of looking at the terminal every 55 ms (some 20 wakes a second);
+// a key and a resized terminal are still answered at once.
+TEST_F(TerminalSession, AnIdleProgramWaitsForAKeyOrAResize) {
+    TmuxSession t(dir_, kProgram + " -XG");
+    ASSERT_TRUE(t.WaitFor("SYSC morva_syscall")) << t.Screen();
+    const int pid = t.ProgramPid();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const long before = Wakeups(pid);
+    ASSERT_GE(before, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    EXPECT_LE(Wakeups(pid) - before, 4);
+
+    t.Keys("\"PRINTF '<&d>',6*7\" Enter");
+    EXPECT_TRUE(t.WaitFor("<42>")) << t.Screen();
+    // The resized terminal is cleared and drawn again without a key.
+    t.Resize(100, 40);
+    bool redrawn = false;
+    for (int i = 0; i < 100 && !redrawn; ++i) {
+        const std::string screen = t.Screen();
+        redrawn = std::count(screen.begin(), screen.end(), '\n') >= 40 && screen.find("<42>") != std::string::npos;
+        if (!redrawn) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(redrawn) << t.Screen();
 }
 
 }  // namespace

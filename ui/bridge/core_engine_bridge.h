@@ -77,6 +77,7 @@ public:
     void TypeAhead(const std::string& text) override;
     bool FeedingTypeAhead() const override;
     void StopTypeAhead() override;
+    bool QuietUntilInput() const override;
     uint16_t ErrorCode() const override;
     void SetErrorCode(uint16_t code) override;
     std::string MessageText() const override;

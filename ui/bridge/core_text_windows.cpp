@@ -56,6 +56,8 @@ bool CoreEngineBridge::CodeRange(int mode, uint32_t& start, uint32_t& size, std:
 std::unique_ptr<CodeViewSlot> CoreEngineBridge::NewCodeView() { return std::make_unique<CoreCodeView>(); }
 void CoreEngineBridge::TypeAhead(const std::string& text) { TypeAheadText(text); }
 bool CoreEngineBridge::FeedingTypeAhead() const { return TypeAheadFeeding(); }
+
+bool CoreEngineBridge::QuietUntilInput() const { return EngineQuietUntilInput() && !TypeAheadFeeding(); }
 void CoreEngineBridge::StopTypeAhead() { orv::StopTypeAhead(); }
 uint16_t CoreEngineBridge::ErrorCode() const { return EngineErrorCode(); }
 void CoreEngineBridge::SetErrorCode(uint16_t code) { SetEngineErrorCode(code); }

@@ -167,6 +167,9 @@ public:
     virtual void TypeAhead(const std::string& text) = 0;
     virtual bool FeedingTypeAhead() const = 0;
     virtual void StopTypeAhead() = 0;
+    // Nothing but input can give the engine work (it waits for a key with
+    // nothing queued, repeating or played back): the heartbeat may doze.
+    virtual bool QuietUntilInput() const { return false; }
     virtual uint16_t ErrorCode() const = 0;
     virtual void SetErrorCode(uint16_t code) = 0;
     virtual std::string MessageText() const = 0;

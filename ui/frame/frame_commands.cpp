@@ -39,7 +39,6 @@ namespace orv::ui {
 
 namespace {
 
-constexpr int kHeartbeatMs = 55;
 // The window-side command that recomputes both scroll bars.
 constexpr int kGuiCmdUpdateScrollBars = 0x8009;
 
@@ -335,8 +334,12 @@ bool VQ_Frame::TimerRunning() const { return services_.ticks != nullptr && servi
 
 void VQ_Frame::ToggleTimer() {
     if (services_.ticks == nullptr) return;
-    if (services_.ticks->Running()) services_.ticks->Stop();
-    else services_.ticks->Start(kHeartbeatMs, [this] { Heartbeat(); });
+    if (!services_.ticks->Running()) {
+        StartHeartbeat();
+        return;
+    }
+    services_.ticks->Stop();
+    dozing_ = false;
 }
 
 }  // namespace orv::ui

@@ -81,7 +81,8 @@ void VQ_Frame::PostCommandKey(int code) {
         engine_.SetCommandState(kCommandStateStopRequested);
     // The key reaches the engine with the next heartbeat, as a posted timer
     // message would deliver it.
-    QTimer::singleShot(0, this, [this] { Heartbeat(); });
+    WakeHeartbeat();
+    QTimer::singleShot(0, this, [this] { TimerBeat(); });
 }
 
 void VQ_Frame::RefuseWhileRunning() { engine_.ReportTargetRunning(); }

@@ -1,5 +1,6 @@
-// The heartbeat: every 55 ms tick gives the engine one time slice once the
-// event loop has been idle, shows a pending error in a "System Error" box,
+// The heartbeat: every 55 ms tick (while anything may change; its pace is in
+// heartbeat_pacing.cpp) gives the engine one time slice once the event loop
+// has been idle, shows a pending error in a "System Error" box,
 // keeps the status bar's texts, run state and program counter current and
 // performs the delayed re-activation of a window.
 #include <QGuiApplication>
@@ -20,8 +21,6 @@ namespace orv::ui {
 
 namespace {
 
-constexpr uint32_t kProbeCheckTicks = 32;
-constexpr uint16_t kProbePowerMessage = 801;
 constexpr uint16_t kProgramFailed = 808;
 constexpr uint16_t kProgramFailedCpuReset = 809;
 constexpr int kReinitQuestion = 802;
@@ -68,9 +67,8 @@ void VQ_Frame::Heartbeat() {
         ~Leave() { flag = false; }
     } leave{inHeartbeat_};
     // 2.
-    ++side.HeartbeatTicks;
-    if (side.HeartbeatTicks % kProbeCheckTicks == 0 && engine_.ProbeAlive() != 0)
-        engine_.SetPendingMessage(kProbePowerMessage);
+    // A dozing heartbeat counts the ticks that passed meanwhile.
+    CountTicks(dozing_ ? TicksDozed() : 1);
     // 3.
     if (!side.IdlePass || boxBusy_ != 0) return;
     // 4.
@@ -169,7 +167,9 @@ void VQ_Frame::GiveTimeSlice() {
 // it gets the next slice as soon as the event loop has served what came in
 // meanwhile (keys, paints), so Esc stays as prompt as between ticks. The
 // status texts, the probe check and the program counter stay the ticks' own.
+// Whatever the slice did, a dozing heartbeat looks again at its next tick.
 void VQ_Frame::AfterProcessInput() {
+    WakeHeartbeat();
     if (runSlices_ != nullptr && !runSlices_->isActive() && engine_.TargetRunning()) runSlices_->start();
 }
 

@@ -39,7 +39,6 @@ namespace orv::ui {
 
 namespace {
 
-constexpr int kHeartbeatMs = 55;
 constexpr uint16_t kCommandStateClosing = 255;
 constexpr uint16_t kCommandStateGo = 254;
 constexpr uint16_t kCommandStateStopRequested = 252;
@@ -74,6 +73,7 @@ VQ_Frame::VQ_Frame(UiServices& services, EngineBridge& engine, const std::string
     InstallProgressDialog(*this);
     connect(client_, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* w) {
         if (auto* window = qobject_cast<TVQWindow*>(w)) window->EvMdiActivate(true);
+        WakeHeartbeat();
     });
     BuildMenus();
     // A plug-in's request is carried out by heartbeats run from inside its
@@ -83,6 +83,7 @@ VQ_Frame::VQ_Frame(UiServices& services, EngineBridge& engine, const std::string
         IdlePass();
         Heartbeat();
     });
+    qApp->installEventFilter(this);
     runSlices_ = new QTimer(this);
     runSlices_->setSingleShot(true);
     runSlices_->setInterval(0);
@@ -185,7 +186,7 @@ void VQ_Frame::CreateDebuggerWindows() {
     }
     CreateCodeAndCommandWindows();
     // 6.
-    if (services_.ticks) services_.ticks->Start(kHeartbeatMs, [this] { Heartbeat(); });
+    StartHeartbeat();
     // 7.
     WindowSide().GuiReady = true;
     // With a program to load first, the start-up macro waits for the load.

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <array>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,9 @@ class TCMDWindow;
 class TVQStatusBar;
 class TMDIApp;
 
+inline constexpr int kHeartbeatMs = 55;
+inline constexpr uint32_t kProbeCheckTicks = 32;
+
 class VQ_Frame : public JMDIFrame, public EngineClient {
     Q_OBJECT
 
@@ -58,6 +62,14 @@ public:
     void SaveSessionState();
     // One tick of the heartbeat: the engine gets its time slice.
     void Heartbeat();
+    // The heartbeat's timer message: a tick, then the pace of the next one.
+    void TimerBeat();
+    // The heartbeat runs every 55 ms again after a doze (input, window
+    // activity or an engine slice came); nothing when it was not dozing.
+    void WakeHeartbeat();
+    // True while nothing can change and the heartbeat wakes only for the
+    // probe check.
+    bool HeartbeatDozing() const { return dozing_; }
     // While the target runs, slices between the heartbeats whenever the
     // event loop has nothing else to do.
     void RunSlice();
@@ -187,6 +199,8 @@ signals:
     void DebuggerWindowsCreated();
 
 protected:
+    // Input anywhere in the program wakes a dozing heartbeat.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -203,6 +217,11 @@ private:
     void RunSetupProgram(bool withEdition);
     void CreateCodeAndCommandWindows();
     // Heartbeat steps.
+    void StartHeartbeat();
+    void CountTicks(uint32_t n);
+    uint32_t TicksDozed() const;
+    bool NothingToTick() const;
+    void PaceHeartbeat();
     void GiveTimeSlice();
     void ShowPendingBox();
     void StepStatusBar();
@@ -257,6 +276,10 @@ private:
     // The window active when the countdown started: the one the program
     // brought up (the Watch window, the code window of a back-trace jump).
     const TVQWindow* reactivateFrom_ = nullptr;
+    // The doze: since when, and the tick count then.
+    bool dozing_ = false;
+    std::chrono::steady_clock::time_point dozeStart_;
+    uint32_t dozeStartTicks_ = 0;
 };
 
 }  // namespace orv::ui

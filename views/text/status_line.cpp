@@ -78,4 +78,10 @@ StatusStep StepStatusLine(StatusLineState& s, uint16_t& errorCode, uint16_t& hin
     return step;
 }
 
+bool StatusLineSettled(const StatusLineState& s, uint16_t hintCode) {
+    if (s.shownCode != 0 || s.lastHint == kShortcutHint) return false;
+    if (hintCode != s.settlingHint || s.settleTicks < kHintSettleTicks) return false;
+    return hintCode == 0 || hintCode == s.lastHint;
+}
+
 }  // namespace orv::views

@@ -68,4 +68,10 @@ struct StatusStep {
 StatusStep StepStatusLine(StatusLineState& state, uint16_t& errorCode, uint16_t& hintCode, bool ctrlAltHeld,
                           int activeKind);
 
+// No later tick would change the field while no new error code comes and
+// the hint code stays: no text is waiting for its time to run out, the hint
+// has settled and is shown, and it is not the shortcut hint, which watches
+// the Ctrl and Alt keys.
+bool StatusLineSettled(const StatusLineState& state, uint16_t hintCode);
+
 }  // namespace orv::views

@@ -88,6 +88,11 @@ bool StateFileNotSaved() { return Input().StateSaveFailed; }
 
 bool EngineRunsUntilKey() { return Input().UntilKeyDepth > 0; }
 
+bool EngineQuietUntilInput() {
+    return EngineWaitsForKey() && !EngineFeedingInput() && !EngineRunsUntilKey() && Input().KeyPlaybackFile == 0 &&
+           Input().PluginRequestKind == 0;
+}
+
 bool EngineEditsLine() { return Input().LineEditing != 0; }
 
 std::string EditedLineText() { return Input().EditBuffer; }

@@ -74,6 +74,11 @@ bool StateFileNotSaved();
 void KeepRunningPastFileSizeLimit();
 // A command runs that repeats until a key ends it (PI or PO with /C).
 bool EngineRunsUntilKey();
+// The engine waits for a key and nothing but a key can give it work: no
+// key in its mailbox, no typed-ahead text or input file, no command that
+// repeats until a key, no key playback and no plug-in request waiting. A
+// host may then stop giving it time slices until input comes.
+bool EngineQuietUntilInput();
 // The line editor runs; the text it holds (cp932); that text dropped, so
 // that the next key starts a fresh line.
 bool EngineEditsLine();

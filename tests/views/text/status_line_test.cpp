@@ -2,6 +2,8 @@
 // when hints take its place.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "views/text/status_line.h"
 
 namespace orv::views {
@@ -92,6 +94,55 @@ TEST(StatusLine, AHintShowsOnceSettledAndTheShortcutHintGoesBack) {
     // Ctrl+Alt released: the active window's own hint (at most 11).
     StepStatusLine(s, error, hint, false, 12);
     EXPECT_EQ(hint, 0x400B);
+}
+
+// Settled means that ticks without a new error code change nothing: the
+// heartbeat may then stop ticking until something happens.
+bool StaysAsItIs(StatusLineState s, uint16_t hint, int activeKind) {
+    const StatusLineState before = s;
+    for (int i = 0; i < 2 * kStatusHoldTicks; ++i) {
+        uint16_t error = 0;
+        uint16_t h = hint;
+        if (StepStatusLine(s, error, h, false, activeKind).action != StatusStep::Action::None || h != hint) return false;
+    }
+    return s.shownCode == before.shownCode && s.lastHint == before.lastHint;
+}
+
+TEST(StatusLine, SettledOnlyWhenNoTextWaitsAndTheHintIsShown) {
+    struct Tick {
+        uint16_t error;
+        uint16_t hint;
+        bool ctrlAlt;
+        bool settled;
+    };
+    // A window hint settles and shows; a text then waits out its time and
+    // the hint comes back; the shortcut hint never settles (it watches the
+    // keys); the window's hint that follows it settles again.
+    std::vector<Tick> ticks = {{0, 0x400B, false, false}, {0, 0x400B, false, false}, {0, 0x400B, false, true},
+                               {0, 0x400B, false, true},  {0x8003, 0x400B, false, false}};
+    for (int i = 1; i < kStatusHoldTicks; ++i) ticks.push_back({0, 0x400B, false, false});
+    ticks.push_back({0, 0x400B, false, true});
+    for (int i = 0; i < 3; ++i) ticks.push_back({0, kShortcutHint, true, false});
+    ticks.push_back({0, 0x400B, false, false});
+    ticks.push_back({0, 0x400B, false, false});
+    ticks.push_back({0, 0x400B, false, true});
+    StatusLineState s;
+    for (size_t i = 0; i < ticks.size(); ++i) {
+        uint16_t error = ticks[i].error;
+        uint16_t hint = ticks[i].hint;
+        StepStatusLine(s, error, hint, ticks[i].ctrlAlt, 11);
+        EXPECT_EQ(StatusLineSettled(s, hint), ticks[i].settled) << "tick " << i;
+        if (StatusLineSettled(s, hint)) {
+            EXPECT_TRUE(StaysAsItIs(s, hint, 11)) << "tick " << i;
+        }
+    }
+    // With nothing shown and no hint, an empty field is settled too.
+    StatusLineState empty;
+    uint16_t error = 0;
+    uint16_t hint = 0;
+    for (int i = 0; i < kHintSettleTicks; ++i) StepStatusLine(empty, error, hint, false, 12);
+    EXPECT_TRUE(StatusLineSettled(empty, 0));
+    EXPECT_TRUE(StaysAsItIs(empty, 0, 12));
 }
 
 }  // namespace
