@@ -71,7 +71,7 @@ VQ_Frame::VQ_Frame(UiServices& services, EngineBridge& engine, const std::string
     engine_.SetClient(this);
     // Long transfers show their progress in a dialog over the frame.
     InstallProgressDialog(*this);
-    connect(client_, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* w) {
+    connect(client_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
         if (auto* window = qobject_cast<TVQWindow*>(w)) window->EvMdiActivate(true);
         WakeHeartbeat();
     });
