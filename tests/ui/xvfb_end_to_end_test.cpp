@@ -14,7 +14,7 @@ using namespace orv::ui::testing::xvfb;
 const char kSession[] = R"(start
 sleep 1
 xdotool getwindowname "$w" > caption.txt
-import -window root "$ART/xvfb-startup.png"
+painted_shot "$ART/xvfb-startup.png"
 kill $pid
 wait $pid
 exit 0

@@ -19,7 +19,7 @@ start
 # The demo's init.mcr loads the program: the first screen.
 waitfor '^button 414 ' || { kill $pid; exit 4; }
 sleep 3
-import -window root "$ART/xvfb-first-screen.png"
+painted_shot "$ART/xvfb-first-screen.png"
 # A breakpoint on line 35 typed in the command window, Go to it and a step
 # off it to line 36.
 xdotool windowfocus --sync $w 2>/dev/null

@@ -48,7 +48,11 @@ inline fs::path DemoFolder(const std::string& prefix) {
 // display with the program's positions printed (ORVANTE_PRINT_POSITIONS),
 // the window program in BIN and the artifacts folder in ART, a function
 // start that runs the program (output in program.log) and waits for its
-// main window (pid and w; exit 3 when it does not come), then body. Under
+// main window (pid and w; exit 3 when it does not come), a function
+// painted_shot that keeps taking a screenshot of the display into the file
+// it is given until one shows more than a blank screen (a mapped window is
+// not yet painted, least of all under the sanitizers on a slow machine),
+// then body. Under
 // the sanitizers the system's D-Bus, X and font libraries keep allocations
 // to the end, which are not ours.
 inline void WriteSession(const fs::path& dir, const std::string& body) {
@@ -72,6 +76,15 @@ inline void WriteSession(const fs::path& dir, const std::string& body) {
   done
   kill $pid
   exit 3
+}
+painted_shot() {
+  for i in $(seq 1 100); do
+    import -window root "$1"
+    size=$(stat -c %s "$1" 2>/dev/null || echo 0)
+    [ "$size" -gt 2000 ] && return 0
+    sleep 0.3
+  done
+  return 1
 }
 )" << body;
 }
