@@ -57,6 +57,15 @@ bool OtherRequestPending(int kind) {
     return pending != 0 && pending != kRequestRunning && pending != static_cast<uint32_t>(kind);
 }
 
+// A Go is carried out once its run has started: the run lasts until the
+// target stops, and pumping through it would hold the plug-in's caller (and
+// with it every window) for the whole pump budget. The run's own poll takes
+// whatever the plug-in asks meanwhile (a Stop).
+bool RequestOutstanding() {
+    const uint32_t kind = Input().PluginRequestKind;
+    return kind != 0 && !(kind == kRequestRunning && Running());
+}
+
 int32_t Request(const ServiceScope& scope, int kind, uint32_t arg, const std::string& name = {}) {
     InputState& in = Input();
     if (OtherRequestPending(kind)) return TIP_TARGET_RUNNING;
@@ -64,7 +73,7 @@ int32_t Request(const ServiceScope& scope, int kind, uint32_t arg, const std::st
     in.PluginRequestName = name;
     in.PluginRequestKind = static_cast<uint32_t>(kind);
     if (scope.mayPump && Hooks().pumpOnce && !OnInterpreterStack())
-        for (int i = 0; i < kMaxPumps && in.PluginRequestKind != 0; ++i) Hooks().pumpOnce();
+        for (int i = 0; i < kMaxPumps && RequestOutstanding(); ++i) Hooks().pumpOnce();
     // A request the engine has not taken yet stays for its next poll.
     return TIP_OK;
 }

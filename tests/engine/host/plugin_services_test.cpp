@@ -54,6 +54,33 @@ TEST_F(PluginServices, APendingRequestIsNeverOverwritten) {
     EXPECT_EQ(Input().PluginRequestArg, 0x2000u);
 }
 
+// Each pump is one heartbeat in which the engine's poll takes the request:
+// a Go starts a run that lasts until the target stops, so the service
+// returns once the run is under way, not after the whole pump budget; a
+// breakpoint is waited for until it is set.
+TEST_F(PluginServices, AGoReturnsOnceItsRunHasStartedAndOtherRequestsWhenDone) {
+    int pumps = 0;
+    InstallPluginPump([&] {
+        ++pumps;
+        InputState& in = Input();
+        if (in.PluginRequestKind == 4) {
+            in.PluginRequestKind = 255;   // the run goes on inside the engine
+            Probe().PluginTargetRunning = 1;
+        } else if (in.PluginRequestKind == 7 && pumps >= 3) {
+            in.PluginRequestKind = 0;
+        }
+    });
+    EXPECT_EQ(Call(TIP_GO), TIP_OK);
+    EXPECT_EQ(pumps, 1);
+    Probe().PluginTargetRunning = 0;
+    Input().PluginRequestKind = 0;
+    pumps = 0;
+    EXPECT_EQ(Call(TIP_SET_BREAKPOINT, 0x1000), TIP_OK);
+    EXPECT_EQ(pumps, 3);
+    EXPECT_EQ(PendingPluginRequest(), 0);
+    InstallPluginPump(nullptr);
+}
+
 TEST_F(PluginServices, RegistersZeroToFortyTwo) {
     for (int n = 0; n <= 41; ++n) {
         Input().PluginRequestKind = 0;   // the engine's poll took the last one
