@@ -315,8 +315,7 @@ head:
             if constexpr ((Mode & kRunTrace) != 0) {
                 V830TraceRecorder& t = c.trace_;
                 if (t.on) {
-                    t.put2(entry.pc, entry.nextPc, 0, v830trace::kInterrupt);
-                    if (t.n >= t.slotLimit) t.slotsFull();
+                    if (t.put2(entry.pc, entry.nextPc, 0, v830trace::kInterrupt)) t.slotsFull();
                 }
             }
             if constexpr ((Mode & kRunObserve) != 0) {
@@ -643,8 +642,7 @@ op_bitstring: {
             // The pass's cycle, for the cycle counts the trace rebuilds.
             V830TraceRecorder& t = c.trace_;
             if (t.on) {
-                t.put1(0, v830trace::kPass);
-                if (t.n >= t.slotLimit) t.slotsFull();
+                if (t.put1(0, v830trace::kPass)) t.slotsFull();
             }
         }
         c.pc_ = pc;

@@ -116,11 +116,11 @@ struct V830Exec {
     // and the overflow of a frame apart.
     ORV_HOT void keepAccess(uint32_t address, uint32_t value, unsigned size, bool write, bool io) {
         V830TraceRecorder& t = c.trace_;
-        t.put2(address, value, 0,
-               v830trace::kAccess | (size >> 1) << v830trace::kSizeShift | (write ? v830trace::kWrite : 0) |
-                   (io ? v830trace::kIo : 0) | uint32_t{keptAccesses} << v830trace::kIndexShift);
+        const uint32_t kind = v830trace::kAccess | (size >> 1) << v830trace::kSizeShift |
+                              (write ? v830trace::kWrite : 0) | (io ? v830trace::kIo : 0) |
+                              uint32_t{keptAccesses} << v830trace::kIndexShift;
         ++keptAccesses;
-        if (t.n >= t.slotLimit) [[unlikely]] t.slotsFull();
+        if (t.put2(address, value, 0, kind)) [[unlikely]] t.slotsFull();
     }
     void recordAccess(uint32_t address, uint32_t value, unsigned size, bool write, bool io);
 
@@ -133,18 +133,24 @@ struct V830Exec {
         V830TraceRecorder& t = c.trace_;
         if (!t.on) return false;
         keptAccesses = 0;
+        // The recorder's fields are read and written before the slots,
+        // which the compiler must assume may overwrite anything.
         const uint64_t n = t.n;
+        const uint64_t left = t.framesLeft - 1;
+        const uint64_t limit = t.slotLimit;
         const uint32_t kind = v830trace::kInstruction | static_cast<uint32_t>(flow) << v830trace::kFlowShift |
                               (d->length == 4 ? v830trace::kLong : 0);
+        const uint32_t raw = d->raw;
+        const uint64_t after = n + (flow == V830Flow::Sequential ? 1 : 2);
+        t.n = after;
+        t.framesLeft = left;
         if (flow == V830Flow::Sequential) {
-            ring[n & mask] = {d->raw, kind};
-            t.n = n + 1;
+            storeSlot(&ring[n & mask], raw, kind);
         } else {
-            ring[n & mask] = {pc, d->raw};
-            ring[(n + 1) & mask] = {next, kind};
-            t.n = n + 2;
+            storeSlot(&ring[n & mask], pc, raw);
+            storeSlot(&ring[(n + 1) & mask], next, kind);
         }
-        if ((--t.framesLeft == 0) | (t.n >= t.slotLimit)) [[unlikely]]
+        if ((left == 0) | (after >= limit)) [[unlikely]]
             return t.limitReached(next, cycle);
         return false;
     }

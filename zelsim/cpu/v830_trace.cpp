@@ -77,8 +77,7 @@ void V830TraceRecorder::moved(uint32_t pc, uint64_t cycle) {
 
 void V830TraceRecorder::mark(uint32_t code, uint32_t a, uint32_t b, uint32_t c) {
     if (!room(2)) return;
-    put2(a, b, c, kMarker | code << kCodeShift);
-    if (n >= slotLimit) slotsFull();
+    if (put2(a, b, c, kMarker | code << kCodeShift)) slotsFull();
 }
 
 void V830TraceRecorder::trigger() {

@@ -24,12 +24,28 @@
 
 #include "../zero_pages.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace zelsim {
 
 struct V830TraceSlot {
     uint32_t lo;  // kind slot: the entry's own word (below); data slot: the entry's first word
     uint32_t hi;  // kind slot: the kind in bits 0-2, the rest by kind; data slot: its second word
 };
+
+// Writes a slot of the ring. The ring is written far more than it is read
+// and is larger than the caches, so on x86-64 the slot goes past the cache
+// (a non-temporal store): reading each line of the ring in only to
+// overwrite it would cost a recording run more than the rest of its work.
+inline void storeSlot(V830TraceSlot* slot, uint32_t lo, uint32_t hi) {
+#if defined(__x86_64__)
+    _mm_stream_si64(reinterpret_cast<long long*>(slot), static_cast<long long>(uint64_t{hi} << 32 | lo));
+#else
+    *slot = {lo, hi};
+#endif
+}
 
 namespace v830trace {
 
@@ -123,6 +139,9 @@ public:
     }
     // A run that records ends with `pc` next at `cycle`.
     void runEnded(uint32_t pc, uint64_t cycle) {
+#if defined(__x86_64__)
+        _mm_sfence();  // the slots written past the cache are seen by any reader
+#endif
         if (!on) return;
         lastPc = pc;
         lastCycle = cycle;
@@ -153,15 +172,23 @@ public:
     // The same when slotLimit was reached by any other entry.
     void slotsFull();
 
-    // Writes of the entries; see the kinds above.
-    void put1(uint32_t c, uint32_t kind) {
-        ring[n & mask] = {c, kind};
-        ++n;
+    // Writes of the entries (see the kinds above); true = the slots reached
+    // slotLimit, and slotsFull() is due. The fields are read and written
+    // before the slots, which the compiler must assume may overwrite them.
+    bool put1(uint32_t c, uint32_t kind) {
+        V830TraceSlot* const at = &ring[n & mask];
+        const bool reached = ++n >= slotLimit;
+        storeSlot(at, c, kind);
+        return reached;
     }
-    void put2(uint32_t a, uint32_t b, uint32_t c, uint32_t kind) {
-        ring[n & mask] = {a, b};
-        ring[(n + 1) & mask] = {c, kind};
+    bool put2(uint32_t a, uint32_t b, uint32_t c, uint32_t kind) {
+        V830TraceSlot* const first = &ring[n & mask];
+        V830TraceSlot* const second = &ring[(n + 1) & mask];
         n += 2;
+        const bool reached = n >= slotLimit;
+        storeSlot(first, a, b);
+        storeSlot(second, c, kind);
+        return reached;
     }
 
     // --- configuration by the board ---------------------------------------------
