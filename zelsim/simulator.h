@@ -249,7 +249,7 @@ private:
     void stopWith(unsigned cause_bit);
     unsigned causeForStop(V830Stop stop) const;
     void applyTraceSettings();
-    void startRecording(uint64_t cycle);
+    void startRecording(uint64_t cycle, uint32_t pc);
     bool endAddressEnabled() const;
     int32_t setEvent(const uint8_t* spec, unsigned n);
     int32_t checkUnit(const uint8_t* addr, bool io, uint32_t count, unsigned& unit) const;

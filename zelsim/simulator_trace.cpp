@@ -30,7 +30,7 @@ void Simulator::applyTraceSettings() {
     V830TraceRecorder& t = cpu_.trace();
     const uint8_t* mode = trace_mode_.data();
     const uint8_t* trig = trigger_.data();
-    t.stopWhenFull = zel_get16(mode, ZEL_TMODE_MODE) == 1;
+    t.setStopWhenFull(zel_get16(mode, ZEL_TMODE_MODE) == 1);
     t.delayArmed = zel_get16(mode, ZEL_TMODE_DELAY) != 0;
     t.delay = zel_get32(mode, ZEL_TMODE_DELAY_COUNT);
     const unsigned dt_trigger = zel_get16(mode, ZEL_TMODE_DT_TRIGGER);
@@ -58,24 +58,24 @@ bool Simulator::watchedPc(uint32_t pc, uint64_t cycle) {
     const uint8_t* trig = trigger_.data();
     if (waiting_start_ && pc == zel_get32(trace_mode_.data(), ZEL_TMODE_START_ADDR)) {
         waiting_start_ = false;
-        startRecording(cycle);
+        startRecording(cycle, pc);
     }
     if (zel_get16(trig, ZEL_TRIG_ADDR_ENABLE) != 0 && pc == zel_get32(trig, ZEL_TRIG_ADDRESS)) t.trigger();
     if (endAddressEnabled() && pc == zel_get32(trig, ZEL_TRIG_END)) t.endAfterNextFrame();
     return false;
 }
 
-void Simulator::startRecording(uint64_t cycle) {
+void Simulator::startRecording(uint64_t cycle, uint32_t pc) {
     V830TraceRecorder& t = cpu_.trace();
-    t.start(cycle);
+    t.start(cycle, pc);
     trace_.SetPcMask(zel_get16(trace_mode_.data(), ZEL_TMODE_PC_MASK));
-    if (inputs_ != 0) t.mark(v830trace::kMarkInputs, inputs_, 0, 0);
+    if (inputs_ != 0) t.mark(v830trace::kMarkInputs, inputs_);
 }
 
 int32_t Simulator::traceSwitch(int32_t on) {
     V830TraceRecorder& t = cpu_.trace();
     if (!on) {
-        t.pause(cpu_.cycles());
+        t.pause(cpu_.cycles(), cpu_.pc());
         t.armed = false;
         cpu_.setWatches({});
         return ZEL_OK;
@@ -86,7 +86,7 @@ int32_t Simulator::traceSwitch(int32_t on) {
         if (!t.armed) {
             t.armed = true;
             applyTraceSettings();
-            if (!waiting_start_) t.resume(cpu_.cycles());
+            if (!waiting_start_) t.resume(cpu_.cycles(), cpu_.pc());
         }
         return ZEL_OK;
     }
@@ -96,7 +96,7 @@ int32_t Simulator::traceSwitch(int32_t on) {
     recording_ = true;
     waiting_start_ = zel_get16(trace_mode_.data(), ZEL_TMODE_START_KIND) == 1;
     applyTraceSettings();
-    if (!waiting_start_) startRecording(cpu_.cycles());
+    if (!waiting_start_) startRecording(cpu_.cycles(), cpu_.pc());
     return ZEL_OK;
 }
 
@@ -105,7 +105,7 @@ void Simulator::setExternalInputs(uint8_t bits) {
     inputs_ = bits & 15;
     V830TraceRecorder& t = cpu_.trace();
     if (!t.on || inputs_ == before) return;
-    t.mark(v830trace::kMarkInputs, inputs_, 0, 0);
+    t.mark(v830trace::kMarkInputs, inputs_);
     // The external trigger watches input 0: a rising (POSI) or a falling
     // (NEGA) edge is the trigger.
     const unsigned edge = zel_get16(trace_mode_.data(), ZEL_TMODE_EXT_TRIGGER);

@@ -90,30 +90,110 @@ uint32_t TraceStore::Count() {
     return static_cast<uint32_t>(frames_.size());
 }
 
-// The full cycle count of every entry that carries one, rebuilt from the
-// newest entry backwards: each entry holds the low 32 bits, the count at
-// the end of the last recording run anchors the newest, and the markers of
-// a start, pause or resume carry their full count.
-std::vector<uint64_t> TraceStore::FullCycles() const {
-    const uint32_t n = rec_.held();
-    std::vector<uint64_t> full(n, 0);
-    uint64_t anchor = rec_.lastCycle;
-    for (uint32_t i = n; i-- > 0;) {
-        const V830TraceEntry& e = rec_.at(i);
-        const uint32_t kind = kindOf(e);
-        if (kind == kMarker) {
-            const uint32_t code = markerCode(e);
-            if (code == kMarkStart || code == kMarkGap || code == kMarkPause) {
-                anchor = markerCycle(e);
-                full[i] = anchor;
-            }
-            continue;
+// The entries held, oldest first, read from the newest slot backwards (an
+// entry whose first slot gave way is gone), with the pc and cycle count of
+// every instruction rebuilt. A stretch of recorded execution starts at a
+// marker that gives the state there (start, gap, resume), from which each
+// instruction takes one cycle and a sequential one moves the pc by its
+// length. The stretch whose start gave way is rebuilt backwards from where
+// it ended: the marker of its end, or where the last recorded run left the
+// CPU.
+std::vector<TraceStore::Entry> TraceStore::Decode() const {
+    const uint64_t n = rec_.written();
+    const uint64_t oldest = n > rec_.size() ? n - rec_.size() : 0;
+    std::vector<Entry> out;
+    out.reserve(static_cast<size_t>(n - oldest));
+    for (uint64_t i = n; i > oldest;) {
+        const V830TraceSlot& k = rec_.slot(i - 1);
+        const unsigned taken = slotsOf(k.hi);
+        if (i - oldest < taken) break;
+        Entry e;
+        e.kind = k.hi;
+        e.c = k.lo;
+        if (taken == 2) {
+            const V830TraceSlot& d = rec_.slot(i - 2);
+            e.a = d.lo;
+            e.b = d.hi;
         }
-        if (kind == kAccess) continue;
-        anchor -= static_cast<uint32_t>(static_cast<uint32_t>(anchor) - e.cycle);
-        full[i] = anchor;
+        if (kindOf(e.kind) == kMarker) e.cycle = e.a | uint64_t{e.b} << 32;
+        out.push_back(e);
+        i -= taken;
     }
-    return full;
+    std::reverse(out.begin(), out.end());
+
+    auto length = [](const Entry& e) { return (e.kind & kLong) != 0 ? 4u : 2u; };
+    auto sequential = [](const Entry& e) { return slotsOf(e.kind) == 1; };
+    auto startsStretch = [](uint32_t code) {
+        return code == kMarkStart || code == kMarkGap || code == kMarkResume;
+    };
+    auto endsStretch = [](uint32_t code) { return code == kMarkPause || code == kMarkEnd; };
+
+    // Forwards from each start.
+    size_t first_start = out.size();
+    bool known = false;
+    uint32_t pc = 0;
+    uint64_t cycle = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        Entry& e = out[i];
+        switch (kindOf(e.kind)) {
+        case kMarker: {
+            const uint32_t code = markerCode(e.kind);
+            if (startsStretch(code)) {
+                known = true;
+                pc = e.c;
+                cycle = e.cycle;
+                first_start = std::min(first_start, i);
+            } else if (endsStretch(code)) {
+                known = false;
+            }
+            break;
+        }
+        case kInstruction:
+            if (!known) break;
+            if (sequential(e)) {
+                e.b = e.c;
+                e.a = pc;
+                pc += length(e);
+            } else {
+                pc = e.c;
+            }
+            e.cycle = ++cycle;
+            break;
+        case kPass: ++cycle; break;
+        case kInterrupt: pc = e.b; break;
+        default: break;
+        }
+    }
+
+    // Backwards over the stretch before the first start.
+    size_t end = 0;
+    while (end < first_start &&
+           !(kindOf(out[end].kind) == kMarker && endsStretch(markerCode(out[end].kind))))
+        ++end;
+    if (end < first_start) {
+        pc = out[end].c;
+        cycle = out[end].cycle;
+    } else {
+        pc = rec_.lastPc;
+        cycle = rec_.lastCycle;
+    }
+    for (size_t i = end; i-- > 0;) {
+        Entry& e = out[i];
+        switch (kindOf(e.kind)) {
+        case kInstruction:
+            if (sequential(e)) {
+                e.b = e.c;
+                e.a = pc - length(e);
+            }
+            pc = e.a;
+            e.cycle = cycle--;
+            break;
+        case kPass: --cycle; break;
+        case kInterrupt: pc = e.a; break;
+        default: break;
+        }
+    }
+    return out;
 }
 
 void TraceStore::Index() {
@@ -123,7 +203,7 @@ void TraceStore::Index() {
     accesses_.clear();
     opened_ = false;
 
-    const std::vector<uint64_t> cycles = FullCycles();
+    const std::vector<Entry> entries = Decode();
     auto masked = [this](unsigned status) {
         const unsigned bit = MaskBit(status);
         return bit != 0 && !(view_.pc_mask & bit) ? static_cast<unsigned>(ZEL_TS_SEQ) : status;
@@ -133,14 +213,13 @@ void TraceStore::Index() {
     bool trigger = false, start = false, overflow = false;
     uint8_t inputs = 0;
     unsigned next_status = 0;  // EXPJ or INTJ for the first frame of a handler
-    for (uint32_t i = 0; i < rec_.held(); ++i) {
-        const V830TraceEntry& e = rec_.at(i);
-        switch (kindOf(e)) {
+    for (const Entry& e : entries) {
+        switch (kindOf(e.kind)) {
         case kAccess:
-            accesses_.push_back(i);
+            accesses_.push_back({e.a, e.b, e.kind});
             break;
         case kMarker:
-            switch (markerCode(e)) {
+            switch (markerCode(e.kind)) {
             case kMarkStart: start = true; next_status = 0; break;
             case kMarkTrigger: trigger = true; break;
             case kMarkOverflow: overflow = true; break;
@@ -149,11 +228,10 @@ void TraceStore::Index() {
                 // Recording was off for a while: a frame of its own marks
                 // the gap, so that no data record of a frame can hide it.
                 Frame g;
-                g.entry = i;
                 g.kind = FrameKind::Gap;
                 g.status = ZEL_TS_TRCST;
                 g.inputs = inputs;
-                g.cycle = cycles[i];
+                g.cycle = e.cycle;
                 frames_.push_back(g);
                 next_status = 0;
                 break;
@@ -169,19 +247,21 @@ void TraceStore::Index() {
                 frames_.back().status = static_cast<uint8_t>(masked(ZEL_TS_INT));
             next_status = ZEL_TS_INTJ;
             break;
-        default: {  // an instruction
-            const auto flow = static_cast<V830Flow>((e.meta >> kFlowShift) & 15);
+        case kInstruction: {
+            const auto flow = static_cast<V830Flow>((e.kind >> kFlowShift) & 15);
             unsigned status = masked(FlowStatus(flow, e.b));
             if (next_status != 0 && status == ZEL_TS_SEQ) status = masked(next_status);
             next_status = (flow == V830Flow::Trap || flow == V830Flow::Exception) ? ZEL_TS_EXPJ : 0;
             Frame f;
-            f.entry = i;
+            f.pc = e.a;
+            f.raw = e.b;
+            f.wide = (e.kind & kLong) != 0;
             f.first_access = first_access;
             f.access_count = static_cast<uint8_t>(accesses_.size() - first_access);
             f.trigger = trigger;
             f.status = static_cast<uint8_t>(trigger ? ZEL_TS_TRIG : start ? ZEL_TS_TRCST : status);
             f.inputs = inputs;
-            f.cycle = cycles[i];
+            f.cycle = e.cycle;
             frames_.push_back(f);
             if (overflow) {
                 Frame o = f;
@@ -195,6 +275,7 @@ void TraceStore::Index() {
             trigger = start = overflow = false;
             break;
         }
+        default: break;
         }
     }
     // The trace memory keeps the newest frames it has room for.
@@ -237,11 +318,10 @@ void TraceStore::WriteTime(const Frame& f, size_t index, uint8_t* rec) const {
 
 void TraceStore::WriteInstruction(const Frame& f, uint8_t* rec, bool dump) const {
     if (f.kind != FrameKind::Instruction) return;  // marker frames have no address
-    const V830TraceEntry& e = rec_.at(f.entry);
-    const bool wide = (e.meta & kLong) != 0;
-    const uint32_t halfwords = wide ? e.b : e.b & 0xFFFF;
+    const bool wide = f.wide;
+    const uint32_t halfwords = wide ? f.raw : f.raw & 0xFFFF;
     const unsigned length = wide ? 4 : 2;
-    zel_put32(rec, ZEL_TREC_ADDRESS, e.a);
+    zel_put32(rec, ZEL_TREC_ADDRESS, f.pc);
     zel_put32(rec, ZEL_TREC_DATA, halfwords);
     zel_put16(rec, ZEL_TREC_ADDR_KIND, 4);
     zel_put16(rec, ZEL_TREC_ACCESS, wide ? 2 : 1);
@@ -252,20 +332,20 @@ void TraceStore::WriteInstruction(const Frame& f, uint8_t* rec, bool dump) const
     zel_put16(rec, ZEL_TREC_DATA_KIND, static_cast<uint16_t>(dump ? 2 * length : wide ? 3 : 2));
 }
 
-void TraceStore::WriteAccess(const V830TraceEntry& e, uint8_t* rec, bool dump) const {
-    const unsigned size_code = (e.meta >> kSizeShift) & 3;
+void TraceStore::WriteAccess(const Access& e, uint8_t* rec, bool dump) const {
+    const unsigned size_code = (e.kind >> kSizeShift) & 3;
     const unsigned bytes = 1u << size_code;
-    const bool write = (e.meta & kWrite) != 0;
-    const bool io = (e.meta & kIo) != 0;
-    const bool second = ((e.meta >> kIndexShift) & 0xFF) != 0;
-    zel_put32(rec, ZEL_TREC_ADDRESS, e.a);
-    zel_put32(rec, ZEL_TREC_DATA, e.b);
+    const bool write = (e.kind & kWrite) != 0;
+    const bool io = (e.kind & kIo) != 0;
+    const bool second = ((e.kind >> kIndexShift) & 0xFF) != 0;
+    zel_put32(rec, ZEL_TREC_ADDRESS, e.address);
+    zel_put32(rec, ZEL_TREC_DATA, e.value);
     zel_put16(rec, ZEL_TREC_STATUS,
               static_cast<uint16_t>(second ? (write ? ZEL_TS_WR2 : ZEL_TS_RD2) : (write ? ZEL_TS_WR1 : ZEL_TS_RD1)));
-    zel_put16(rec, ZEL_TREC_ADDR_KIND, AccessAddressKind(e.a, io));
+    zel_put16(rec, ZEL_TREC_ADDR_KIND, AccessAddressKind(e.address, io));
     zel_put16(rec, ZEL_TREC_ACCESS, static_cast<uint16_t>(size_code | (io ? ZEL_TREC_ACCESS_IO : 0)));
     for (unsigned i = 0; i < bytes; ++i) {
-        const auto b = static_cast<uint8_t>(e.b >> (8 * i));
+        const auto b = static_cast<uint8_t>(e.value >> (8 * i));
         rec[ZEL_TREC_RAW + i] = dump ? SwapNibbles(b) : b;
     }
     zel_put16(rec, ZEL_TREC_DATA_KIND, static_cast<uint16_t>(dump ? bytes * 2 : size_code + 1));
@@ -286,7 +366,7 @@ int32_t TraceStore::Read(uint8_t* rec) {
         if (f.kind == FrameKind::Gap) zel_put16(rec, ZEL_TREC_SAME, 0xFFFF);
         WriteInstruction(f, rec, dump);
     } else {
-        WriteAccess(rec_.at(accesses_[f.first_access + read_record_ - 1]), rec, dump);
+        WriteAccess(accesses_[f.first_access + read_record_ - 1], rec, dump);
     }
     WriteTime(f, read_frame_, rec);
 

@@ -52,8 +52,22 @@ public:
 
 private:
     enum class FrameKind : uint8_t { Instruction, Gap, Overflow };
+    // An entry of the ring as read back, with the pc and cycle count of an
+    // instruction rebuilt (see v830_trace.h for the words of each kind).
+    struct Entry {
+        uint32_t a = 0, b = 0, c = 0;
+        uint32_t kind = 0;   // the kind slot's high word
+        uint64_t cycle = 0;  // instructions: after it; markers with a state: theirs
+    };
+    struct Access {
+        uint32_t address = 0;
+        uint32_t value = 0;
+        uint32_t kind = 0;
+    };
     struct Frame {
-        uint32_t entry = 0;         // the instruction entry (index from the oldest entry held)
+        uint32_t pc = 0;
+        uint32_t raw = 0;           // the instruction word
+        bool wide = false;          // a 32-bit instruction
         uint32_t first_access = 0;  // its accesses in accesses_
         uint8_t access_count = 0;
         FrameKind kind = FrameKind::Instruction;
@@ -64,16 +78,16 @@ private:
     };
 
     void Index();
-    std::vector<uint64_t> FullCycles() const;
+    std::vector<Entry> Decode() const;
     uint64_t TimeUnits(uint64_t cycle) const;
     void WriteInstruction(const Frame& f, uint8_t* rec, bool dump) const;
-    void WriteAccess(const V830TraceEntry& e, uint8_t* rec, bool dump) const;
+    void WriteAccess(const Access& e, uint8_t* rec, bool dump) const;
     void WriteTime(const Frame& f, size_t index, uint8_t* rec) const;
 
     V830TraceRecorder& rec_;
     TraceView view_;
     std::vector<Frame> frames_;
-    std::vector<uint32_t> accesses_;
+    std::vector<Access> accesses_;
     uint64_t indexed_ = ~0ull;  // the recorder's generation the frames were built from
 
     // read position

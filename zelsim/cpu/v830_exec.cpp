@@ -147,7 +147,7 @@ void V830Exec::recordAccess(uint32_t address, uint32_t value, unsigned size, boo
     } else if (keptAccesses == V830TraceRecorder::kMaxAccessesPerFrame) {
         // A frame keeps a few accesses; the rest are announced, not kept.
         ++keptAccesses;
-        t.mark(v830trace::kMarkOverflow, 0, 0, 0);
+        t.mark(v830trace::kMarkOverflow, 0);
     }
 }
 
@@ -170,15 +170,17 @@ V830Cpu::RunResult V830Exec::run(uint64_t budget, bool checkBreaks, bool skipFir
     // from none.
     V830Flow flow = singleStep ? V830Flow::Sequential : c.lastFlow_;
     bool skip = skipFirst;
-    const uint64_t writtenAtStart = c.trace_.written();
+    if constexpr ((Mode & kRunTrace) != 0) {
+        if (c.trace_.on) c.trace_.runFrom(c.pc_, c.cycles_);
+    }
     accessIndex = 0;
     keptAccesses = 0;
     // Copies of what the fast path reads for every instruction. Breakpoints
     // and mappings change only between runs; the fetch page changes in
     // fetchSlow, after which the copy is taken again.
     V830Decoded* const decoded = in.decoded.entries();
-    V830TraceEntry* const traceRing = c.trace_.ring;
-    const size_t traceMask = c.trace_.mask;
+    V830TraceSlot* const traceRing = c.trace_.ring;
+    const uint32_t traceMask = c.trace_.mask;
     const uint64_t cycleBase = c.cycles_;
 
     // Handler of each operation, indexed by V830Op.
@@ -234,7 +236,7 @@ V830Cpu::RunResult V830Exec::run(uint64_t budget, bool checkBreaks, bool skipFir
 #define ORV_RECORD_RETIRED(onTrace, onObserver)                                  \
     ++executed;                                                                  \
     if constexpr ((Mode & kRunTrace) != 0) {                                     \
-        if (recordRetired(traceRing, traceMask, cycleBase + executed, pc, d, flow)) [[unlikely]] { \
+        if (recordRetired(traceRing, traceMask, cycleBase + executed, pc, next, d, flow)) [[unlikely]] { \
             c.pc_ = next;                                                        \
             stop = (onTrace);                                                    \
             goto done;                                                           \
@@ -313,8 +315,7 @@ head:
             if constexpr ((Mode & kRunTrace) != 0) {
                 V830TraceRecorder& t = c.trace_;
                 if (t.on) {
-                    t.put(entry.pc, entry.nextPc, static_cast<uint32_t>(entry.cycle), v830trace::kInterrupt);
-                    if (t.w == 0) t.limitReached();
+                    if (t.put2(entry.pc, entry.nextPc, 0, v830trace::kInterrupt)) t.slotsFull();
                 }
             }
             if constexpr ((Mode & kRunObserve) != 0) {
@@ -637,6 +638,13 @@ op_bitstring: {
         // once, when its last pass completes.
         if (singleStep) budget = executed + 2;  // a step finishes the whole instruction
         ++executed;
+        if constexpr ((Mode & kRunTrace) != 0) {
+            // The pass's cycle, for the cycle counts the trace rebuilds.
+            V830TraceRecorder& t = c.trace_;
+            if (t.on) {
+                if (t.put1(0, v830trace::kPass)) t.slotsFull();
+            }
+        }
         c.pc_ = pc;
         goto head;
     }
@@ -736,7 +744,7 @@ done:
     c.cycles_ += executed;
     c.lastFlow_ = flow;
     if constexpr ((Mode & kRunTrace) != 0) {
-        if (c.trace_.written() != writtenAtStart) c.trace_.lastCycle = c.cycles_;
+        c.trace_.runEnded(c.pc_, c.cycles_);
     }
     return {stop, executed};
 }

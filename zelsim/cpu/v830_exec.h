@@ -116,32 +116,42 @@ struct V830Exec {
     // and the overflow of a frame apart.
     ORV_HOT void keepAccess(uint32_t address, uint32_t value, unsigned size, bool write, bool io) {
         V830TraceRecorder& t = c.trace_;
-        t.put(address, value, 0,
-              v830trace::kAccess | (size >> 1) << v830trace::kSizeShift | (write ? v830trace::kWrite : 0) |
-                  (io ? v830trace::kIo : 0) | uint32_t{keptAccesses} << v830trace::kIndexShift);
+        const uint32_t kind = v830trace::kAccess | (size >> 1) << v830trace::kSizeShift |
+                              (write ? v830trace::kWrite : 0) | (io ? v830trace::kIo : 0) |
+                              uint32_t{keptAccesses} << v830trace::kIndexShift;
         ++keptAccesses;
-        if (t.w == 0) [[unlikely]] t.limitReached();
+        if (t.put2(address, value, 0, kind)) [[unlikely]] t.slotsFull();
     }
     void recordAccess(uint32_t address, uint32_t value, unsigned size, bool write, bool io);
 
-    // The trace entry of a retired instruction; true = the run stops (the
-    // recorder's delay ran out). The ring and the cycle count at the start of
-    // the run do not change during a run, so the caller passes them.
-    ORV_HOT bool recordRetired(V830TraceEntry* ring, size_t mask, uint64_t cycle, uint32_t pc,
+    // The trace entry of a retired instruction that left `next` to run at
+    // `cycle`; true = the run stops (the recorder's delay ran out). The ring
+    // does not move during a run, so the caller passes it. An instruction
+    // that goes on in sequence takes one slot without its pc.
+    ORV_HOT bool recordRetired(V830TraceSlot* ring, uint32_t mask, uint64_t cycle, uint32_t pc, uint32_t next,
                                const V830Decoded* d, V830Flow flow) {
         V830TraceRecorder& t = c.trace_;
         if (!t.on) return false;
         keptAccesses = 0;
-        const size_t w = t.w;
-        V830TraceEntry& e = ring[w];
-        e.a = pc;
-        e.b = d->raw;
-        e.cycle = static_cast<uint32_t>(cycle);
-        e.meta = v830trace::kInstruction | static_cast<uint32_t>(flow) << v830trace::kFlowShift |
-                 (d->length == 4 ? v830trace::kLong : 0);
-        t.w = (w + 1) & mask;
-        if ((--t.framesLeft == 0) | (t.w == 0)) [[unlikely]]
-            return t.limitReached();
+        // The recorder's fields are read and written before the slots,
+        // which the compiler must assume may overwrite anything.
+        const uint64_t n = t.n;
+        const uint64_t left = t.framesLeft - 1;
+        const uint64_t limit = t.slotLimit;
+        const uint32_t kind = v830trace::kInstruction | static_cast<uint32_t>(flow) << v830trace::kFlowShift |
+                              (d->length == 4 ? v830trace::kLong : 0);
+        const uint32_t raw = d->raw;
+        const uint64_t after = n + (flow == V830Flow::Sequential ? 1 : 2);
+        t.n = after;
+        t.framesLeft = left;
+        if (flow == V830Flow::Sequential) {
+            storeSlot(&ring[n & mask], raw, kind);
+        } else {
+            storeSlot(&ring[n & mask], pc, raw);
+            storeSlot(&ring[(n + 1) & mask], next, kind);
+        }
+        if ((left == 0) | (after >= limit)) [[unlikely]]
+            return t.limitReached(next, cycle);
         return false;
     }
     // The observer's view of a retired instruction; true = the run stops.

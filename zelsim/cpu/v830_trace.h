@@ -1,8 +1,18 @@
-// The CPU's trace recorder: while it is on, the interpreter writes one
-// 16-byte entry per executed instruction (and per kept data access) into a
-// ring in host memory, without calling out. Everything a trace frame shows
-// later (status, disassembly, data, time) is derived from these entries when
-// the trace is read, so that recording costs a few stores per instruction.
+// The CPU's trace recorder: while it is on, the interpreter writes each
+// executed instruction (and each kept data access) into a ring of 8-byte
+// slots in host memory, without calling out. Everything a trace frame shows
+// later (status, disassembly, data, time) is derived from the ring when the
+// trace is read, so that recording costs a store or two per instruction.
+//
+// An instruction that goes on to the next one in memory takes one slot: its
+// instruction word and flow, no pc and no cycle count. Those are rebuilt when
+// the trace is read: the cycle counter advances by one for each instruction
+// (and each unfinished pass of a bit-string instruction), and the pc of such
+// an instruction is the one before the next pc. Every other entry takes two
+// slots, its data first and its kind last, so that the ring can be read from
+// its newest slot backwards even after older slots gave way. Markers carry
+// the pc and full cycle count wherever a stretch of recorded execution starts
+// or ends, which anchors the rebuild.
 //
 // The board steers recording between runs (start, pause, markers) and from
 // its callbacks during a run (V830Observer::watchedPc for start, trigger and
@@ -14,23 +24,42 @@
 
 #include "../zero_pages.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace zelsim {
 
-struct V830TraceEntry {
-    uint32_t a;      // instruction: pc; access: address or port; others: see the kind
-    uint32_t b;      // instruction: first halfword low, the next one high; access: value
-    uint32_t cycle;  // low 32 bits of the cycle counter after the instruction or access
-    uint32_t meta;   // kind in bits 0-2, the rest by kind (below)
+struct V830TraceSlot {
+    uint32_t lo;  // kind slot: the entry's own word (below); data slot: the entry's first word
+    uint32_t hi;  // kind slot: the kind in bits 0-2, the rest by kind; data slot: its second word
 };
+
+// Writes a slot of the ring. The ring is written far more than it is read
+// and is larger than the caches, so on x86-64 the slot goes past the cache
+// (a non-temporal store): reading each line of the ring in only to
+// overwrite it would cost a recording run more than the rest of its work.
+inline void storeSlot(V830TraceSlot* slot, uint32_t lo, uint32_t hi) {
+#if defined(__x86_64__)
+    _mm_stream_si64(reinterpret_cast<long long*>(slot), static_cast<long long>(uint64_t{hi} << 32 | lo));
+#else
+    *slot = {lo, hi};
+#endif
+}
 
 namespace v830trace {
 
-// Kinds.
-constexpr uint32_t kInstruction = 0;  // bits 3-6 V830Flow, bit 7 a 32-bit instruction
+// Kinds, in the kind slot's high word. The words each kind holds are named
+// a and b (its data slot) and c (its kind slot's low word).
+constexpr uint32_t kInstruction = 0;  // bits 3-6 V830Flow, bit 7 a 32-bit instruction. Sequential
+                                      // flow: one slot, c = the instruction word. Other flows:
+                                      // a = pc, b = the instruction word, c = the next pc.
 constexpr uint32_t kAccess = 1;       // bits 3-4 size code (0 8-bit, 1 16-bit, 2 32-bit),
-                                      // bit 5 write, bit 6 I/O, bits 8-15 index in the frame
+                                      // bit 5 write, bit 6 I/O, bits 8-15 index in the frame;
+                                      // a = address or port, b = value
 constexpr uint32_t kInterrupt = 2;    // a = the interrupted pc, b = the handler
-constexpr uint32_t kMarker = 3;       // bits 8-15 the marker code, a and b its data
+constexpr uint32_t kMarker = 3;       // bits 8-15 the marker code, a, b and c its data
+constexpr uint32_t kPass = 4;         // one slot: an unfinished pass of a bit-string instruction
 constexpr uint32_t kKindMask = 7;
 
 constexpr uint32_t kFlowShift = 3;
@@ -42,18 +71,26 @@ constexpr uint32_t kIndexShift = 8;
 constexpr uint32_t kCodeShift = 8;
 
 // Marker codes. Markers and accesses belong to the frame of the next
-// instruction entry.
-constexpr uint32_t kMarkStart = 1;     // a fresh recording: a, b = the full cycle count
-constexpr uint32_t kMarkGap = 2;       // recording resumed after a pause: a, b = the full cycle count
+// instruction entry. The markers that carry a state have a, b = the full
+// cycle count and c = the pc there.
+constexpr uint32_t kMarkStart = 1;     // a fresh recording starts at the state
+constexpr uint32_t kMarkGap = 2;       // recording resumed after a pause at the state
 constexpr uint32_t kMarkTrigger = 3;   // the next frame is the trigger frame
 constexpr uint32_t kMarkOverflow = 4;  // the frame made more accesses than a frame keeps
 constexpr uint32_t kMarkInputs = 5;    // the external inputs are now a (bits 0-3)
-constexpr uint32_t kMarkPause = 6;     // recording paused: a, b = the full cycle count
+constexpr uint32_t kMarkPause = 6;     // recording paused at the state
+constexpr uint32_t kMarkEnd = 7;       // the instructions before ended at the state
+constexpr uint32_t kMarkResume = 8;    // the instructions after start at the state
 
-inline uint32_t kindOf(const V830TraceEntry& e) { return e.meta & kKindMask; }
-inline uint32_t markerCode(const V830TraceEntry& e) { return (e.meta >> kCodeShift) & 0xFF; }
-// The full cycle count a start or gap marker carries.
-inline uint64_t markerCycle(const V830TraceEntry& e) { return e.a | uint64_t{e.b} << 32; }
+inline uint32_t kindOf(uint32_t hi) { return hi & kKindMask; }
+inline uint32_t markerCode(uint32_t hi) { return (hi >> kCodeShift) & 0xFF; }
+// Slots an entry takes, from its kind slot.
+inline unsigned slotsOf(uint32_t hi) {
+    const uint32_t kind = kindOf(hi);
+    if (kind == kPass) return 1;
+    if (kind == kInstruction && (hi & 15u << kFlowShift) == 0) return 1;  // V830Flow::Sequential
+    return 2;
+}
 
 }  // namespace v830trace
 
@@ -80,7 +117,7 @@ public:
     V830TraceRecorder();
 
     // A ring for `frames` frames with room for their accesses (a power of
-    // two of entries, at least twice the frames). Host memory is taken as
+    // two of slots, at least four for each frame). Host memory is taken as
     // the ring is written, so a large ring costs nothing until it fills.
     void allocate(uint32_t frames);
     uint32_t size() const { return mask + 1; }
@@ -88,12 +125,27 @@ public:
 
     // Empties the ring (recording off).
     void clear();
-    // Empties the ring and starts recording at `cycle`.
-    void start(uint64_t cycle);
+    // Empties the ring and starts recording at `cycle` with `pc` next.
+    void start(uint64_t cycle, uint32_t pc);
     // Recording off for a while, and on again in the same recording (a gap).
-    void pause(uint64_t cycle);
-    void resume(uint64_t cycle);
-    void mark(uint32_t code, uint32_t a, uint32_t b, uint32_t cycle);
+    void pause(uint64_t cycle, uint32_t pc);
+    void resume(uint64_t cycle, uint32_t pc);
+    void mark(uint32_t code, uint32_t a, uint32_t b = 0, uint32_t c = 0);
+    // A run that records begins: when the CPU is not where the last recorded
+    // run left it (its pc or cycle count changed in between), the ring says
+    // where the earlier instructions ended and the next ones start.
+    void runFrom(uint32_t pc, uint64_t cycle) {
+        if (pc != lastPc || cycle != lastCycle) [[unlikely]] moved(pc, cycle);
+    }
+    // A run that records ends with `pc` next at `cycle`.
+    void runEnded(uint32_t pc, uint64_t cycle) {
+#if defined(__x86_64__)
+        _mm_sfence();  // the slots written past the cache are seen by any reader
+#endif
+        if (!on) return;
+        lastPc = pc;
+        lastCycle = cycle;
+    }
     // The trigger: the next frame is the trigger frame, and with a delay
     // armed recording ends `delay` frames after it (the run stops then).
     // Only the first trigger of a recording counts.
@@ -101,26 +153,48 @@ public:
     // The frame about to be recorded is the last one (the end address).
     void endAfterNextFrame();
 
-    // Reading: the entries held, oldest first.
-    uint64_t written() const { return total_ + w; }
-    uint32_t held() const { return written() < size() ? static_cast<uint32_t>(written()) : size(); }
-    const V830TraceEntry& at(uint32_t index) const {
-        return ring[(static_cast<size_t>(written() <= size() ? 0 : w) + index) & mask];
-    }
-    // Changes whenever an entry is written or the ring is emptied.
-    uint64_t generation() const { return written() + (epoch_ << 40); }
-    // The full cycle count at the end of the last run that wrote entries,
-    // from which the reader rebuilds the full count of every entry, and the
-    // count at which the recording started.
+    // Reading: the slots written since the ring was emptied, and the one
+    // with that number (held while it is among the newest size()).
+    uint64_t written() const { return n; }
+    const V830TraceSlot& slot(uint64_t number) const { return ring[number & mask]; }
+    // Changes whenever a slot is written or the ring is emptied.
+    uint64_t generation() const { return n + (epoch_ << 40); }
+    // Where the last run that recorded left the CPU (the pc next and the
+    // full cycle count), and the count at which the recording started.
+    uint32_t lastPc = 0;
     uint64_t lastCycle = 0;
     uint64_t startCycle = 0;
 
-    // Called by the interpreter when an entry wrapped the ring (w became 0)
-    // or framesLeft reached 0. true = the run stops (the delay ran out).
-    bool limitReached();
+    // Called by the interpreter when the slots reached slotLimit or
+    // framesLeft reached 0 after an instruction that left `pc` next at
+    // `cycle`. true = the run stops (the delay ran out).
+    bool limitReached(uint32_t pc, uint64_t cycle);
+    // The same when slotLimit was reached by any other entry.
+    void slotsFull();
+
+    // Writes of the entries (see the kinds above); true = the slots reached
+    // slotLimit, and slotsFull() is due. The fields are read and written
+    // before the slots, which the compiler must assume may overwrite them.
+    bool put1(uint32_t c, uint32_t kind) {
+        V830TraceSlot* const at = &ring[n & mask];
+        const bool reached = ++n >= slotLimit;
+        storeSlot(at, c, kind);
+        return reached;
+    }
+    bool put2(uint32_t a, uint32_t b, uint32_t c, uint32_t kind) {
+        V830TraceSlot* const first = &ring[n & mask];
+        V830TraceSlot* const second = &ring[(n + 1) & mask];
+        n += 2;
+        const bool reached = n >= slotLimit;
+        storeSlot(first, a, b);
+        storeSlot(second, c, kind);
+        return reached;
+    }
 
     // --- configuration by the board ---------------------------------------------
-    bool stopWhenFull = false;  // false: the oldest frames give way
+    // false: the oldest frames give way
+    bool stopWhenFull() const { return stopWhenFull_; }
+    void setStopWhenFull(bool stop);
     bool delayArmed = false;
     uint64_t delay = 0;         // frames recorded after the trigger frame
     V830DataCondition conditions[2];
@@ -129,33 +203,27 @@ public:
 
     // --- what the board reads back ---------------------------------------------
     bool full = false;       // the frame capacity was reached (or the ring, stopping)
-    bool wrapped = false;    // older entries gave way
     bool triggered = false;
     bool delayEnded = false;
 
     // --- the hot state of the interpreter ------------------------------------------
     bool on = false;
-    V830TraceEntry* ring = nullptr;
+    V830TraceSlot* ring = nullptr;
     uint32_t mask = 0;
-    size_t w = 0;                   // next entry to write
-    uint64_t framesLeft = kNoLimit; // frames until limitReached()
-
-    void put(uint32_t a, uint32_t b, uint32_t cycle, uint32_t meta) {
-        V830TraceEntry& e = ring[w];
-        e.a = a;
-        e.b = b;
-        e.cycle = cycle;
-        e.meta = meta;
-        w = (w + 1) & mask;
-    }
+    uint64_t n = 0;                   // slots written since the ring was emptied
+    uint64_t slotLimit = kNoLimit;    // slots at which slotsFull() is due
+    uint64_t framesLeft = kNoLimit;   // frames until limitReached()
 
 private:
     uint64_t framesSoFar() const { return framesBase_ + (countdown_ - framesLeft); }
     void rearm();
+    void moved(uint32_t pc, uint64_t cycle);
+    void markState(uint32_t code, uint64_t cycle, uint32_t pc);
+    bool room(unsigned count) const { return slotLimit == kNoLimit || n + count <= slotLimit + 1; }
 
     ZeroPages storage_;
     uint32_t frameCapacity_ = 0;
-    uint64_t total_ = 0;      // entries written in earlier passes of the ring
+    bool stopWhenFull_ = false;
     uint64_t epoch_ = 0;      // fresh recordings
     uint64_t framesBase_ = 0; // frames recorded when the countdown was armed
     uint64_t countdown_ = kNoLimit;
