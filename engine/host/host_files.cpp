@@ -125,16 +125,24 @@ int OpenShared(const std::string& path, int flags, bool exclusive) {
     return AddHandle(fd);
 }
 
-}  // namespace
-
-HostState::~HostState() {
-    // A file being replaced that was never committed leaves no temporary
-    // file behind.
-    for (auto& entry : Replacing) AbandonReplacement(entry.second);
-    for (int fd : Files) {
+// Closes every handle, each descriptor once. A file being replaced that was
+// never committed leaves no temporary file behind: its descriptor is closed
+// with it.
+void CloseEveryHandle(HostState& host) {
+    for (auto& [handle, r] : host.Replacing) {
+        AbandonReplacement(r);
+        host.Files[static_cast<std::size_t>(handle - kFirstHandle)] = -1;
+    }
+    host.Replacing.clear();
+    for (int& fd : host.Files) {
         if (fd >= 0) ::close(fd);
+        fd = -1;
     }
 }
+
+}  // namespace
+
+HostState::~HostState() { CloseEveryHandle(*this); }
 
 HostState& HostLayer() { return S().host; }
 
@@ -318,14 +326,6 @@ std::vector<std::string> ListDirectory(std::string_view folder, std::string_view
     return names;
 }
 
-void CloseAllFiles() {
-    auto& host = S().host;
-    for (auto& entry : host.Replacing) AbandonReplacement(entry.second);
-    host.Replacing.clear();
-    for (int& fd : host.Files) {
-        if (fd >= 0) ::close(fd);
-        fd = -1;
-    }
-}
+void CloseAllFiles() { CloseEveryHandle(S().host); }
 
 }  // namespace orv
