@@ -19,13 +19,25 @@ std::string Absolute(const std::string& name) {
     return h.absolutePath ? h.absolutePath(name) : name;
 }
 
-void WriteLog(const void* bytes, int n) {
+// Takes the log off the command line: its handle, 0 when none is open.
+int TakeLogFile() {
     CommandLineState& c = CmdLine();
-    if (FileWrite(c.LogFile, bytes, n) != n) {
+    const int h = c.LogFile;
+    c.LogFile = 0;
+    c.LogLeadBytePending = 0;
+    return h;
+}
+
+// The ^Z a closed log ends with; false when the disk refused it.
+bool WriteEndMark(int h) {
+    const uint8_t z = kCtrlZ;
+    return FileWrite(h, &z, 1) == 1;
+}
+
+void WriteLog(const void* bytes, int n) {
+    if (FileWrite(CmdLine().LogFile, bytes, n) != n) {
         // A short write is a full disk, not a success.
-        FileClose(c.LogFile);
-        c.LogFile = 0;
-        c.LogLeadBytePending = 0;
+        FileClose(TakeLogFile());
         AbortWithError(msg::kDiskFull);
     }
 }
@@ -33,26 +45,18 @@ void WriteLog(const void* bytes, int n) {
 }  // namespace
 
 void CloseLogFile() {
-    CommandLineState& c = CmdLine();
-    if (c.LogFile == 0) return;
-    const int h = c.LogFile;
-    c.LogFile = 0;
-    c.LogLeadBytePending = 0;
-    const uint8_t z = kCtrlZ;
-    FileWrite(h, &z, 1);
+    const int h = TakeLogFile();
+    if (h == 0) return;
+    WriteEndMark(h);
     // A log that replaces its file whole and was not committed leaves the
     // old file as it was.
     FileClose(h);
 }
 
 bool CommitLogFile() {
-    CommandLineState& c = CmdLine();
-    if (c.LogFile == 0) return false;
-    const int h = c.LogFile;
-    c.LogFile = 0;
-    c.LogLeadBytePending = 0;
-    const uint8_t z = kCtrlZ;
-    if (FileWrite(h, &z, 1) != 1) {
+    const int h = TakeLogFile();
+    if (h == 0) return false;
+    if (!WriteEndMark(h)) {
         FileClose(h);
         return false;
     }
