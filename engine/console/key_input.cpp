@@ -103,8 +103,6 @@ bool ReadPlaybackLine(std::string& line) {
     }
 }
 
-// One step of playback; gives 1 when a key was delivered, 0 when none, -1
-// when playback ended (input continues from the mailbox).
 void EndPlayback() {
     InputState& in = Input();
     FileClose(in.KeyPlaybackFile);
@@ -124,6 +122,8 @@ void SetPace(const std::string& line, int16_t& pace) {
     pace = static_cast<int16_t>(v);
 }
 
+// One step of playback; gives 1 when a key was delivered, 0 when none, -1
+// when playback ended (input continues from the mailbox).
 int PlaybackStep() {
     InputState& in = Input();
     if (in.PacingCounter < in.TmMax && !in.PipedInputEnded) {
