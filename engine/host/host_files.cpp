@@ -164,8 +164,7 @@ int FileOpen(std::string_view name, int mode) {
     }
     std::string path = ResolvePath(name);
     if (path.empty()) return -1;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
+    // A missing file, a folder or a pipe is refused by the open itself.
     return OpenShared(path, flags, mode != kFileModeRead);
 }
 
