@@ -1,8 +1,5 @@
 #include "engine/console/key_input.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "engine/console/input_poll.h"
 #include "engine/console/input_state.h"
 #include "engine/host/host_files.h"
@@ -83,10 +80,7 @@ TEST_F(KeyFiles, PlaybackPacesAreBoundedAndEscEndsAPause) {
 // its lines and its key, paced, and no empty line for the line feed behind
 // its last line.
 TEST_F(KeyFiles, TheFixtureFilePlays) {
-    WriteFile("paced.key", [] {
-        std::ifstream f(std::string(ORV_FIXTURES_DIR) + "/keys/paced.key", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(f), {});
-    }());
+    WriteFile("paced.key", ReadFile(std::string(ORV_FIXTURES_DIR) + "/keys/paced.key"));
     HeadlessHost host;
     std::string typed;
     ASSERT_TRUE(host.runInEngine([&] {
