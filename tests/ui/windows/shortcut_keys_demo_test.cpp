@@ -23,7 +23,7 @@ namespace {
 class ShortcutKeys : public DemoFrameTest {
 protected:
     void WaitReady(VQ_Frame& frame) {
-        ASSERT_TRUE(BeatUntil(frame, [&] { return OutputHas("SYSC") && Idle(); }, 300));
+        ASSERT_TRUE(Loaded(frame));
     }
     void FocusCommandWindow(VQ_Frame& frame) {
         TCMDWindow& command = *frame.CommandWindow();
