@@ -20,9 +20,9 @@ wait $pid
 exit 0
 )";
 
-TEST(XvfbEndToEnd, DemoShowsTheMainWindowWithItsCaption) {
-    if (!HaveXvfbTools()) GTEST_SKIP() << "xvfb-run or xdotool is not installed (tools/install-deps.sh installs them)";
-    ASSERT_TRUE(fs::exists(kBuild / "bin/orvante"));
+class XvfbEndToEnd : public SessionTest {};
+
+TEST_F(XvfbEndToEnd, DemoShowsTheMainWindowWithItsCaption) {
     ASSERT_TRUE(fs::exists(kDemoBuild / "demo.elf"));
     const fs::path dir = DemoFolder("orv-xvfb");
     fs::copy_file(kDemoBuild / "init.mcr", dir / "init.mcr");

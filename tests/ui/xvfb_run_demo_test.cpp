@@ -17,12 +17,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+using orv::ui::testing::xvfb::HaveXvfbTools;
 using orv::ui::testing::xvfb::kBuild;
 using orv::ui::testing::xvfb::ReadAll;
 using orv::ui::testing::xvfb::RunUnderXvfb;
 
 TEST(XvfbRunDemo, OneCopyPerDisplay) {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1 && command -v xdotool > /dev/null 2>&1") != 0)
+    if (!HaveXvfbTools())
         GTEST_SKIP() << "xvfb-run or xdotool is not installed (tools/install-deps.sh installs them)";
     char pattern[] = "/tmp/orv-xvfb-rundemo-XXXXXX";
     const fs::path root = mkdtemp(pattern);

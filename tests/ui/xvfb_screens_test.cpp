@@ -37,9 +37,9 @@ wait $pid
 exit 0
 )";
 
-TEST(XvfbScreens, FirstScreenAndABreakpointAboveTheProgramCounterRow) {
-    if (!HaveXvfbTools()) GTEST_SKIP() << "xvfb-run or xdotool is not installed (tools/install-deps.sh installs them)";
-    ASSERT_TRUE(fs::exists(kBuild / "bin/orvante"));
+class XvfbScreens : public SessionTest {};
+
+TEST_F(XvfbScreens, FirstScreenAndABreakpointAboveTheProgramCounterRow) {
     const fs::path dir = DemoFolder("orv-xvfb-screens");
     fs::copy_file(kDemoBuild / "init.mcr", dir / "init.mcr");
     fs::copy_file(kDemoSource / "ZVQV831Q.QPJ", dir / "ZVQV831Q.QPJ");

@@ -55,9 +55,9 @@ grep -q '^exit ' $log || exit 6
 exit 0
 )";
 
-TEST(XvfbSizeLimit, SavesThatCannotFinishKeepTheOldFilesAndTheProgramEndsNormally) {
-    if (!HaveXvfbTools()) GTEST_SKIP() << "xvfb-run or xdotool is not installed (tools/install-deps.sh installs them)";
-    ASSERT_TRUE(fs::exists(kBuild / "bin/orvante"));
+class XvfbSizeLimit : public SessionTest {};
+
+TEST_F(XvfbSizeLimit, SavesThatCannotFinishKeepTheOldFilesAndTheProgramEndsNormally) {
     const fs::path dir = DemoFolder("orv-xvfb-limit");
     fs::copy_file(kDemoSource / "ZVQV831Q.QPJ", dir / "ZVQV831Q.QPJ");
     const std::string project = ReadAll(dir / "ZVQV831Q.QPJ");

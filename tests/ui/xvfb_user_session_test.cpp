@@ -77,9 +77,9 @@ echo $? > exit-code.txt
 exit 0
 )";
 
-TEST(XvfbUserSession, RunMenuStepAboutToolBarMemoAndExit) {
-    if (!HaveXvfbTools()) GTEST_SKIP() << "xvfb-run or xdotool is not installed (tools/install-deps.sh installs them)";
-    ASSERT_TRUE(fs::exists(kBuild / "bin/orvante"));
+class XvfbUserSession : public SessionTest {};
+
+TEST_F(XvfbUserSession, RunMenuStepAboutToolBarMemoAndExit) {
     const fs::path dir = DemoFolder("orv-xvfb-user");
     {
         std::ofstream mcr(dir / "init.mcr");

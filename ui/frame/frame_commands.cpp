@@ -42,20 +42,28 @@ namespace {
 // The window-side command that recomputes both scroll bars.
 constexpr int kGuiCmdUpdateScrollBars = 0x8009;
 
+// Calls visit on each command item of the menu and its submenus, in menu
+// order, until visit returns true; says whether it did.
+bool VisitCommandItems(QMenu* menu, const std::function<bool(QAction*)>& visit) {
+    for (QAction* a : menu->actions()) {
+        if (a->menu() != nullptr) {
+            if (VisitCommandItems(a->menu(), visit)) return true;
+        } else if (!a->isSeparator() && visit(a)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The active window's own menu item for a command, when it has one.
 QAction* WindowCommand(const TVQWindow* window, int id) {
     if (window == nullptr || window->ObjectMenu() == nullptr) return nullptr;
-    const std::function<QAction*(QMenu*)> find = [&](QMenu* menu) -> QAction* {
-        for (QAction* a : menu->actions()) {
-            if (a->menu() != nullptr) {
-                if (QAction* inner = find(a->menu())) return inner;
-            } else if (!a->isSeparator() && a->data().toInt() == id) {
-                return a;
-            }
-        }
-        return nullptr;
-    };
-    return find(window->ObjectMenu());
+    QAction* found = nullptr;
+    VisitCommandItems(window->ObjectMenu(), [&](QAction* a) {
+        if (a->data().toInt() == id) found = a;
+        return found != nullptr;
+    });
+    return found;
 }
 
 constexpr int kWindowCommands[] = {views::kCmPaste,   views::kCmPageCopy,     views::kCmAddWatch, views::kCmInspect,
@@ -68,28 +76,21 @@ constexpr int kWindowCommands[] = {views::kCmPaste,   views::kCmPageCopy,     vi
 void AddEnabledWindowCommands(const TVQWindow* window, std::vector<int>& enabled) {
     if (window == nullptr || window->ObjectMenu() == nullptr) return;
     std::vector<int> seen;
-    const std::function<void(QMenu*)> walk = [&](QMenu* menu) {
-        for (QAction* a : menu->actions()) {
-            if (a->menu() != nullptr) {
-                walk(a->menu());
-                continue;
-            }
-            if (a->isSeparator()) continue;
-            const int id = a->data().toInt();
-            if (std::find(std::begin(kWindowCommands), std::end(kWindowCommands), id) == std::end(kWindowCommands) ||
-                std::find(seen.begin(), seen.end(), id) != seen.end())
-                continue;
-            seen.push_back(id);
-            // The search commands ask the window now: an action keeps the state
-            // its window's menu gave it when that menu last opened, and the bars
-            // ask between menus.
-            const bool on = id == views::kCmFind       ? window->FindEnabled()
-                            : id == views::kCmFindNext ? window->FindNextEnabled()
-                                                       : a->isEnabled();
-            if (on) enabled.push_back(id);
-        }
-    };
-    walk(window->ObjectMenu());
+    VisitCommandItems(window->ObjectMenu(), [&](QAction* a) {
+        const int id = a->data().toInt();
+        if (std::find(std::begin(kWindowCommands), std::end(kWindowCommands), id) == std::end(kWindowCommands) ||
+            std::find(seen.begin(), seen.end(), id) != seen.end())
+            return false;
+        seen.push_back(id);
+        // The search commands ask the window now: an action keeps the state
+        // its window's menu gave it when that menu last opened, and the bars
+        // ask between menus.
+        const bool on = id == views::kCmFind       ? window->FindEnabled()
+                        : id == views::kCmFindNext ? window->FindNextEnabled()
+                                                   : a->isEnabled();
+        if (on) enabled.push_back(id);
+        return false;
+    });
 }
 
 }  // namespace

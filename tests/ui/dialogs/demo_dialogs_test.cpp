@@ -50,7 +50,7 @@ protected:
     int Run(const std::function<void(VQ_Frame&)>& body) {
         bool ran = false;
         WhenFrameReady([&](VQ_Frame& frame) {
-            EXPECT_TRUE(BeatUntil(frame, [&] { return OutputHas("SYSC") && Idle(); }, 300));
+            EXPECT_TRUE(Loaded(frame));
             body(frame);
             ran = true;
             frame.close();

@@ -41,7 +41,7 @@ protected:
 
 TEST_F(HeartbeatDoze, AnIdleStoppedFrameDozesUntilAKeyOrACommand) {
     RunProgram([&](VQ_Frame& frame) {
-        ASSERT_TRUE(BeatUntil(frame, [&] { return OutputHas("SYSC") && Idle(); }, 300));
+        ASSERT_TRUE(Loaded(frame));
         ASSERT_TRUE(Dozes(frame));
         ExpectDozing(frame);
         // More ticks while dozing leave it dozing.
@@ -70,25 +70,23 @@ TEST_F(HeartbeatDoze, AnIdleStoppedFrameDozesUntilAKeyOrACommand) {
 
 TEST_F(HeartbeatDoze, AStatusTextWakesItAndStillGivesWayAfterItsTicks) {
     RunProgram([&](VQ_Frame& frame) {
-        ASSERT_TRUE(BeatUntil(frame, [&] { return OutputHas("SYSC") && Idle(); }, 300));
+        ASSERT_TRUE(Loaded(frame));
         TVQWindow* registers = frame.WindowOf(kWindowRegister);
         frame.Client()->setActiveSubWindow(registers);
         TVQStatusBar& bar = *frame.StatusBar();
-        const QString hint = QStringLiteral("1:Zoom 2:NxtWin 3:Init");
-        ASSERT_TRUE(BeatUntil(frame, [&] { return bar.StatusText().startsWith(hint) && frame.HeartbeatDozing(); }, 100));
+        ASSERT_TRUE(BeatUntil(frame, [&] { return bar.StatusText().startsWith(kRegisterHint) && frame.HeartbeatDozing(); }, 100));
 
         // A failed search leaves its text for the next tick: the tick shows
         // it and the heartbeat ticks on while it waits out its time.
         frame.TextRequests().findText = [](bool&) { return std::string("no such text"); };
         registers->CmFind();
-        const QString notFound = QStringLiteral("検索文字列が見つかりませんでした");
-        ASSERT_TRUE(BeatUntil(frame, [&] { return bar.StatusText() == notFound; }, 3));
+        ASSERT_TRUE(BeatUntil(frame, [&] { return bar.StatusText() == kNotFoundText; }, 3));
         ExpectTicking(frame);
         Beats(frame, views::kStatusHoldTicks - 5);
-        EXPECT_EQ(bar.StatusText(), notFound);
+        EXPECT_EQ(bar.StatusText(), kNotFoundText);
         ExpectTicking(frame);
-        EXPECT_TRUE(BeatUntil(frame, [&] { return bar.StatusText() != notFound; }, 10));
-        EXPECT_TRUE(bar.StatusText().startsWith(hint)) << bar.StatusText().toStdString();
+        EXPECT_TRUE(BeatUntil(frame, [&] { return bar.StatusText() != kNotFoundText; }, 10));
+        EXPECT_TRUE(bar.StatusText().startsWith(kRegisterHint)) << bar.StatusText().toStdString();
         ASSERT_TRUE(Dozes(frame));
         ExpectDozing(frame);
     });
@@ -96,7 +94,7 @@ TEST_F(HeartbeatDoze, AStatusTextWakesItAndStillGivesWayAfterItsTicks) {
 
 TEST_F(HeartbeatDoze, TheTicksThatPassedWhileDozingAreCounted) {
     RunProgram([&](VQ_Frame& frame) {
-        ASSERT_TRUE(BeatUntil(frame, [&] { return OutputHas("SYSC") && Idle(); }, 300));
+        ASSERT_TRUE(Loaded(frame));
         ASSERT_TRUE(Dozes(frame));
         const uint32_t before = WindowSide().HeartbeatTicks;
         // Four ticks' time at least; what counts ticks (double clicks, the
@@ -110,7 +108,7 @@ TEST_F(HeartbeatDoze, TheTicksThatPassedWhileDozingAreCounted) {
 
 TEST_F(HeartbeatDoze, ARunningTargetKeepsItTickingAndTheTimerMenuStillStopsIt) {
     RunProgram([&](VQ_Frame& frame) {
-        ASSERT_TRUE(BeatUntil(frame, [&] { return OutputHas("SYSC") && Idle(); }, 300));
+        ASSERT_TRUE(Loaded(frame));
         TCMDWindow& command = *frame.CommandWindow();
         frame.Client()->setActiveSubWindow(&command);
         command.Grid()->setFocus();
@@ -137,7 +135,7 @@ TEST_F(HeartbeatDoze, ARunningTargetKeepsItTickingAndTheTimerMenuStillStopsIt) {
 
 TEST_F(HeartbeatDoze, AFrameStoppedAtABreakpointDozesToo) {
     RunProgram([&](VQ_Frame& frame) {
-        ASSERT_TRUE(BeatUntil(frame, [&] { return OutputHas("SYSC") && Idle(); }, 300));
+        ASSERT_TRUE(Loaded(frame));
         TypeCommand(frame, "BP .demo.c:35");
         TypeCommand(frame, "G");
         ASSERT_FALSE(engine_.TargetRunning());

@@ -97,7 +97,7 @@ protected:
         return MenuAction(frame.RunMenu(), id);
     }
     void WaitReady(VQ_Frame& frame) {
-        ASSERT_TRUE(BeatUntil(frame, [&] { return OutputHas("SYSC") && Idle(); }, 300));
+        ASSERT_TRUE(Loaded(frame));
     }
 
     ScriptedDialogs dialogs_;

@@ -18,30 +18,28 @@ class StatusTexts : public DemoFrameTest {};
 
 TEST_F(StatusTexts, AFailedSearchsTextGoesOnceItsTimeIsUp) {
     RunProgram([&](VQ_Frame& frame) {
-        ASSERT_TRUE(BeatUntil(frame, [&] { return OutputHas("SYSC") && Idle(); }, 300));
+        ASSERT_TRUE(Loaded(frame));
         TVQWindow* registers = frame.WindowOf(kWindowRegister);
         frame.Client()->setActiveSubWindow(registers);
         TVQStatusBar& bar = *frame.StatusBar();
         // The window's key hint is shown first: nothing new would take the
         // text's place when its time is up.
-        const QString hint = QStringLiteral("1:Zoom 2:NxtWin 3:Init");
-        ASSERT_TRUE(BeatUntil(frame, [&] { return bar.StatusText().startsWith(hint); }, 2 * views::kStatusHoldTicks));
-        const QString notFound = QStringLiteral("検索文字列が見つかりませんでした");
+        ASSERT_TRUE(BeatUntil(frame, [&] { return bar.StatusText().startsWith(kRegisterHint); }, 2 * views::kStatusHoldTicks));
         std::string pattern = "no such text";
         frame.TextRequests().findText = [&](bool&) { return pattern; };
 
         registers->CmFind();
-        ASSERT_TRUE(BeatUntil(frame, [&] { return bar.StatusText() == notFound; }, 10)) << bar.StatusText().toStdString();
+        ASSERT_TRUE(BeatUntil(frame, [&] { return bar.StatusText() == kNotFoundText; }, 10)) << bar.StatusText().toStdString();
         EXPECT_EQ(bar.DisplayStyle(), views::kStyleError);
         // A search that finds its text shows nothing new: the old text
         // stays until its time is up, and not beyond.
         pattern = "R1";
         registers->CmFind();
         Beats(frame, views::kStatusHoldTicks / 2);
-        EXPECT_EQ(bar.StatusText(), notFound);
-        EXPECT_TRUE(BeatUntil(frame, [&] { return bar.StatusText() != notFound; }, views::kStatusHoldTicks));
+        EXPECT_EQ(bar.StatusText(), kNotFoundText);
+        EXPECT_TRUE(BeatUntil(frame, [&] { return bar.StatusText() != kNotFoundText; }, views::kStatusHoldTicks));
         // The register window's key hint is back in its place.
-        EXPECT_TRUE(bar.StatusText().startsWith(hint)) << bar.StatusText().toStdString();
+        EXPECT_TRUE(bar.StatusText().startsWith(kRegisterHint)) << bar.StatusText().toStdString();
         EXPECT_EQ(bar.DisplayStyle(), views::kStyleHint);
     });
 }

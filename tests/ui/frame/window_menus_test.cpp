@@ -33,7 +33,7 @@ void EmptyItems(QMenu& menu, const std::string& path, std::vector<std::string>& 
 
 TEST_F(WindowMenus, EveryWindowsMenuHasItsTitleAndATextForEveryItem) {
     RunProgram([&](VQ_Frame& frame) {
-        ASSERT_TRUE(BeatUntil(frame, [&] { return OutputHas("SYSC") && Idle(); }, 300));
+        ASSERT_TRUE(Loaded(frame));
         ASSERT_NE(frame.OpenInspectWindow(QStringLiteral("(@00002000)")), nullptr);
         QApplication::processEvents();
         for (int kind = 0; kind < kWindowKindCount; ++kind) {

@@ -23,7 +23,7 @@ protected:
     // The demo loaded by init.mcr, at the frame's default size (the
     // offscreen screen is smaller than the frame the project file names).
     void WaitReady(VQ_Frame& frame) {
-        ASSERT_TRUE(BeatUntil(frame, [&] { return OutputHas("SYSC") && Idle(); }, 300));
+        ASSERT_TRUE(Loaded(frame));
         frame.resize(1000, 700);
         QApplication::processEvents();
         Beats(frame, 5);

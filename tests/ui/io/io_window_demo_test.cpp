@@ -124,7 +124,7 @@ TEST_F(DemoIOWindow, EditWriteReadAndHelpOnTheDemoBoard) {
     int treeWidth = 0;
     WhenFrameReady([&](VQ_Frame& frame) {
         // init.mcr has loaded the demo.
-        ASSERT_TRUE(BeatUntil(frame, [&] { return OutputHas("SYSC") && Idle(); }, 300));
+        ASSERT_TRUE(Loaded(frame));
         auto* w = dynamic_cast<TIOWindow*>(frame.WindowOf(kWindowIO));
         ASSERT_NE(w, nullptr);
         // Ctrl+Alt+I in the code window brings the I/O window up; the Tab

@@ -44,7 +44,7 @@ protected:
     }
     // The demo started, then run to the breakpoint on record()'s first line.
     void StopInRecord(VQ_Frame& frame) {
-        ASSERT_TRUE(BeatUntil(frame, [&] { return OutputHas("SYSC") && Idle(); }, 300));
+        ASSERT_TRUE(Loaded(frame));
         TypeCommand(frame, QStringLiteral("BP .demo.c:25"));
         TCODEWindow& code = *frame.CurrentCodeWindow();
         frame.Client()->setActiveSubWindow(&code);
@@ -249,7 +249,7 @@ TEST_F(DemoDataWindows, AnAccessBreakShowsAsSoonAsItsDialogCloses) {
     ScriptedDialogs scripted;
     services_.dialogs = &scripted;
     Run([&](VQ_Frame& frame) {
-        ASSERT_TRUE(BeatUntil(frame, [&] { return OutputHas("SYSC") && Idle(); }, 300));
+        ASSERT_TRUE(Loaded(frame));
         auto& brk = Window<TBreakWindow>(frame, kWindowBreak);
         const uint64_t lines = brk.Position().ItemCount;
         scripted.Then(130, [](QDialog& d) {

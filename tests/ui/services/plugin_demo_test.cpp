@@ -88,7 +88,7 @@ protected:
 TEST_F(PluginOnTheDemo, NotificationsMemoryRunStopAndAStopInsideTheRunNotification) {
     bool checked = false;
     WhenFrameReady([&](VQ_Frame& frame) {
-        ASSERT_TRUE(BeatUntil(frame, [&] { return OutputHas("SYSC") && Idle(); }, 300));
+        ASSERT_TRUE(Loaded(frame));
         EXPECT_TRUE(plugin_->Loaded());
         // Service 3 reads what D shows.
         uint8_t bytes[16] = {};
@@ -141,7 +141,7 @@ TEST_F(PluginOnTheDemo, NotificationsMemoryRunStopAndAStopInsideTheRunNotificati
 // symbol. Each run is reported once, and the target is stopped afterwards.
 TEST_F(PluginOnTheDemo, TheStopNotificationReadsMemoryRegistersAndSymbols) {
     RunProgram([&](VQ_Frame& frame) {
-        ASSERT_TRUE(BeatUntil(frame, [&] { return OutputHas("SYSC") && Idle(); }, 300));
+        ASSERT_TRUE(Loaded(frame));
         ASSERT_TRUE(plugin_->Loaded());
         TypeCommand(frame, QStringLiteral("BP record"));
         uint32_t probe = 0, ticks = 0;

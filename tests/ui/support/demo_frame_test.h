@@ -18,6 +18,11 @@
 
 namespace orv::ui::testing {
 
+// What the status bar shows for a search that found nothing, and the
+// register window's key hint that takes its place when its time is up.
+inline const QString kNotFoundText = QStringLiteral("検索文字列が見つかりませんでした");
+inline const QString kRegisterHint = QStringLiteral("1:Zoom 2:NxtWin 3:Init");
+
 inline void SaveArtifact(QWidget& widget, const std::string& name) {
     const std::filesystem::path dir = std::filesystem::path(ORV_BUILD_DIR) / "artifacts";
     std::filesystem::create_directories(dir);
@@ -81,6 +86,11 @@ protected:
     }
     void Beats(VQ_Frame& frame, int n) {
         BeatUntil(frame, [] { return false; }, n);
+    }
+    // The demo's start-up has run to its end: the program is loaded (its
+    // "SYSC" line shown) and the engine waits for a command.
+    bool Loaded(VQ_Frame& frame) {
+        return BeatUntil(frame, [&] { return OutputHas("SYSC") && Idle(); }, 300);
     }
     // A command line typed into the command window, run to its end.
     void TypeCommand(VQ_Frame& frame, const QString& line) {

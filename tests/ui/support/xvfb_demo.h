@@ -4,6 +4,7 @@
 // virtual X display.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -110,6 +111,17 @@ inline int RunUnderXvfb(const fs::path& script, const fs::path& log, const fs::p
 inline int RunSession(const fs::path& dir, int timeoutSeconds) {
     return RunUnderXvfb(dir / "session.sh", dir / "xvfb.log", dir / "program.log", timeoutSeconds);
 }
+
+// The fixture of a test that drives the built window program on the
+// display: skipped where the tools are missing, failed where the program
+// was not built.
+class SessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!HaveXvfbTools()) GTEST_SKIP() << "xvfb-run or xdotool is not installed (tools/install-deps.sh installs them)";
+        ASSERT_TRUE(fs::exists(kBuild / "bin/orvante"));
+    }
+};
 
 inline bool Succeeded(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
 

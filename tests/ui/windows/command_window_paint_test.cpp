@@ -15,7 +15,7 @@ class CommandWindowPaint : public DemoFrameTest {};
 
 TEST_F(CommandWindowPaint, ScrolledOutputIsShownAsTheCellsHoldIt) {
     RunProgram([&](VQ_Frame& frame) {
-        ASSERT_TRUE(BeatUntil(frame, [&] { return OutputHas("SYSC") && Idle(); }, 300));
+        ASSERT_TRUE(Loaded(frame));
         TCMDWindow& command = *frame.CommandWindow();
         // Each line ends at the screen's last row, so its output scrolls.
         for (const char* line : {"? 6", "PI 600", "? 7", "? 8", "PO 600,41", "? 9", "PO 600,41"}) {

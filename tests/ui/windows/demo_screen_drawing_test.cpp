@@ -50,9 +50,6 @@ public:
 
 class DemoScreenDrawing : public DemoFrameTest {
 protected:
-    bool Loaded(VQ_Frame& frame) {
-        return BeatUntil(frame, [&] { return OutputHas("SYSC") && Idle(); }, 300);
-    }
     std::string CommandRows(TCMDWindow& command) {
         std::string rows;
         for (int row = command.FirstScreenRow(); row < engine_.ScreenRows(); ++row) {

@@ -29,7 +29,7 @@ class DemoTextWindows : public DemoFrameTest {};
 TEST_F(DemoTextWindows, BreakpointGoStepEscAndPasteOnTheDemo) {
     bool checked = false;
     WhenFrameReady([&](VQ_Frame& frame) {
-        const bool ready = BeatUntil(frame, [&] { return OutputHas("SYSC") && Idle(); }, 300);
+        const bool ready = Loaded(frame);
         if (!ready) {
             std::string line;
             for (int n = 0; engine_.OutputLine(n, line, n == 0); ++n) std::cerr << "out: " << line << "\n";
@@ -119,7 +119,7 @@ TEST_F(DemoTextWindows, BreakpointGoStepEscAndPasteOnTheDemo) {
 // showing source and taking commands.
 TEST_F(DemoTextWindows, TheSecondCodeWindowOpensAfterTheStartupLoad) {
     RunProgram([&](VQ_Frame& frame) {
-        ASSERT_TRUE(BeatUntil(frame, [&] { return OutputHas("SYSC") && Idle(); }, 300));
+        ASSERT_TRUE(Loaded(frame));
         auto* second = static_cast<TCODEWindow*>(frame.WindowOf(kWindowCode1));
         auto* first = static_cast<TCODEWindow*>(frame.WindowOf(kWindowCode));
         ASSERT_NE(second, nullptr);

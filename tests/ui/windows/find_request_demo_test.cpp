@@ -62,7 +62,7 @@ TEST_F(FindRequestDemo, CodeAndCommandWindowsFindThroughTheirLines) {
         // Find next: nothing further down; the status bar says so.
         code.CmFindNext();
         ASSERT_TRUE(BeatUntil(frame, [&] {
-            return Idle() && frame.StatusBar()->StatusText() == QStringLiteral("検索文字列が見つかりませんでした");
+            return Idle() && frame.StatusBar()->StatusText() == kNotFoundText;
         }, 20)) << frame.StatusBar()->StatusText().toStdString();
         EXPECT_EQ(answers_.asked.size(), 1u);
 

@@ -26,7 +26,7 @@ protected:
 
 TEST_F(RunningInput, AMarkAreaClickAndRunKeysDuringAWaitedGoStopAndSetNothing) {
     RunProgram([&](VQ_Frame& frame) {
-        ASSERT_TRUE(BeatUntil(frame, [&] { return OutputHas("SYSC") && Idle(); }, 300));
+        ASSERT_TRUE(Loaded(frame));
         TCMDWindow& command = *frame.CommandWindow();
         TCODEWindow& code = *frame.CurrentCodeWindow();
         TVQStatusBar& bar = *frame.StatusBar();

@@ -22,9 +22,6 @@ namespace {
 
 class ShortcutKeys : public DemoFrameTest {
 protected:
-    void WaitReady(VQ_Frame& frame) {
-        ASSERT_TRUE(BeatUntil(frame, [&] { return OutputHas("SYSC") && Idle(); }, 300));
-    }
     void FocusCommandWindow(VQ_Frame& frame) {
         TCMDWindow& command = *frame.CommandWindow();
         frame.Client()->setActiveSubWindow(&command);
@@ -36,7 +33,7 @@ protected:
 
 TEST_F(ShortcutKeys, KeysUsedAsWindowShortcutsTypeNothing) {
     RunProgram([&](VQ_Frame& frame) {
-        WaitReady(frame);
+        ASSERT_TRUE(Loaded(frame));
         struct Case {
             Qt::Key key;
             const char* what;
@@ -59,7 +56,7 @@ TEST_F(ShortcutKeys, KeysUsedAsWindowShortcutsTypeNothing) {
 // active.
 TEST_F(ShortcutKeys, HomeOrCtrlAltZeroInTheWatchWindowAWatchBroughtUpActivateTheCodeWindow) {
     RunProgram([&](VQ_Frame& frame) {
-        WaitReady(frame);
+        ASSERT_TRUE(Loaded(frame));
         TVQWindow* code = frame.CurrentCodeWindow();
         TVQWindow* watch = frame.WindowOf(kWindowWatch);
         ASSERT_NE(watch, nullptr);
@@ -86,7 +83,7 @@ TEST_F(ShortcutKeys, HomeOrCtrlAltZeroInTheWatchWindowAWatchBroughtUpActivateThe
 
 TEST_F(ShortcutKeys, CtrlOrShiftHeldAloneChangesTheHintLine) {
     RunProgram([&](VQ_Frame& frame) {
-        WaitReady(frame);
+        ASSERT_TRUE(Loaded(frame));
         FocusCommandWindow(frame);
         QWidget* grid = frame.CommandWindow()->Grid();
         TVQStatusBar& bar = *frame.StatusBar();
