@@ -18,7 +18,7 @@
 #include "program/symbols/scopes.h"
 #include "program/symbols/symbol_lookup.h"
 #include "target/disasm/v830_asm_command.h"
-#include "target/probe/probe_state.h"
+#include "target/memory/memory_commands.h"
 #include "target/v830/v830_asm.h"
 #include "views/code/code_area.h"
 #include "target/registers/register_table.h"
@@ -140,14 +140,12 @@ AsmCommandServices EngineAsmServices() {
     return s;
 }
 
-// Prints a step's text and message; true when the command goes on. A read
-// the probe failed (a flash sector that could not be read takes no write)
-// has its own text already: no verify error.
+// Prints a step's text and message; true when the command goes on.
 bool FinishStep(const AsmStepResult& r) {
     ConsolePutString(r.output);
     if (r.action == AsmStepResult::Abort) AbortWithError(r.message);
-    if (r.message == msg::kVerifyError && (Probe().ProbeAccessFailed & kProbeReadFailed))
-        ErrorFlag() = 1;
+    if (r.message == msg::kVerifyError)
+        ReportVerifyError();
     else if (r.message >= 0)
         ReportError(r.message);
     return r.action == AsmStepResult::Prompt;

@@ -82,6 +82,9 @@ void RefreshAfterMemoryChange();
 // Reports a pending map error ("\n" and msg::kBusAddressMapError) and
 // clears it.
 void ReportMapError();
+// A write's read-back that differed: msg::kVerifyError, unless the probe
+// failed the read and has said so itself (then only the error flag is set).
+void ReportVerifyError();
 // The map check of a range's end while a command runs: true (reported as
 // ReportMapError does) when the address lies outside the memory map.
 bool RangeEndUnmapped(uint32_t address);

@@ -88,6 +88,14 @@ void ReportMapError() {
     ReportError(msg::kBusAddressMapError);
 }
 
+void ReportVerifyError() {
+    // A read the probe failed (a flash sector that could not be read takes
+    // no write) has been said in the probe's own words: that is no verify
+    // error.
+    if (!(Probe().ProbeAccessFailed & kProbeReadFailed)) ReportError(msg::kVerifyError);
+    else if (ErrorFlag() == 0) ErrorFlag() = 1;
+}
+
 namespace {
 
 // Writes the list from address; gives the values written, or -1 after a
@@ -125,10 +133,7 @@ int WriteValues(uint16_t sizeLetter, const ValueList& list, uint32_t& address) {
             return -1;
         }
         if (ErrorFlag()) {
-            // A read the probe failed (a flash sector that could not be
-            // read takes no write) has been said in the probe's own words:
-            // that is no verify error.
-            if (!(Probe().ProbeAccessFailed & kProbeReadFailed)) ReportError(msg::kVerifyError);
+            ReportVerifyError();
             return -1;
         }
     }

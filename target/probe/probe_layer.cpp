@@ -75,6 +75,13 @@ void SendNativeText(const std::string& text) {
     ConsolePutString(reinterpret_cast<const char*>(buffer.data() + 1));
 }
 
+// A failed memory access is remembered as a read's or a write's; other
+// codes leave what is remembered.
+void NoteAccessFailure(ProbeState& p, int32_t code) {
+    if (code == ZEL_E_READ) p.ProbeAccessFailed = kProbeReadFailed;
+    else if (code == ZEL_E_WRITE) p.ProbeAccessFailed = kProbeWriteFailed;
+}
+
 }  // namespace
 
 ProbeState& Probe() { return S().probe; }
@@ -87,14 +94,8 @@ int32_t ProbeCheck(int32_t code) {
     }
     NoBeepOnce() = 1;
     FetchPreparedText(code);
-    if (code == ZEL_E_READ || code == ZEL_E_WRITE) {
-        p.ProbeAccessFailed = code == ZEL_E_READ ? kProbeReadFailed : kProbeWriteFailed;
-        ErrorFlag() = static_cast<uint16_t>(code);
-    } else if (code == ZEL_E_WARNING) {
-        ErrorFlag() = 0;
-    } else {
-        ErrorFlag() = static_cast<uint16_t>(code);
-    }
+    NoteAccessFailure(p, code);
+    ErrorFlag() = static_cast<uint16_t>(code == ZEL_E_WARNING ? 0 : code);
     ReportErrorClass(kPreparedCode, ErrClassString);
     return code;
 }
@@ -107,7 +108,7 @@ void ProbeCheckVoid(int32_t code) {
     }
     NoBeepOnce() = 1;
     FetchPreparedText(code);
-    if (code == ZEL_E_READ || code == ZEL_E_WRITE) p.ProbeAccessFailed = code == ZEL_E_READ ? kProbeReadFailed : kProbeWriteFailed;
+    NoteAccessFailure(p, code);
     ReportErrorClass(kPreparedCode, ErrClassString);
 }
 
