@@ -25,6 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using benchspread::Text;
+using benchsession::Shell;
 
 constexpr int kUnits = 40;
 constexpr int kFunctionsPerUnit = 50;  // as many static helpers again
@@ -68,11 +69,6 @@ void WriteProgram(const fs::path& dir) {
     m << "int main(void)\n{\n    int sum = 0;\n";
     for (int u = 0; u < kUnits; ++u) m << "    sum += func" << u << "_0(sum & 7, 0);\n";
     m << "    return sum;\n}\nvoid _start(void) { main(); for (;;) ; }\n";
-}
-
-int Shell(const std::string& command) {
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 bool Compile(const fs::path& dir, const std::string& level, const fs::path& out) {

@@ -30,6 +30,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using benchspread::Spread;
 using benchspread::Text;
+using benchsession::Shell;
 
 // About 360 M instructions: a second or more of the simulated CPU.
 constexpr uint32_t kIterations = 40000000;
@@ -37,11 +38,6 @@ constexpr int kRounds = 5;
 // The register display that reports each stop in the log.
 constexpr char kStopText[] = "    PC:";
 constexpr auto kStopLimit = std::chrono::seconds(120);
-
-int Shell(const std::string& command) {
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // The text a shell command printed, its last line end removed.
 std::string ShellOutput(const std::string& command) {

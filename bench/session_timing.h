@@ -30,6 +30,12 @@ inline bool HaveProgram(const std::string& name) {
     return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// A shell command's exit status; -1 when it did not exit normally.
+inline int Shell(const std::string& command) {
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // Runs argv in dir with input on its standard input; output goes to
 // outputFile ("" throws it away). Gives the wall time in seconds, or a
 // negative value when the program could not run or failed.

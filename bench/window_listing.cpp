@@ -6,12 +6,12 @@
 //
 // The window program runs in this process (window_session.h): under
 // xvfb-run for the X display, else offscreen.
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "session_timing.h"
+#include "spread.h"
 #include "ui/frame/mdi_client.h"
 #include "ui/windows/cmd_window.h"
 #include "window_session.h"
@@ -25,16 +25,7 @@ constexpr const char* kListing = "D 0,270FF";
 constexpr const char* kLastLine = "000270F0";
 constexpr int kRounds = 5;
 
-struct Figures {
-    std::vector<double> seconds;
-    double Median() const {
-        std::vector<double> s = seconds;
-        std::sort(s.begin(), s.end());
-        return s.empty() ? -1 : s[s.size() / 2];
-    }
-    double Least() const { return *std::min_element(seconds.begin(), seconds.end()); }
-    double Most() const { return *std::max_element(seconds.begin(), seconds.end()); }
-};
+using Figures = std::vector<double>;  // seconds, round by round
 
 // Notes a paint of the command window's grid while the engine waits for a
 // key: what it shows is the engine's last word.
@@ -78,7 +69,7 @@ Figures WindowRounds(orv::ui::VQ_Frame& frame, orv::ui::EngineBridge& e) {
         if (!LoopUntil([&] { return benchwindow::Idle(e) && painted.seen; }, 120)) return {};
         const double s = std::chrono::duration<double>(Clock::now() - start).count();
         if (!ShowsLastLine(e, command)) return {};
-        f.seconds.push_back(s);
+        f.push_back(s);
     }
     command.Grid()->removeEventFilter(&painted);
     return f;
@@ -104,7 +95,7 @@ int main() {
             std::printf("the text-mode session failed (is %s built?)\n", ConsoleProgram().c_str());
             return 1;
         }
-        pipe.seconds.push_back((three - one) / 2);
+        pipe.push_back((three - one) / 2);
     }
     RemoveDir(pipeDir);
 
@@ -116,15 +107,17 @@ int main() {
         window = WindowRounds(frame, e);
     });
     RemoveDir(windowDir);
-    if (!ran || window.seconds.empty()) {
+    if (!ran || window.empty()) {
         std::printf("the window program's listing did not come to its end on screen\n");
         return 1;
     }
     std::printf("10,000-line listing (%s), window program on the %s platform\n", kListing, platform.c_str());
-    std::printf("  window program, Enter to the last line on screen: %.3f s (median of %d, %.3f-%.3f)\n",
-                window.Median(), kRounds, window.Least(), window.Most());
-    std::printf("  text-mode program through a pipe:                 %.3f s (median of %d, %.3f-%.3f)\n",
-                pipe.Median(), kRounds, pipe.Least(), pipe.Most());
-    std::printf("  ratio %.2fx (goal within 2x)\n", window.Median() / pipe.Median());
+    const benchspread::Spread w = benchspread::SpreadOf(window);
+    const benchspread::Spread p = benchspread::SpreadOf(pipe);
+    std::printf("  window program, Enter to the last line on screen: %.3f s (median of %d, %.3f-%.3f)\n", w.median,
+                kRounds, w.low, w.high);
+    std::printf("  text-mode program through a pipe:                 %.3f s (median of %d, %.3f-%.3f)\n", p.median,
+                kRounds, p.low, p.high);
+    std::printf("  ratio %.2fx (goal within 2x)\n", w.median / p.median);
     return 0;
 }

@@ -160,32 +160,6 @@ void BoardMemory::Rebuild() {
     ++layout_;
 }
 
-bool BoardMemory::ProbeRead(uint32_t address, uint32_t count, uint8_t* out) {
-    bool ok = true;
-    uint32_t done = 0;
-    while (done < count) {
-        uint32_t a = address + done;
-        Region* r = Find(a);
-        if (r == nullptr) {
-            out[done++] = 0xFF;
-            ok = false;
-            continue;
-        }
-        const uint32_t n = static_cast<uint32_t>(RunIn(*r, a, count - done));
-        r->bytes.Read(a - r->start, n, out + done);
-        done += n;
-    }
-    return ok;
-}
-
-bool BoardMemory::ProbeWrite(uint32_t address, uint32_t count, const uint8_t* data) {
-    return WriteRuns(address, count, data, false);
-}
-
-bool BoardMemory::LoadBytes(uint32_t address, uint32_t count, const uint8_t* data) {
-    return WriteRuns(address, count, data, true);
-}
-
 // The bytes from a on that belong to r, at most left: up to r's end, the
 // top of the address space, or the start of a region that lies over r.
 uint64_t BoardMemory::RunIn(const Region& r, uint32_t a, uint64_t left) const {
@@ -197,39 +171,62 @@ uint64_t BoardMemory::RunIn(const Region& r, uint32_t a, uint64_t left) const {
     return n;
 }
 
-// A program image is written a run of bytes per region, not byte by byte.
-bool BoardMemory::WriteRuns(uint32_t address, uint32_t count, const uint8_t* data, bool intoFlash) {
-    bool ok = true;
+// A range is taken a run of bytes per region, not byte by byte: each run
+// goes to run(region, offset in it, bytes done before it, its length), and
+// each byte that no region backs to hole(bytes done before it).
+template <typename Run, typename Hole>
+void BoardMemory::ForEachRun(uint32_t address, uint32_t count, Run run, Hole hole) {
     uint64_t done = 0;
     while (done < count) {
         const uint32_t a = static_cast<uint32_t>(address + done);
         Region* r = Find(a);
         if (r == nullptr) {
-            ok = false;
+            hole(done);
             ++done;
             continue;
         }
         const uint64_t n = RunIn(*r, a, count - done);
-        if (r->kind == RegionKind::Flash && !intoFlash) ok = false;
-        else r->bytes.Write(a - r->start, n, data + done);
+        run(*r, a - r->start, done, n);
         done += n;
     }
+}
+
+bool BoardMemory::ProbeRead(uint32_t address, uint32_t count, uint8_t* out) {
+    bool ok = true;
+    ForEachRun(
+        address, count, [&](Region& r, uint64_t at, uint64_t done, uint64_t n) { r.bytes.Read(at, n, out + done); },
+        [&](uint64_t done) {
+            out[done] = 0xFF;
+            ok = false;
+        });
+    return ok;
+}
+
+bool BoardMemory::ProbeWrite(uint32_t address, uint32_t count, const uint8_t* data) {
+    return WriteRuns(address, count, data, false);
+}
+
+bool BoardMemory::LoadBytes(uint32_t address, uint32_t count, const uint8_t* data) {
+    return WriteRuns(address, count, data, true);
+}
+
+bool BoardMemory::WriteRuns(uint32_t address, uint32_t count, const uint8_t* data, bool intoFlash) {
+    bool ok = true;
+    ForEachRun(
+        address, count,
+        [&](Region& r, uint64_t at, uint64_t done, uint64_t n) {
+            if (r.kind == RegionKind::Flash && !intoFlash) ok = false;
+            else r.bytes.Write(at, n, data + done);
+        },
+        [&](uint64_t) { ok = false; });
     return ok;
 }
 
 void BoardMemory::FillBytes(uint32_t address, uint32_t count, uint8_t value) {
-    uint64_t done = 0;
-    while (done < count) {
-        const uint32_t a = static_cast<uint32_t>(address + done);
-        Region* r = Find(a);
-        if (r == nullptr) {
-            ++done;
-            continue;
-        }
-        const uint64_t n = RunIn(*r, a, count - done);
-        std::memset(r->bytes.Materialise(a - r->start, n), value, n);
-        done += n;
-    }
+    ForEachRun(
+        address, count,
+        [&](Region& r, uint64_t at, uint64_t, uint64_t n) { std::memset(r.bytes.Materialise(at, n), value, n); },
+        [](uint64_t) {});
 }
 
 bool BoardMemory::CpuRead(uint32_t address, unsigned size, uint32_t& value) {

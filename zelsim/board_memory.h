@@ -97,6 +97,8 @@ private:
     Region* FindSlow(uint32_t address);
     void Rebuild();
     uint64_t RunIn(const Region& r, uint32_t a, uint64_t left) const;
+    template <typename Run, typename Hole>
+    void ForEachRun(uint32_t address, uint32_t count, Run run, Hole hole);
     bool WriteRuns(uint32_t address, uint32_t count, const uint8_t* data, bool intoFlash);
 
     std::vector<std::unique_ptr<Region>> ram_;

@@ -20,6 +20,13 @@ struct Scenario {
 
 std::vector<const char*> Repeat(const char* line, int times) { return std::vector<const char*>(times, line); }
 
+// A stretch of `adds` sequential ADDs, then `last`.
+std::vector<const char*> Straight(int adds, const char* last) {
+    std::vector<const char*> code = Repeat("ADD 1,r10", adds);
+    code.push_back(last);
+    return code;
+}
+
 void Load(Probe& p, const std::vector<const char*>& lines) {
     uint32_t address = 0x1000;
     for (const char* line : lines) address = Assemble(p.sim, address, {line});
@@ -33,9 +40,7 @@ void RunToHalt(Probe& p) { EXPECT_EQ(p.sim.runUntilStop(100000), ZEL_E_CAUSE_BAS
 const Scenario kScenarios[] = {
     {"a stretch of sequential instructions longer than the memory",
      [](Probe& p) {
-         std::vector<const char*> code = Repeat("ADD 1,r10", 150);
-         code.push_back("HALT");
-         Load(p, code);
+         Load(p, Straight(150, "HALT"));
          ASSERT_EQ(ZelTrace(p.h, 1), ZEL_OK);
          RunToHalt(p);
      }},
@@ -58,9 +63,7 @@ const Scenario kScenarios[] = {
      }},
     {"the CPU moved between runs that go on recording",
      [](Probe& p) {
-         std::vector<const char*> code = Repeat("ADD 1,r10", 30);
-         code.push_back("HALT");
-         Load(p, code);
+         Load(p, Straight(30, "HALT"));
          ASSERT_EQ(ZelTrace(p.h, 1), ZEL_OK);
          RunToHalt(p);
          p.sim.setReg(ZEL_REG_PC, 0x1000 + 2 * 20);
@@ -71,9 +74,7 @@ const Scenario kScenarios[] = {
      }},
     {"recording paused and resumed while running",
      [](Probe& p) {
-         std::vector<const char*> code = Repeat("ADD 1,r10", 40);
-         code.push_back("BR 1000");
-         Load(p, code);
+         Load(p, Straight(40, "BR 1000"));
          p.sim.setBudget(13, 0);
          ASSERT_EQ(ZelTrace(p.h, 1), ZEL_OK);
          ASSERT_EQ(ZelRun(p.h), ZEL_OK);
@@ -105,9 +106,7 @@ const Scenario kScenarios[] = {
      }},
     {"the trigger's delay ends the recording inside a sequential stretch",
      [](Probe& p) {
-         std::vector<const char*> code = Repeat("ADD 1,r10", 80);
-         code.push_back("HALT");
-         Load(p, code);
+         Load(p, Straight(80, "HALT"));
          SetTraceMode(p, {.delay = 1, .delay_count = 30});
          uint8_t trig[ZEL_TRIG_SIZE] = {};
          zel_put16(trig, ZEL_TRIG_ONE, 1);
