@@ -211,6 +211,7 @@ bool BoardMemory::LoadBytes(uint32_t address, uint32_t count, const uint8_t* dat
 }
 
 bool BoardMemory::WriteRuns(uint32_t address, uint32_t count, const uint8_t* data, bool intoFlash) {
+    NoteWrite(address, count);
     bool ok = true;
     ForEachRun(
         address, count,
@@ -223,6 +224,7 @@ bool BoardMemory::WriteRuns(uint32_t address, uint32_t count, const uint8_t* dat
 }
 
 void BoardMemory::FillBytes(uint32_t address, uint32_t count, uint8_t value) {
+    NoteWrite(address, count);
     ForEachRun(
         address, count,
         [&](Region& r, uint64_t at, uint64_t, uint64_t n) { std::memset(r.bytes.Materialise(at, n), value, n); },
@@ -242,6 +244,7 @@ bool BoardMemory::CpuRead(uint32_t address, unsigned size, uint32_t& value) {
 bool BoardMemory::CpuWrite(uint32_t address, unsigned size, uint32_t value) {
     for (unsigned i = 0; i < size; ++i)
         if (Find(address + i) == nullptr) return false;
+    NoteWrite(address, size);
     for (unsigned i = 0; i < size; ++i) {
         Region* b = Find(address + i);
         if (b->cpu_writable) b->bytes.Set(address + i - b->start, static_cast<uint8_t>(value >> (8 * i)));

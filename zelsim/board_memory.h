@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -92,6 +93,13 @@ public:
     // CPU-side access, little-endian; false = bus fault (unbacked).
     bool CpuRead(uint32_t address, unsigned size, uint32_t& value);
     bool CpuWrite(uint32_t address, unsigned size, uint32_t value);
+
+    // Told before any of the writes above (and flash programming) changes
+    // a range, while the bytes there are still the old ones.
+    std::function<void(uint32_t address, uint32_t count)> before_write;
+    void NoteWrite(uint32_t address, uint32_t count) {
+        if (before_write) before_write(address, count);
+    }
 
 private:
     Region* FindSlow(uint32_t address);

@@ -86,6 +86,7 @@ bool ZelFnByName(const std::string& name, ZelFn& fn) {
 Simulator::Simulator() {
     cpu_.setBus(this);
     cpu_.setObserver(this);
+    mem_.before_write = [this](uint32_t address, uint32_t count) { cpu_.keepCodeWords(address, count); };
     ports_.counter_source = [this] { return cpu_.cycles(); };
     setDefaultBoard();
 }

@@ -270,7 +270,7 @@ private:
     V830Cpu cpu_;
     BoardMemory mem_;
     IoPorts ports_;
-    TraceStore trace_{cpu_.trace()};
+    TraceStore trace_{cpu_};
 
     // connection
     int ifno_ = 0;

@@ -91,6 +91,7 @@ int32_t Simulator::programFlash(const uint8_t* block, uint32_t length, uint32_t 
     if (mem_.FlashAreas()[static_cast<size_t>(area)].sectors.empty()) return ZEL_E_FLASH_NO_DEVICE;
     Region* r = mem_.FlashRegion(static_cast<size_t>(area));
     const uint8_t* data = block + 12;
+    mem_.NoteWrite(address, count);
     bool failed = false;
     for (uint32_t i = 0; i < count; ++i) {
         const uint64_t offset = address + i - r->start;

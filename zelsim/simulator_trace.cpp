@@ -60,7 +60,7 @@ bool Simulator::watchedPc(uint32_t pc, uint64_t cycle) {
         waiting_start_ = false;
         startRecording(cycle, pc);
     }
-    if (zel_get16(trig, ZEL_TRIG_ADDR_ENABLE) != 0 && pc == zel_get32(trig, ZEL_TRIG_ADDRESS)) t.trigger();
+    if (zel_get16(trig, ZEL_TRIG_ADDR_ENABLE) != 0 && pc == zel_get32(trig, ZEL_TRIG_ADDRESS)) t.trigger(pc);
     if (endAddressEnabled() && pc == zel_get32(trig, ZEL_TRIG_END)) t.endAfterNextFrame();
     return false;
 }
@@ -69,7 +69,7 @@ void Simulator::startRecording(uint64_t cycle, uint32_t pc) {
     V830TraceRecorder& t = cpu_.trace();
     t.start(cycle, pc);
     trace_.SetPcMask(zel_get16(trace_mode_.data(), ZEL_TMODE_PC_MASK));
-    if (inputs_ != 0) t.mark(v830trace::kMarkInputs, inputs_);
+    if (inputs_ != 0) t.mark(v830trace::kMarkInputs, inputs_, 0, pc);
 }
 
 int32_t Simulator::traceSwitch(int32_t on) {
@@ -105,12 +105,12 @@ void Simulator::setExternalInputs(uint8_t bits) {
     inputs_ = bits & 15;
     V830TraceRecorder& t = cpu_.trace();
     if (!t.on || inputs_ == before) return;
-    t.mark(v830trace::kMarkInputs, inputs_);
+    t.mark(v830trace::kMarkInputs, inputs_, 0, cpu_.pc());
     // The external trigger watches input 0: a rising (POSI) or a falling
     // (NEGA) edge is the trigger.
     const unsigned edge = zel_get16(trace_mode_.data(), ZEL_TMODE_EXT_TRIGGER);
     const bool rose = !(before & 1) && (inputs_ & 1), fell = (before & 1) && !(inputs_ & 1);
-    if ((edge == 1 && rose) || (edge == 2 && fell)) t.trigger();
+    if ((edge == 1 && rose) || (edge == 2 && fell)) t.trigger(cpu_.pc());
 }
 
 int32_t Simulator::openTrace(const uint8_t* pos) {

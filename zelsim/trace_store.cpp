@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "cpu/v830_cpu.h"
+#include "cpu/v830_decode.h"
 #include "zel.h"
 
 namespace zelsim {
@@ -68,7 +70,40 @@ uint16_t AccessAddressKind(uint32_t address, bool io) {
     return 6;
 }
 
+// The longest stretch of code walked between two entries.
+constexpr uint32_t kMaxStretch = 1u << 24;
+
 }  // namespace
+
+// The words of the code that ran, as they were when it ran: memory as it is
+// now, but for words written over since, which the recorder kept.
+class TraceStore::CodeWords {
+public:
+    CodeWords(const V830Cpu& cpu, const std::vector<V830TraceRecorder::CodeWord>& kept) : cpu_(cpu) {
+        for (const auto& w : kept) kept_[w.address].push_back({w.at, w.old});
+    }
+    // The halfword at address as an instruction read it before slot `at`.
+    bool Halfword(uint32_t address, uint64_t at, uint16_t& value) const {
+        if (!kept_.empty()) {
+            const auto it = kept_.find(address & ~3u);
+            if (it != kept_.end()) {
+                // The first change at or after `at` kept the word that ran.
+                const auto& changes = it->second;
+                const auto w = std::lower_bound(changes.begin(), changes.end(), at,
+                                                [](const auto& c, uint64_t t) { return c.first < t; });
+                if (w != changes.end()) {
+                    value = static_cast<uint16_t>(w->second >> (address & 2 ? 16 : 0));
+                    return true;
+                }
+            }
+        }
+        return cpu_.codeHalfword(address, value);
+    }
+
+private:
+    const V830Cpu& cpu_;
+    std::unordered_map<uint32_t, std::vector<std::pair<uint64_t, uint32_t>>> kept_;
+};
 
 void TraceStore::SetCapacity(uint32_t frames) {
     rec_.allocate(std::clamp<uint32_t>(frames, 1, kMaxCapacity));
@@ -91,18 +126,20 @@ uint32_t TraceStore::Count() {
 }
 
 // The entries held, oldest first, read from the newest slot backwards (an
-// entry whose first slot gave way is gone), with the pc and cycle count of
-// every instruction rebuilt. A stretch of recorded execution starts at a
-// marker that gives the state there (start, gap, resume), from which each
-// instruction takes one cycle and a sequential one moves the pc by its
-// length. The stretch whose start gave way is rebuilt backwards from where
-// it ended: the marker of its end, or where the last recorded run left the
-// CPU.
+// entry whose first slot gave way is gone), with the instructions that went
+// on in sequence between them put back and the pc and cycle count of every
+// instruction rebuilt. From where an entry left the flow (its next pc, the
+// handler, the pc of a stretch's start) the code is walked up to the pc the
+// next entry names, one instruction and one cycle at a time. A stretch of
+// recorded execution starts at a marker that gives the state there (start,
+// gap, resume); the one whose start gave way begins at the first pc an
+// entry names, and its cycle counts are set back from where it ended (the
+// marker of its end, or where the last recorded run left the CPU).
 std::vector<TraceStore::Entry> TraceStore::Decode() const {
     const uint64_t n = rec_.written();
     const uint64_t oldest = n > rec_.size() ? n - rec_.size() : 0;
-    std::vector<Entry> out;
-    out.reserve(static_cast<size_t>(n - oldest));
+    std::vector<Entry> held;
+    held.reserve(static_cast<size_t>(n - oldest));
     for (uint64_t i = n; i > oldest;) {
         const V830TraceSlot& k = rec_.slot(i - 1);
         const unsigned taken = slotsOf(k.hi);
@@ -116,83 +153,101 @@ std::vector<TraceStore::Entry> TraceStore::Decode() const {
             e.b = d.hi;
         }
         if (kindOf(e.kind) == kMarker) e.cycle = e.a | uint64_t{e.b} << 32;
-        out.push_back(e);
         i -= taken;
+        e.at = i;
+        held.push_back(e);
     }
-    std::reverse(out.begin(), out.end());
+    std::reverse(held.begin(), held.end());
 
-    auto length = [](const Entry& e) { return (e.kind & kLong) != 0 ? 4u : 2u; };
-    auto sequential = [](const Entry& e) { return slotsOf(e.kind) == 1; };
     auto startsStretch = [](uint32_t code) {
         return code == kMarkStart || code == kMarkGap || code == kMarkResume;
     };
     auto endsStretch = [](uint32_t code) { return code == kMarkPause || code == kMarkEnd; };
 
-    // Forwards from each start.
-    size_t first_start = out.size();
-    bool known = false;
+    const CodeWords code(cpu_, rec_.codeWords());
+    std::vector<Entry> out;
+    out.reserve(held.size() * 2);
+    bool known = false;     // pc is where the flow goes on
+    bool anchored = false;  // cycle counts are true counts, not from 0 at the oldest instruction
     uint32_t pc = 0;
     uint64_t cycle = 0;
-    for (size_t i = 0; i < out.size(); ++i) {
-        Entry& e = out[i];
+    auto anchor = [&](uint64_t at) {
+        const uint64_t shift = at - cycle;
+        for (Entry& e : out)
+            if (kindOf(e.kind) == kInstruction) e.cycle += shift;
+        cycle = at;
+        anchored = true;
+    };
+    // The instructions from pc up to `to`, as the code read at slot `at`.
+    auto walkTo = [&](uint32_t to, uint64_t at) {
+        if (!known) {
+            known = true;
+            pc = to;
+            return;
+        }
+        while (pc != to) {
+            const uint32_t left = to - pc;
+            uint16_t h1 = 0, h2 = 0;
+            if (left > kMaxStretch || !code.Halfword(pc, at, h1)) break;
+            const bool wide = v830NeedsSecondHalfword(h1);
+            if (wide && !code.Halfword(pc + 2, at, h2)) break;
+            const uint32_t length = wide ? 4 : 2;
+            if (length > left) break;  // the words do not lead there: the stretch ends unread
+            Entry e;
+            e.kind = kInstruction | (wide ? kLong : 0);
+            e.a = pc;
+            e.b = h1 | uint32_t{h2} << 16;
+            e.c = pc + length;
+            e.cycle = ++cycle;
+            e.at = at;
+            out.push_back(e);
+            pc += length;
+        }
+        pc = to;
+    };
+
+    for (Entry& e : held) {
         switch (kindOf(e.kind)) {
         case kMarker: {
-            const uint32_t code = markerCode(e.kind);
-            if (startsStretch(code)) {
-                known = true;
+            const uint32_t marker = markerCode(e.kind);
+            if (startsStretch(marker)) {
+                if (!anchored) out.clear();  // nothing tells when those ran
+                anchored = known = true;
                 pc = e.c;
                 cycle = e.cycle;
-                first_start = std::min(first_start, i);
-            } else if (endsStretch(code)) {
+            } else if (endsStretch(marker)) {
+                walkTo(e.c, e.at);
+                if (!anchored) anchor(e.cycle);
                 known = false;
-            }
-            break;
-        }
-        case kInstruction:
-            if (!known) break;
-            if (sequential(e)) {
-                e.b = e.c;
-                e.a = pc;
-                pc += length(e);
             } else {
-                pc = e.c;
+                walkTo(e.c, e.at);
             }
-            e.cycle = ++cycle;
             break;
-        case kPass: ++cycle; break;
-        case kInterrupt: pc = e.b; break;
-        default: break;
         }
-    }
-
-    // Backwards over the stretch before the first start.
-    size_t end = 0;
-    while (end < first_start &&
-           !(kindOf(out[end].kind) == kMarker && endsStretch(markerCode(out[end].kind))))
-        ++end;
-    if (end < first_start) {
-        pc = out[end].c;
-        cycle = out[end].cycle;
-    } else {
-        pc = rec_.lastPc;
-        cycle = rec_.lastCycle;
-    }
-    for (size_t i = end; i-- > 0;) {
-        Entry& e = out[i];
-        switch (kindOf(e.kind)) {
         case kInstruction:
-            if (sequential(e)) {
-                e.b = e.c;
-                e.a = pc - length(e);
-            }
-            pc = e.a;
-            e.cycle = cycle--;
+            walkTo(e.a, e.at);
+            e.cycle = ++cycle;
+            pc = e.c;
+            known = true;
             break;
-        case kPass: --cycle; break;
-        case kInterrupt: pc = e.a; break;
+        case kAccess: walkTo(e.c, e.at); break;
+        case kPass:
+            walkTo(e.c, e.at);
+            ++cycle;
+            break;
+        case kInterrupt:
+            walkTo(e.a, e.at);
+            pc = e.b;
+            known = true;
+            break;
         default: break;
         }
+        out.push_back(e);
     }
+    // The instructions since the last entry, up to where the last run left
+    // the CPU; a recording that ended for want of room ends at its last entry.
+    if (known && rec_.on) walkTo(rec_.lastPc, n);
+    if (!anchored) anchor(rec_.lastCycle);
     return out;
 }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "cpu/v830_cpu.h"
 #include "cpu/v830_trace.h"
 
 namespace zelsim {
@@ -29,7 +30,7 @@ public:
     static constexpr uint32_t kMaxCapacity = 0x3FFFF;
     static constexpr uint32_t kDefaultCapacity = kMaxCapacity;
 
-    explicit TraceStore(V830TraceRecorder& recorder) : rec_(recorder) {}
+    explicit TraceStore(V830Cpu& cpu) : cpu_(cpu), rec_(cpu.trace()) {}
 
     // Trace memory for `frames` frames (1..kMaxCapacity); empties it.
     void SetCapacity(uint32_t frames);
@@ -58,6 +59,7 @@ private:
         uint32_t a = 0, b = 0, c = 0;
         uint32_t kind = 0;   // the kind slot's high word
         uint64_t cycle = 0;  // instructions: after it; markers with a state: theirs
+        uint64_t at = 0;     // the number of its first slot
     };
     struct Access {
         uint32_t address = 0;
@@ -77,6 +79,7 @@ private:
         uint64_t cycle = 0;
     };
 
+    class CodeWords;
     void Index();
     std::vector<Entry> Decode() const;
     uint64_t TimeUnits(uint64_t cycle) const;
@@ -84,6 +87,7 @@ private:
     void WriteAccess(const Access& e, uint8_t* rec, bool dump) const;
     void WriteTime(const Frame& f, size_t index, uint8_t* rec) const;
 
+    const V830Cpu& cpu_;
     V830TraceRecorder& rec_;
     TraceView view_;
     std::vector<Frame> frames_;

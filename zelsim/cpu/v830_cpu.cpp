@@ -1,6 +1,7 @@
 #include "v830_cpu.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "v830_exec.h"
 #include "v830_internals.h"
@@ -150,6 +151,30 @@ V830Cpu::RunResult V830Cpu::run(uint64_t budget, bool skipBreakpointAtStart) {
 }
 
 V830Cpu::RunResult V830Cpu::step() { return execute(1, false, true, true); }
+
+bool V830Cpu::codeHalfword(uint32_t address, uint16_t& value) const {
+    if (const uint8_t* p = in_->pages.readPtr(address)) {
+        std::memcpy(&value, p, 2);
+        return true;
+    }
+    return bus_->fetch16(address, value);
+}
+
+void V830Cpu::keepCodeWords(uint32_t address, uint32_t count) {
+    if (trace_.written() == 0 || count == 0) return;
+    constexpr uint64_t kBlock = uint64_t{1} << V830PageMap::kBlockBits;
+    const uint64_t end = uint64_t{address} + count;
+    for (uint64_t block = address & ~(kBlock - 1); block < end; block += kBlock) {
+        if (!in_->pages.ran(static_cast<uint32_t>(block))) continue;
+        const uint64_t last = std::min(end, block + kBlock);
+        for (uint64_t w = std::max<uint64_t>(block, address & ~uint64_t{3}); w < last; w += 4) {
+            uint16_t lo = 0, hi = 0;
+            const auto at = static_cast<uint32_t>(w);
+            if (!codeHalfword(at, lo) || !codeHalfword(at + 2, hi)) continue;
+            trace_.keepCodeWord(at, lo | uint32_t{hi} << 16);
+        }
+    }
+}
 
 void V830Cpu::invalidateDecodeCache() { in_->decoded.clear(); }
 

@@ -265,6 +265,13 @@ public:
     // --- trace recording -----------------------------------------------------
     V830TraceRecorder& trace() { return trace_; }
     const V830TraceRecorder& trace() const { return trace_; }
+    // The trace reads the words of the instructions that ran back from
+    // memory: before anything (a store, the probe, a load) writes over code
+    // that ran, the words there are kept for it.
+    void keepCodeWords(uint32_t address, uint32_t count);
+    // A halfword of code as an instruction fetch reads it now; false when
+    // nothing backs the address.
+    bool codeHalfword(uint32_t address, uint16_t& value) const;
 
     // --- execution ------------------------------------------------------------
     struct RunResult {
@@ -308,11 +315,14 @@ private:
     uint32_t sr_[32] = {};
     // Everything the run loop must look at between instructions, in one
     // word so that the common case is a single test: interrupt requests by
-    // level, NMI, HALT state, a stop request.
+    // level, NMI, HALT state, a stop request, the trace's limits.
     static constexpr uint32_t kIrqBits = 0xFFFF;
     static constexpr uint32_t kNmiBit = 1u << 16;
     static constexpr uint32_t kHaltBit = 1u << 17;
     static constexpr uint32_t kStopBit = 1u << 18;
+    // The trace recorder's frame limits changed during an instruction: the
+    // loop takes them again before the next one.
+    static constexpr uint32_t kTraceLimitsBit = 1u << 19;
     uint32_t pending_ = 0;
     uint32_t stopAddress_ = 0;
     uint32_t stopPc_ = 0;

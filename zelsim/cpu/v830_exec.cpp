@@ -34,6 +34,7 @@ V830Decoded* V830Exec::fetchSlow(uint32_t pc) {
         d = v830Decode(pc, static_cast<uint16_t>(raw), static_cast<uint16_t>(raw >> 16));
         d.host = host;
         d.watched = in.breaks.maybe(pc);
+        markRan(pc, d.length);
         return &d;
     }
     // Through the bus, halfword by halfword (also the last halfword of a
@@ -62,7 +63,13 @@ V830Decoded* V830Exec::fetchSlow(uint32_t pc) {
     d = v830Decode(pc, h1, h2);
     d.pc = 1;
     d.watched = in.breaks.maybe(pc);
+    markRan(pc, d.length);
     return &d;
+}
+
+void V830Exec::markRan(uint32_t pc, unsigned length) {
+    in.pages.markRan(pc);
+    in.pages.markRan(pc + length - 1);
 }
 
 bool V830Exec::raise(uint32_t code, uint32_t restorePc, uint32_t vector, uint32_t& next) {
@@ -138,7 +145,11 @@ void V830Exec::recordAccess(uint32_t address, uint32_t value, unsigned size, boo
         for (const V830DataCondition& cond : t.conditions) {
             if (!cond.matches(address, size, write, io)) continue;
             keep = true;
-            if (cond.triggers) t.trigger();
+            if (cond.triggers && !t.triggered) {
+                syncFrames(curExecuted);
+                t.trigger(curPc);
+                c.pending_ |= V830Cpu::kTraceLimitsBit;
+            }
         }
         if (!keep) return;
     }
@@ -147,7 +158,7 @@ void V830Exec::recordAccess(uint32_t address, uint32_t value, unsigned size, boo
     } else if (keptAccesses == V830TraceRecorder::kMaxAccessesPerFrame) {
         // A frame keeps a few accesses; the rest are announced, not kept.
         ++keptAccesses;
-        t.mark(v830trace::kMarkOverflow, 0);
+        t.mark(v830trace::kMarkOverflow, 0, 0, curPc);
     }
 }
 
@@ -175,13 +186,18 @@ V830Cpu::RunResult V830Exec::run(uint64_t budget, bool checkBreaks, bool skipFir
     }
     accessIndex = 0;
     keptAccesses = 0;
+    // The fast path stops at `limit`: the budget or, while recording, the
+    // instruction at which the recorder's frame limit falls.
+    framesSynced = 0;
+    uint64_t framesEnd = ~uint64_t{0};
+    if constexpr ((Mode & kRunTrace) != 0) framesEnd = frameLimit(0);
+    uint64_t limit = std::min(budget, framesEnd);
     // Copies of what the fast path reads for every instruction. Breakpoints
     // and mappings change only between runs; the fetch page changes in
     // fetchSlow, after which the copy is taken again.
     V830Decoded* const decoded = in.decoded.entries();
     V830TraceSlot* const traceRing = c.trace_.ring;
     const uint32_t traceMask = c.trace_.mask;
-    const uint64_t cycleBase = c.cycles_;
 
     // Handler of each operation, indexed by V830Op.
     void* labels[static_cast<size_t>(V830Op::COUNT)];
@@ -223,6 +239,14 @@ V830Cpu::RunResult V830Exec::run(uint64_t budget, bool checkBreaks, bool skipFir
     ORV_HANDLER(BRKPNT, op_brkpnt); ORV_HANDLER(ILLEGAL, op_illegal);
 #undef ORV_HANDLER
 
+// The instruction at pc is in flight: what it does outside the loop (a
+// data access, an exception) knows which one it is.
+#define ORV_IN_FLIGHT()                                          \
+    do {                                                         \
+        curPc = pc;                                              \
+        if constexpr ((Mode & kRunTrace) != 0) curExecuted = executed; \
+    } while (0)
+
 // Leaves the loop at the current instruction, which has not completed.
 #define ORV_STOP_HERE(why) \
     do {                   \
@@ -232,20 +256,17 @@ V830Cpu::RunResult V830Exec::run(uint64_t budget, bool checkBreaks, bool skipFir
     } while (0)
 
 // The trace entry and the observer's view of the instruction that just
-// completed; `why` is the stop when either asks for one.
-#define ORV_RECORD_RETIRED(onTrace, onObserver)                                  \
+// completed; `why` is the stop when the observer asks for one. An
+// instruction that goes on in sequence leaves nothing in the trace.
+#define ORV_RECORD_RETIRED(why)                                                  \
     ++executed;                                                                  \
     if constexpr ((Mode & kRunTrace) != 0) {                                     \
-        if (recordRetired(traceRing, traceMask, cycleBase + executed, pc, next, d, flow)) [[unlikely]] { \
-            c.pc_ = next;                                                        \
-            stop = (onTrace);                                                    \
-            goto done;                                                           \
-        }                                                                        \
+        if (flow != V830Flow::Sequential) recordFlow(traceRing, traceMask, pc, next, d, flow); \
     }                                                                            \
     if constexpr ((Mode & kRunObserve) != 0) {                                   \
         if (observeRetired(pc, d, next, flow, executed)) [[unlikely]] {          \
             c.pc_ = next;                                                        \
-            stop = (onObserver);                                                 \
+            stop = (why);                                                        \
             goto done;                                                           \
         }                                                                        \
     }
@@ -288,9 +309,9 @@ V830Cpu::RunResult V830Exec::run(uint64_t budget, bool checkBreaks, bool skipFir
 #define ORV_NEXT(flowValue)                                               \
     do {                                                                  \
         flow = (flowValue);                                               \
-        ORV_RECORD_RETIRED(V830Stop::TraceDelayEnd, V830Stop::Observer)    \
+        ORV_RECORD_RETIRED(V830Stop::Observer)                            \
         pc = next;                                                        \
-        if ((executed >= budget) | (c.pending_ != 0)) [[unlikely]] {      \
+        if ((executed >= limit) | (c.pending_ != 0)) [[unlikely]] {       \
             c.pc_ = pc;                                                   \
             goto head;                                                    \
         }                                                                 \
@@ -300,6 +321,19 @@ V830Cpu::RunResult V830Exec::run(uint64_t budget, bool checkBreaks, bool skipFir
 
 head:
     // Between instructions, with c.pc_ current.
+    if constexpr ((Mode & kRunTrace) != 0) {
+        if ((executed >= framesEnd) | ((c.pending_ & V830Cpu::kTraceLimitsBit) != 0)) [[unlikely]] {
+            c.pending_ &= ~V830Cpu::kTraceLimitsBit;
+            syncFrames(executed);
+            V830TraceRecorder& t = c.trace_;
+            if (t.framesLeft == 0 && t.limitReached(c.pc_, c.cycles_ + executed)) {
+                stop = V830Stop::TraceDelayEnd;
+                goto done;
+            }
+            framesEnd = frameLimit(executed);
+            limit = std::min(budget, framesEnd);
+        }
+    }
     if (executed >= budget) goto done;
     if (c.pending_) [[unlikely]] {
         if (c.pending_ & V830Cpu::kStopBit) {
@@ -315,6 +349,7 @@ head:
             if constexpr ((Mode & kRunTrace) != 0) {
                 V830TraceRecorder& t = c.trace_;
                 if (t.on) {
+                    keptPc = 1;
                     if (t.put2(entry.pc, entry.nextPc, 0, v830trace::kInterrupt)) t.slotsFull();
                 }
             }
@@ -347,9 +382,18 @@ watch:
             stop = V830Stop::Breakpoint;
             goto done;
         }
-        if (in.breaks.watched(pc) && c.observer_ && c.observer_->watchedPc(pc, c.cycles_ + executed)) {
-            stop = V830Stop::Observer;
-            goto done;
+        if (in.breaks.watched(pc) && c.observer_) {
+            // The board may start, trigger or end the recording here.
+            if constexpr ((Mode & kRunTrace) != 0) syncFrames(executed);
+            const bool stopHere = c.observer_->watchedPc(pc, c.cycles_ + executed);
+            if constexpr ((Mode & kRunTrace) != 0) {
+                framesEnd = frameLimit(executed);
+                limit = std::min(budget, framesEnd);
+            }
+            if (stopHere) {
+                stop = V830Stop::Observer;
+                goto done;
+            }
         }
     }
     skip = false;
@@ -409,7 +453,7 @@ op_mulu: {
     ORV_SEQ();
 }
 op_div: {
-    curPc = pc;
+    ORV_IN_FLIGHT();
     const uint32_t divisor = r[d->r1];
     if (divisor == 0) {
         if (!raise(v830exc::kZeroDivision, pc, kVectorBase | v830exc::kZeroDivision, next))
@@ -466,7 +510,7 @@ op_setf:
     r[d->r2] = condition(d->r1) ? 1 : 0;
     ORV_SEQ();
 op_trap:
-    curPc = pc;
+    ORV_IN_FLIGHT();
     if (!raise(v830exc::kTrap0 + d->imm, pc + 2, kVectorBase | ((v830exc::kTrap0 + d->imm) & 0xFFF0), next))
         ORV_STOP_HERE(V830Stop::Fatal);
     ORV_NEXT(V830Flow::Trap);
@@ -557,64 +601,64 @@ op_maci:
 
     // --- loads, stores, ports -------------------------------------------------------
 op_ld_b: {
-    curPc = pc;
+    ORV_IN_FLIGHT();
     uint32_t v;
     if (!load<Mode>(r[d->r1] + d->imm, 1, v)) ORV_STOP_HERE(V830Stop::BusError);
     r[d->r2] = static_cast<uint32_t>(static_cast<int8_t>(v));
     ORV_SEQ();
 }
 op_ld_h: {
-    curPc = pc;
+    ORV_IN_FLIGHT();
     uint32_t v;
     if (!load<Mode>(r[d->r1] + d->imm, 2, v)) ORV_STOP_HERE(V830Stop::BusError);
     r[d->r2] = static_cast<uint32_t>(static_cast<int16_t>(v));
     ORV_SEQ();
 }
 op_ld_w: {
-    curPc = pc;
+    ORV_IN_FLIGHT();
     uint32_t v;
     if (!load<Mode>(r[d->r1] + d->imm, 4, v)) ORV_STOP_HERE(V830Stop::BusError);
     r[d->r2] = v;
     ORV_SEQ();
 }
 op_st_b:
-    curPc = pc;
+    ORV_IN_FLIGHT();
     if (!store<Mode>(r[d->r1] + d->imm, 1, r[d->r2])) ORV_STOP_HERE(V830Stop::BusError);
     ORV_SEQ();
 op_st_h:
-    curPc = pc;
+    ORV_IN_FLIGHT();
     if (!store<Mode>(r[d->r1] + d->imm, 2, r[d->r2])) ORV_STOP_HERE(V830Stop::BusError);
     ORV_SEQ();
 op_st_w:
-    curPc = pc;
+    ORV_IN_FLIGHT();
     if (!store<Mode>(r[d->r1] + d->imm, 4, r[d->r2])) ORV_STOP_HERE(V830Stop::BusError);
     ORV_SEQ();
 op_in_b:
-    curPc = pc;
+    ORV_IN_FLIGHT();
     r[d->r2] = in_<Mode>(r[d->r1] + d->imm, 1);
     ORV_SEQ();
 op_in_h:
-    curPc = pc;
+    ORV_IN_FLIGHT();
     r[d->r2] = in_<Mode>(r[d->r1] + d->imm, 2);
     ORV_SEQ();
 op_in_w:
-    curPc = pc;
+    ORV_IN_FLIGHT();
     r[d->r2] = in_<Mode>(r[d->r1] + d->imm, 4);
     ORV_SEQ();
 op_out_b:
-    curPc = pc;
+    ORV_IN_FLIGHT();
     out_<Mode>(r[d->r1] + d->imm, 1, r[d->r2]);
     ORV_SEQ();
 op_out_h:
-    curPc = pc;
+    ORV_IN_FLIGHT();
     out_<Mode>(r[d->r1] + d->imm, 2, r[d->r2]);
     ORV_SEQ();
 op_out_w:
-    curPc = pc;
+    ORV_IN_FLIGHT();
     out_<Mode>(r[d->r1] + d->imm, 4, r[d->r2]);
     ORV_SEQ();
 op_caxi: {
-    curPc = pc;
+    ORV_IN_FLIGHT();
     const uint32_t address = (r[d->r1] + d->imm) & ~3u;
     uint32_t old;
     if (!load<Mode>(address, 4, old)) ORV_STOP_HERE(V830Stop::BusError);
@@ -627,7 +671,7 @@ op_caxi: {
 
     // --- bit strings ------------------------------------------------------------------
 op_bitstring: {
-    curPc = pc;
+    ORV_IN_FLIGHT();
     const int finished = bitString<Mode>(d->op);
     if (finished < 0) ORV_STOP_HERE(V830Stop::BusError);
     in.stringInProgress = finished == 0;
@@ -639,12 +683,16 @@ op_bitstring: {
         if (singleStep) budget = executed + 2;  // a step finishes the whole instruction
         ++executed;
         if constexpr ((Mode & kRunTrace) != 0) {
-            // The pass's cycle, for the cycle counts the trace rebuilds.
+            // The pass's cycle, for the cycle counts the trace rebuilds; a
+            // pass is not a frame.
             V830TraceRecorder& t = c.trace_;
             if (t.on) {
-                if (t.put1(0, v830trace::kPass)) t.slotsFull();
+                if (t.put1(pc, v830trace::kPass)) t.slotsFull();
             }
+            ++framesSynced;
+            ++framesEnd;
         }
+        limit = std::min(budget, framesEnd);
         c.pc_ = pc;
         goto head;
     }
@@ -653,7 +701,7 @@ op_bitstring: {
 
     // --- floating point ---------------------------------------------------------------
 op_float: {
-    curPc = pc;
+    ORV_IN_FLIGHT();
     const V830FloatResult f = v830Float(d->op, r[d->r2], r[d->r1]);
     if (f.exception) {
         psw() |= f.flags & ~(psw::Z | psw::S | psw::OV | psw::CY);
@@ -707,7 +755,7 @@ op_shrd3: {
 }
 
 op_illegal: {
-    curPc = pc;
+    ORV_IN_FLIGHT();
     const uint32_t vector =
         (psw() & psw::EP) ? v830exc::kDuplexedVector : kVectorBase | v830exc::kIllegalOpcode;
     if (!(psw() & psw::NP) && !fetchable(vector)) {
@@ -728,7 +776,7 @@ op_unimplemented:
 retire_then_stop:
     // HALT, STBY and BRKPNT complete, then the run stops.
     flow = V830Flow::Sequential;
-    ORV_RECORD_RETIRED(after, after)
+    ORV_RECORD_RETIRED(after)
     c.pc_ = next;
     stop = after;
 
@@ -740,10 +788,15 @@ done:
 #undef ORV_EXECUTE
 #undef ORV_RECORD_RETIRED
 #undef ORV_STOP_HERE
+#undef ORV_IN_FLIGHT
     r[0] = 0;
     c.cycles_ += executed;
     c.lastFlow_ = flow;
     if constexpr ((Mode & kRunTrace) != 0) {
+        // A frame limit reached by the last instruction still takes effect.
+        c.pending_ &= ~V830Cpu::kTraceLimitsBit;
+        syncFrames(executed);
+        if (c.trace_.framesLeft == 0) c.trace_.limitReached(c.pc_, c.cycles_);
         c.trace_.runEnded(c.pc_, c.cycles_);
     }
     return {stop, executed};

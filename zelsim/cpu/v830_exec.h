@@ -5,6 +5,7 @@
 // without a bit never looks at what it does not do.
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 
 #include "v830_cpu.h"
@@ -23,7 +24,10 @@ struct V830Exec {
     V830Internals& in;
     uint32_t curPc = 0;       // the instruction in flight
     uint8_t accessIndex = 0;  // data accesses so far by this pass of the instruction
-    uint8_t keptAccesses = 0; // accesses of the instruction kept in the trace
+    uint8_t keptAccesses = 0; // accesses of the instruction at keptPc kept in the trace
+    uint32_t keptPc = 1;      // 1 = none since the last instruction entry
+    uint64_t curExecuted = 0; // instructions completed before the one in flight (recording)
+    uint64_t framesSynced = 0;  // instructions completed when framesLeft was last counted off
     bool observerStop = false;
 
     V830Exec(V830Cpu& cpu) : c(cpu), in(*cpu.in_) {}
@@ -104,6 +108,10 @@ struct V830Exec {
         if constexpr ((Mode & kRunTrace) != 0) {
             V830TraceRecorder& t = c.trace_;
             if (t.on) {
+                if (curPc != keptPc) {
+                    keptPc = curPc;
+                    keptAccesses = 0;
+                }
                 if (!t.filtering && keptAccesses < V830TraceRecorder::kMaxAccessesPerFrame) [[likely]] {
                     keepAccess(address, value, size, write, io);
                 } else {
@@ -120,39 +128,55 @@ struct V830Exec {
                               (write ? v830trace::kWrite : 0) | (io ? v830trace::kIo : 0) |
                               uint32_t{keptAccesses} << v830trace::kIndexShift;
         ++keptAccesses;
-        if (t.put2(address, value, 0, kind)) [[unlikely]] t.slotsFull();
+        if (t.put2(address, value, curPc, kind)) [[unlikely]] t.slotsFull();
     }
     void recordAccess(uint32_t address, uint32_t value, unsigned size, bool write, bool io);
+    // A store is about to replace code that ran: the trace keeps the words,
+    // and a recording marks the place so that the instructions before the
+    // store read back the words they ran.
+    template <unsigned Mode>
+    void storeOverCode(uint32_t address, unsigned size) {
+        c.keepCodeWords(address, size);
+        if constexpr ((Mode & kRunTrace) != 0) {
+            V830TraceRecorder& t = c.trace_;
+            if (t.on) t.mark(v830trace::kMarkCodeWrite, 0, 0, curPc);
+        }
+    }
 
-    // The trace entry of a retired instruction that left `next` to run at
-    // `cycle`; true = the run stops (the recorder's delay ran out). The ring
-    // does not move during a run, so the caller passes it. An instruction
-    // that goes on in sequence takes one slot without its pc.
-    ORV_HOT bool recordRetired(V830TraceSlot* ring, uint32_t mask, uint64_t cycle, uint32_t pc, uint32_t next,
-                               const V830Decoded* d, V830Flow flow) {
+    // The trace entry of a retired instruction that left the sequence for
+    // `next`. The ring does not move during a run, so the caller passes it.
+    ORV_HOT void recordFlow(V830TraceSlot* ring, uint32_t mask, uint32_t pc, uint32_t next, const V830Decoded* d,
+                            V830Flow flow) {
         V830TraceRecorder& t = c.trace_;
-        if (!t.on) return false;
-        keptAccesses = 0;
+        if (!t.on) return;
+        keptPc = 1;
         // The recorder's fields are read and written before the slots,
         // which the compiler must assume may overwrite anything.
         const uint64_t n = t.n;
-        const uint64_t left = t.framesLeft - 1;
         const uint64_t limit = t.slotLimit;
         const uint32_t kind = v830trace::kInstruction | static_cast<uint32_t>(flow) << v830trace::kFlowShift |
                               (d->length == 4 ? v830trace::kLong : 0);
-        const uint32_t raw = d->raw;
-        const uint64_t after = n + (flow == V830Flow::Sequential ? 1 : 2);
-        t.n = after;
-        t.framesLeft = left;
-        if (flow == V830Flow::Sequential) {
-            storeSlot(&ring[n & mask], raw, kind);
-        } else {
-            storeSlot(&ring[n & mask], pc, raw);
-            storeSlot(&ring[(n + 1) & mask], next, kind);
-        }
-        if ((left == 0) | (after >= limit)) [[unlikely]]
-            return t.limitReached(next, cycle);
-        return false;
+        t.n = n + 2;
+        storeSlot(&ring[n & mask], pc, d->raw);
+        storeSlot(&ring[(n + 1) & mask], next, kind);
+        if (n + 2 >= limit) [[unlikely]] t.slotsFull();
+    }
+    // The frames recorded since the last count come off framesLeft: the
+    // loop counts instructions, not frames, and the recorder's frame count
+    // is brought up to date only where it is read or changed (a recorder
+    // call, a limit, the end of the run). Unfinished passes of a bit-string
+    // instruction are not frames (see the pass).
+    void syncFrames(uint64_t executed) {
+        V830TraceRecorder& t = c.trace_;
+        if (t.on && t.framesLeft != V830TraceRecorder::kNoLimit)
+            t.framesLeft -= std::min(t.framesLeft, executed - framesSynced);
+        framesSynced = executed;
+    }
+    // The instruction count at which the recorder's frame limit falls.
+    uint64_t frameLimit(uint64_t executed) const {
+        const V830TraceRecorder& t = c.trace_;
+        if (!t.on || t.framesLeft == V830TraceRecorder::kNoLimit) return ~uint64_t{0};
+        return executed + t.framesLeft;
     }
     // The observer's view of a retired instruction; true = the run stops.
     bool observeRetired(uint32_t pc, const V830Decoded* d, uint32_t next, V830Flow flow, uint64_t executed) {
@@ -198,18 +222,24 @@ struct V830Exec {
         note<Mode>(address, value, size, false, false);
         return true;
     }
+    static ORV_HOT void put(uint8_t* p, unsigned size, uint32_t value) {
+        if (size == 4) {
+            std::memcpy(p, &value, 4);
+        } else if (size == 2) {
+            const uint16_t h = static_cast<uint16_t>(value);
+            std::memcpy(p, &h, 2);
+        } else {
+            *p = static_cast<uint8_t>(value);
+        }
+    }
     template <unsigned Mode>
     ORV_HOT bool store(uint32_t address, unsigned size, uint32_t value) {
         address &= ~(size - 1);
         if (uint8_t* p = in.pages.writePtr(address)) {
-            if (size == 4) {
-                std::memcpy(p, &value, 4);
-            } else if (size == 2) {
-                const uint16_t h = static_cast<uint16_t>(value);
-                std::memcpy(p, &h, 2);
-            } else {
-                *p = static_cast<uint8_t>(value);
-            }
+            put(p, size, value);
+        } else if (uint8_t* g = in.pages.guardedPtr(address)) {
+            if (in.pages.ran(address)) storeOverCode<Mode>(address, size);
+            put(g, size, value);
         } else {
             bool ok;
             if (size == 4) ok = c.bus_->write32(address, value);
@@ -250,6 +280,9 @@ struct V830Exec {
     // The decoded instruction at pc when the interpreter's cache has none
     // (or its bytes changed); null after a fetch bus error.
     V830Decoded* fetchSlow(uint32_t pc);
+    // Code runs from pc: the trace reads its words back from memory later,
+    // so stores over them keep the words they replace.
+    void markRan(uint32_t pc, unsigned length);
 
     // --- exceptions -----------------------------------------------------------
     // Enters the handler of an exception raised by the instruction at curPc.

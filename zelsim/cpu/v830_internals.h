@@ -23,9 +23,12 @@ public:
     static constexpr uint32_t kPageMask = kPageSize - 1;
 
     struct Page {
-        uint8_t* read = nullptr;   // page start on the host, null = go through the bus
-        uint8_t* write = nullptr;  // null = stores go through the bus
+        uint8_t* read = nullptr;     // page start on the host, null = go through the bus
+        uint8_t* write = nullptr;    // null = stores go through the bus (or the guard)
+        uint8_t* guarded = nullptr;  // a writable page that holds code: stores look first
+        uint64_t ran = 0;            // the page's 64-byte blocks that held executed code
     };
+    static constexpr uint32_t kBlockBits = 6;
 
     // Host pointer of the byte at address, or null.
     uint8_t* readPtr(uint32_t address) const {
@@ -40,6 +43,29 @@ public:
         uint8_t* base = chunk[(address >> kPageBits) & 1023].write;
         return base ? base + (address & kPageMask) : nullptr;
     }
+    // Host pointer of a byte in a writable page that holds code, or null.
+    uint8_t* guardedPtr(uint32_t address) const {
+        const Page* chunk = chunks_[address >> 22].get();
+        if (!chunk) return nullptr;
+        uint8_t* base = chunk[(address >> kPageBits) & 1023].guarded;
+        return base ? base + (address & kPageMask) : nullptr;
+    }
+    // Whether code ran from the 64-byte block holding address.
+    bool ran(uint32_t address) const {
+        const Page* chunk = chunks_[address >> 22].get();
+        return chunk && (chunk[(address >> kPageBits) & 1023].ran >> ((address >> kBlockBits) & 63)) & 1;
+    }
+    // Code runs from the block holding address: stores into its page take
+    // the guarded path from now on, so that the trace can keep the words
+    // they replace.
+    void markRan(uint32_t address) {
+        Page& p = slot(address);
+        p.ran |= uint64_t{1} << ((address >> kBlockBits) & 63);
+        if (p.write) {
+            p.guarded = p.write;
+            p.write = nullptr;
+        }
+    }
     // Host start of the page holding address (fetch page cache).
     uint8_t* pageRead(uint32_t address) const {
         const Page* chunk = chunks_[address >> 22].get();
@@ -51,6 +77,7 @@ public:
         uint64_t page = (uint64_t{base} + kPageMask) & ~uint64_t{kPageMask};
         for (; page + kPageSize <= end; page += kPageSize) {
             Page& p = slot(static_cast<uint32_t>(page));
+            p = Page{};
             p.read = host + (page - base);
             p.write = writable ? p.read : nullptr;
         }

@@ -20,6 +20,7 @@ void V830TraceRecorder::allocate(uint32_t frames) {
 
 void V830TraceRecorder::clear() {
     n = 0;
+    codeWords_.clear();
     ++epoch_;
     on = false;
     full = triggered = delayEnded = false;
@@ -80,10 +81,10 @@ void V830TraceRecorder::mark(uint32_t code, uint32_t a, uint32_t b, uint32_t c) 
     if (put2(a, b, c, kMarker | code << kCodeShift)) slotsFull();
 }
 
-void V830TraceRecorder::trigger() {
+void V830TraceRecorder::trigger(uint32_t pc) {
     if (!on || triggered) return;
     triggered = true;
-    mark(kMarkTrigger, 0);
+    mark(kMarkTrigger, 0, 0, pc);
     if (delayArmed) {
         delayEndAt_ = framesSoFar() + 1 + delay;
         rearm();
@@ -137,6 +138,20 @@ bool V830TraceRecorder::limitReached(uint32_t pc, uint64_t cycle) {
     // their pcs and cycle counts when older slots give way.
     if (wasOn && !on) markState(kMarkEnd, cycle, pc);
     return stopRun;
+}
+
+}  // namespace zelsim
+
+namespace zelsim {
+
+void V830TraceRecorder::keepCodeWord(uint32_t address, uint32_t old) {
+    if (codeWords_.size() >= pruneAt_) {
+        // Words kept before the oldest slot still held concern no entry.
+        const uint64_t oldest = n > size() ? n - size() : 0;
+        std::erase_if(codeWords_, [oldest](const CodeWord& w) { return w.at < oldest; });
+        pruneAt_ = std::max<size_t>(1024, 2 * codeWords_.size());
+    }
+    codeWords_.push_back({n, address, old});
 }
 
 }  // namespace zelsim

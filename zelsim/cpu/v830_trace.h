@@ -1,18 +1,26 @@
-// The CPU's trace recorder: while it is on, the interpreter writes each
-// executed instruction (and each kept data access) into a ring of 8-byte
-// slots in host memory, without calling out. Everything a trace frame shows
-// later (status, disassembly, data, time) is derived from the ring when the
-// trace is read, so that recording costs a store or two per instruction.
+// The CPU's trace recorder: while it is on, the interpreter writes an entry
+// into a ring of 8-byte slots in host memory, without calling out, wherever
+// the flow of execution leaves its sequence (a taken branch, a jump, an
+// exception, an interrupt) and for each kept data access. Everything a trace
+// frame shows later (status, disassembly, data, time) is derived from the
+// ring when the trace is read, so that recording costs nothing for an
+// instruction that goes on to the next one in memory.
 //
-// An instruction that goes on to the next one in memory takes one slot: its
-// instruction word and flow, no pc and no cycle count. Those are rebuilt when
-// the trace is read: the cycle counter advances by one for each instruction
-// (and each unfinished pass of a bit-string instruction), and the pc of such
-// an instruction is the one before the next pc. Every other entry takes two
-// slots, its data first and its kind last, so that the ring can be read from
-// its newest slot backwards even after older slots gave way. Markers carry
-// the pc and full cycle count wherever a stretch of recorded execution starts
-// or ends, which anchors the rebuild.
+// Such an instruction takes no slot at all: the reader rebuilds the
+// instructions between two entries by walking the code from where the
+// earlier one left the flow to the pc the later one names, reading their
+// words back from memory. Every entry therefore names a pc: an instruction
+// entry its own, an access, a pass or a marker the instruction whose frame
+// it belongs to. Code that ran may be written over afterwards (by the
+// program, the probe or a load): the words it held are kept first (see
+// keepCodeWord), so the reader sees the words that ran.
+//
+// Every entry but a pass takes two slots, its data first and its kind last,
+// so that the ring can be read from its newest slot backwards even after
+// older slots gave way. Markers carry the pc and full cycle count wherever a
+// stretch of recorded execution starts or ends, which anchors the rebuild of
+// pcs and cycle counts (one cycle for each instruction and each unfinished
+// pass of a bit-string instruction).
 //
 // The board steers recording between runs (start, pause, markers) and from
 // its callbacks during a run (V830Observer::watchedPc for start, trigger and
@@ -21,6 +29,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "../zero_pages.h"
 
@@ -51,15 +60,16 @@ namespace v830trace {
 
 // Kinds, in the kind slot's high word. The words each kind holds are named
 // a and b (its data slot) and c (its kind slot's low word).
-constexpr uint32_t kInstruction = 0;  // bits 3-6 V830Flow, bit 7 a 32-bit instruction. Sequential
-                                      // flow: one slot, c = the instruction word. Other flows:
-                                      // a = pc, b = the instruction word, c = the next pc.
+constexpr uint32_t kInstruction = 0;  // an instruction that left the sequence: bits 3-6 V830Flow,
+                                      // bit 7 a 32-bit instruction; a = pc, b = the instruction
+                                      // word, c = the next pc
 constexpr uint32_t kAccess = 1;       // bits 3-4 size code (0 8-bit, 1 16-bit, 2 32-bit),
                                       // bit 5 write, bit 6 I/O, bits 8-15 index in the frame;
-                                      // a = address or port, b = value
+                                      // a = address or port, b = value, c = the instruction's pc
 constexpr uint32_t kInterrupt = 2;    // a = the interrupted pc, b = the handler
 constexpr uint32_t kMarker = 3;       // bits 8-15 the marker code, a, b and c its data
-constexpr uint32_t kPass = 4;         // one slot: an unfinished pass of a bit-string instruction
+constexpr uint32_t kPass = 4;         // one slot: an unfinished pass of the bit-string
+                                      // instruction at the pc in its low word
 constexpr uint32_t kKindMask = 7;
 
 constexpr uint32_t kFlowShift = 3;
@@ -70,27 +80,23 @@ constexpr uint32_t kIo = 1u << 6;
 constexpr uint32_t kIndexShift = 8;
 constexpr uint32_t kCodeShift = 8;
 
-// Marker codes. Markers and accesses belong to the frame of the next
-// instruction entry. The markers that carry a state have a, b = the full
-// cycle count and c = the pc there.
-constexpr uint32_t kMarkStart = 1;     // a fresh recording starts at the state
-constexpr uint32_t kMarkGap = 2;       // recording resumed after a pause at the state
-constexpr uint32_t kMarkTrigger = 3;   // the next frame is the trigger frame
-constexpr uint32_t kMarkOverflow = 4;  // the frame made more accesses than a frame keeps
-constexpr uint32_t kMarkInputs = 5;    // the external inputs are now a (bits 0-3)
-constexpr uint32_t kMarkPause = 6;     // recording paused at the state
-constexpr uint32_t kMarkEnd = 7;       // the instructions before ended at the state
-constexpr uint32_t kMarkResume = 8;    // the instructions after start at the state
+// Marker codes. The markers that carry a state have a, b = the full cycle
+// count and c = the pc there; the others have c = the pc of the instruction
+// whose frame they belong to.
+constexpr uint32_t kMarkStart = 1;      // a fresh recording starts at the state
+constexpr uint32_t kMarkGap = 2;        // recording resumed after a pause at the state
+constexpr uint32_t kMarkTrigger = 3;    // the frame is the trigger frame
+constexpr uint32_t kMarkOverflow = 4;   // the frame made more accesses than a frame keeps
+constexpr uint32_t kMarkInputs = 5;     // the external inputs are now a (bits 0-3)
+constexpr uint32_t kMarkPause = 6;      // recording paused at the state
+constexpr uint32_t kMarkEnd = 7;        // the instructions before ended at the state
+constexpr uint32_t kMarkResume = 8;     // the instructions after start at the state
+constexpr uint32_t kMarkCodeWrite = 9;  // the instruction wrote over code that ran
 
 inline uint32_t kindOf(uint32_t hi) { return hi & kKindMask; }
 inline uint32_t markerCode(uint32_t hi) { return (hi >> kCodeShift) & 0xFF; }
 // Slots an entry takes, from its kind slot.
-inline unsigned slotsOf(uint32_t hi) {
-    const uint32_t kind = kindOf(hi);
-    if (kind == kPass) return 1;
-    if (kind == kInstruction && (hi & 15u << kFlowShift) == 0) return 1;  // V830Flow::Sequential
-    return 2;
-}
+inline unsigned slotsOf(uint32_t hi) { return kindOf(hi) == kPass ? 1 : 2; }
 
 }  // namespace v830trace
 
@@ -145,11 +151,13 @@ public:
         if (!on) return;
         lastPc = pc;
         lastCycle = cycle;
+        ++runs_;  // the instructions since the last entry are frames now
     }
-    // The trigger: the next frame is the trigger frame, and with a delay
-    // armed recording ends `delay` frames after it (the run stops then).
-    // Only the first trigger of a recording counts.
-    void trigger();
+    // The trigger: the frame of the instruction at `pc` (in flight or next)
+    // is the trigger frame, and with a delay armed recording ends `delay`
+    // frames after it (the run stops then). Only the first trigger of a
+    // recording counts.
+    void trigger(uint32_t pc);
     // The frame about to be recorded is the last one (the end address).
     void endAfterNextFrame();
 
@@ -157,20 +165,32 @@ public:
     // with that number (held while it is among the newest size()).
     uint64_t written() const { return n; }
     const V830TraceSlot& slot(uint64_t number) const { return ring[number & mask]; }
-    // Changes whenever a slot is written or the ring is emptied.
-    uint64_t generation() const { return n + (epoch_ << 40); }
+    // Changes whenever a slot is written, a recording run ends or the ring
+    // is emptied.
+    uint64_t generation() const { return n + ((epoch_ + runs_) << 40); }
     // Where the last run that recorded left the CPU (the pc next and the
     // full cycle count), and the count at which the recording started.
     uint32_t lastPc = 0;
     uint64_t lastCycle = 0;
     uint64_t startCycle = 0;
 
-    // Called by the interpreter when the slots reached slotLimit or
-    // framesLeft reached 0 after an instruction that left `pc` next at
+    // Called by the interpreter when framesLeft reached 0 with `pc` next at
     // `cycle`. true = the run stops (the delay ran out).
     bool limitReached(uint32_t pc, uint64_t cycle);
-    // The same when slotLimit was reached by any other entry.
+    // Called when an entry reached slotLimit.
     void slotsFull();
+
+    // The word at `address` (a multiple of 4) held code that ran and is
+    // about to change: the instructions recorded before now read `old`.
+    void keepCodeWord(uint32_t address, uint32_t old);
+    struct CodeWord {
+        uint64_t at;  // written() when the word changed
+        uint32_t address;
+        uint32_t old;
+    };
+    // In the order they changed; none older than the ring's oldest slot
+    // needs to stay.
+    const std::vector<CodeWord>& codeWords() const { return codeWords_; }
 
     // Writes of the entries (see the kinds above); true = the slots reached
     // slotLimit, and slotsFull() is due. The fields are read and written
@@ -212,7 +232,8 @@ public:
     uint32_t mask = 0;
     uint64_t n = 0;                   // slots written since the ring was emptied
     uint64_t slotLimit = kNoLimit;    // slots at which slotsFull() is due
-    uint64_t framesLeft = kNoLimit;   // frames until limitReached()
+    uint64_t framesLeft = kNoLimit;   // frames until limitReached(); the interpreter counts
+                                      // them off in bulk (see V830Exec::syncFrames)
 
 private:
     uint64_t framesSoFar() const { return framesBase_ + (countdown_ - framesLeft); }
@@ -221,10 +242,13 @@ private:
     void markState(uint32_t code, uint64_t cycle, uint32_t pc);
     bool room(unsigned count) const { return slotLimit == kNoLimit || n + count <= slotLimit + 1; }
 
+    std::vector<CodeWord> codeWords_;
+    size_t pruneAt_ = 1024;
     ZeroPages storage_;
     uint32_t frameCapacity_ = 0;
     bool stopWhenFull_ = false;
     uint64_t epoch_ = 0;      // fresh recordings
+    uint64_t runs_ = 0;       // recording runs that ended
     uint64_t framesBase_ = 0; // frames recorded when the countdown was armed
     uint64_t countdown_ = kNoLimit;
     uint64_t capacityAt_ = kNoLimit;
