@@ -157,15 +157,9 @@ TEST(ZelTraceTail, ASmallMemoryShowsTheNewestFramesOfTheWholeRecording) {
                 const auto& got = tail[i];
                 ASSERT_EQ(got.size(), want.size()) << s.name << ", " << capacity << " frames, frame " << i;
                 for (size_t k = 0; k < got.size(); ++k) {
-                    const std::string where = std::string(s.name) + ", " + std::to_string(capacity) +
-                                              " frames, frame " + std::to_string(i) + " record " +
-                                              std::to_string(k);
-                    EXPECT_EQ(got[k].address, want[k].address) << where;
-                    EXPECT_EQ(got[k].status, want[k].status) << where;
-                    EXPECT_EQ(got[k].data, want[k].data) << where;
-                    EXPECT_EQ(got[k].addr_kind, want[k].addr_kind) << where;
-                    EXPECT_EQ(got[k].same, want[k].same) << where;
-                    EXPECT_EQ(got[k].time, want[k].time) << where;
+                    ExpectSameRecord(got[k], want[k],
+                                     std::string(s.name) + ", " + std::to_string(capacity) + " frames, frame " +
+                                         std::to_string(i) + " record " + std::to_string(k));
                 }
             }
         }

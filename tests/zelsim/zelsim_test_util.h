@@ -127,6 +127,21 @@ inline Record ParseRecord(const uint8_t* rec) {
     return r;
 }
 
+// Two records show the same, whatever their frame numbers.
+inline void ExpectSameRecord(const Record& got, const Record& want, const std::string& where) {
+    EXPECT_EQ(got.address, want.address) << where;
+    EXPECT_EQ(got.data, want.data) << where;
+    EXPECT_EQ(got.status, want.status) << where;
+    EXPECT_EQ(got.addr_kind, want.addr_kind) << where;
+    EXPECT_EQ(got.data_kind, want.data_kind) << where;
+    EXPECT_EQ(got.access, want.access) << where;
+    EXPECT_EQ(got.flags, want.flags) << where;
+    EXPECT_EQ(got.inputs, want.inputs) << where;
+    EXPECT_EQ(got.same, want.same) << where;
+    EXPECT_EQ(got.raw, want.raw) << where;
+    EXPECT_EQ(got.time, want.time) << where;
+}
+
 inline std::vector<Record> ReadAll(Probe& p) {
     std::vector<Record> out;
     uint8_t rec[ZEL_TREC_SIZE];
