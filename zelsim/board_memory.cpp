@@ -36,7 +36,13 @@ BoardMemory::BoardMemory() {
     for (int i = 0; i < 8; ++i) zel_put16(rom_records_[i].data(), ZEL_ROM_AREA, static_cast<uint16_t>(i + 1));
 }
 
+// What the CPU sees in a region's range may change with the layout.
+void BoardMemory::NoteRegion(const Region* r) {
+    if (r != nullptr) NoteWrite(r->start, static_cast<uint32_t>(std::min<uint64_t>(r->size, 0xFFFFFFFFu)));
+}
+
 void BoardMemory::ClearRam() {
+    for (const auto& r : ram_) NoteRegion(r.get());
     ram_.clear();
     Rebuild();
 }
@@ -59,6 +65,10 @@ void BoardMemory::SetRomArea(int area, const RomRecord& record) {
     uint32_t length = zel_get32(rec.data(), ZEL_ROM_LENGTH);
     bool write_enable = (zel_get16(rec.data(), ZEL_ROM_WIDTH) & ZEL_ROM_WRITE_ENABLE) != 0;
     std::unique_ptr<Region>& slot = rom_[area - 1];
+    if (!(slot && slot->start == start && slot->size == length)) {
+        NoteRegion(slot.get());
+        if (length != 0) NoteWrite(start, static_cast<uint32_t>(std::min<uint64_t>(length, 0x100000000ull - start)));
+    }
     if (length == 0) {
         slot.reset();
     } else if (slot && slot->start == start && slot->size == length) {
@@ -89,6 +99,8 @@ void BoardMemory::SetRomArea(int area, uint32_t start, uint32_t length, bool wri
 }
 
 void BoardMemory::SetFlashAreas(std::vector<FlashArea> areas) {
+    for (const auto& r : flash_regions_) NoteRegion(r.get());
+    for (const auto& a : areas) NoteWrite(a.start, a.size);
     std::vector<std::unique_ptr<Region>> regions;
     for (size_t i = 0; i < areas.size(); ++i) {
         auto r = std::make_unique<Region>();

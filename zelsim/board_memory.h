@@ -102,6 +102,7 @@ public:
     }
 
 private:
+    void NoteRegion(const Region* r);
     Region* FindSlow(uint32_t address);
     void Rebuild();
     uint64_t RunIn(const Region& r, uint32_t a, uint64_t left) const;

@@ -1,7 +1,6 @@
 #include "v830_cpu.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "v830_exec.h"
 #include "v830_internals.h"
@@ -152,22 +151,22 @@ V830Cpu::RunResult V830Cpu::run(uint64_t budget, bool skipBreakpointAtStart) {
 
 V830Cpu::RunResult V830Cpu::step() { return execute(1, false, true, true); }
 
-bool V830Cpu::codeHalfword(uint32_t address, uint16_t& value) const {
-    if (const uint8_t* p = in_->pages.readPtr(address)) {
-        std::memcpy(&value, p, 2);
-        return true;
-    }
-    return bus_->fetch16(address, value);
-}
+// Through the bus, not the direct map: between runs the board's layout may
+// have changed since the memory was mapped.
+bool V830Cpu::codeHalfword(uint32_t address, uint16_t& value) const { return bus_->fetch16(address, value); }
 
 void V830Cpu::keepCodeWords(uint32_t address, uint32_t count) {
     if (trace_.written() == 0 || count == 0) return;
-    constexpr uint64_t kBlock = uint64_t{1} << V830PageMap::kBlockBits;
+    constexpr uint64_t kPage = V830PageMap::kPageSize;
+    constexpr unsigned kBlockBits = V830PageMap::kBlockBits;
     const uint64_t end = uint64_t{address} + count;
-    for (uint64_t block = address & ~(kBlock - 1); block < end; block += kBlock) {
-        if (!in_->pages.ran(static_cast<uint32_t>(block))) continue;
-        const uint64_t last = std::min(end, block + kBlock);
-        for (uint64_t w = std::max<uint64_t>(block, address & ~uint64_t{3}); w < last; w += 4) {
+    for (uint64_t page = address & ~(kPage - 1); page < end; page += kPage) {
+        const uint64_t blocks = in_->pages.ranBlocks(static_cast<uint32_t>(page));
+        if (blocks == 0) continue;
+        const uint64_t from = std::max<uint64_t>(page, address & ~uint64_t{3});
+        const uint64_t to = std::min(end, page + kPage);
+        for (uint64_t w = from; w < to; w += 4) {
+            if (!((blocks >> ((w >> kBlockBits) & 63)) & 1)) continue;
             uint16_t lo = 0, hi = 0;
             const auto at = static_cast<uint32_t>(w);
             if (!codeHalfword(at, lo) || !codeHalfword(at + 2, hi)) continue;

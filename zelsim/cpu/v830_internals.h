@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "v830_decode.h"
@@ -26,7 +27,6 @@ public:
         uint8_t* read = nullptr;     // page start on the host, null = go through the bus
         uint8_t* write = nullptr;    // null = stores go through the bus (or the guard)
         uint8_t* guarded = nullptr;  // a writable page that holds code: stores look first
-        uint64_t ran = 0;            // the page's 64-byte blocks that held executed code
     };
     static constexpr uint32_t kBlockBits = 6;
 
@@ -50,21 +50,21 @@ public:
         uint8_t* base = chunk[(address >> kPageBits) & 1023].guarded;
         return base ? base + (address & kPageMask) : nullptr;
     }
-    // Whether code ran from the 64-byte block holding address.
-    bool ran(uint32_t address) const {
-        const Page* chunk = chunks_[address >> 22].get();
-        return chunk && (chunk[(address >> kPageBits) & 1023].ran >> ((address >> kBlockBits) & 63)) & 1;
+    // Whether code ran from the 64-byte block holding address. The marks
+    // outlive mappings: the board maps its memory again whenever its
+    // layout changes, and the code that ran is still in the trace.
+    bool ran(uint32_t address) const { return (ranBlocks(address) >> ((address >> kBlockBits) & 63)) & 1; }
+    // The blocks of the page holding address that held code, bit n = block n.
+    uint64_t ranBlocks(uint32_t address) const {
+        const auto it = ran_.find(address >> kPageBits);
+        return it == ran_.end() ? 0 : it->second;
     }
     // Code runs from the block holding address: stores into its page take
     // the guarded path from now on, so that the trace can keep the words
     // they replace.
     void markRan(uint32_t address) {
-        Page& p = slot(address);
-        p.ran |= uint64_t{1} << ((address >> kBlockBits) & 63);
-        if (p.write) {
-            p.guarded = p.write;
-            p.write = nullptr;
-        }
+        ran_[address >> kPageBits] |= uint64_t{1} << ((address >> kBlockBits) & 63);
+        guard(slot(address));
     }
     // Host start of the page holding address (fetch page cache).
     uint8_t* pageRead(uint32_t address) const {
@@ -80,6 +80,7 @@ public:
             p = Page{};
             p.read = host + (page - base);
             p.write = writable ? p.read : nullptr;
+            if (ran_.count(static_cast<uint32_t>(page >> kPageBits))) guard(p);
         }
     }
     // Unmaps every page that overlaps the range, also partly.
@@ -96,12 +97,18 @@ public:
     }
 
 private:
+    static void guard(Page& p) {
+        if (!p.write) return;
+        p.guarded = p.write;
+        p.write = nullptr;
+    }
     Page& slot(uint32_t address) {
         auto& chunk = chunks_[address >> 22];
         if (!chunk) chunk = std::make_unique<Page[]>(1024);
         return chunk[(address >> kPageBits) & 1023];
     }
     std::array<std::unique_ptr<Page[]>, 1024> chunks_;
+    std::unordered_map<uint32_t, uint64_t> ran_;  // page number -> blocks that held code
 };
 
 // Direct-mapped cache of decoded instructions, indexed by halfword address.
