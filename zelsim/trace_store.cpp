@@ -73,6 +73,20 @@ uint16_t AccessAddressKind(uint32_t address, bool io) {
 // The longest stretch of code walked between two entries.
 constexpr uint32_t kMaxStretch = 1u << 24;
 
+// The pc an entry names (the instruction its frame belongs to) and the pc
+// at which the flow goes on after it.
+template <typename Entry>
+bool EntryPcs(const Entry& e, uint32_t& at, uint32_t& then) {
+    switch (kindOf(e.kind)) {
+    case kInstruction: at = e.a; then = e.c; return true;
+    case kInterrupt: at = e.a; then = e.b; return true;
+    case kAccess:
+    case kPass:
+    case kMarker: at = then = e.c; return true;
+    default: return false;
+    }
+}
+
 }  // namespace
 
 // The words of the code that ran, as they were when it ran: memory as it is
@@ -97,11 +111,39 @@ public:
                 }
             }
         }
-        return cpu_.codeHalfword(address, value);
+        return Current(address, value);
     }
 
 private:
+    // Memory as it is now, a page at a time: the walk reads the same few
+    // pages over and over.
+    bool Current(uint32_t address, uint16_t& value) const {
+        const uint32_t page = address >> kPageBits;
+        if (page != lastPage_ || last_ == nullptr) {
+            auto [it, fresh] = pages_.try_emplace(page);
+            if (fresh) {
+                it->second.resize(kPageSize / 2);
+                for (uint32_t h = 0; h < kPageSize / 2; ++h) {
+                    uint16_t word = 0;
+                    it->second[h] = cpu_.codeHalfword((page << kPageBits) + 2 * h, word) ? word : kUnread;
+                }
+            }
+            lastPage_ = page;
+            last_ = &it->second;
+        }
+        const uint32_t word = (*last_)[(address & (kPageSize - 1)) / 2];
+        if (word == kUnread) return false;
+        value = static_cast<uint16_t>(word);
+        return true;
+    }
+    static constexpr unsigned kPageBits = 12;
+    static constexpr uint32_t kPageSize = 1u << kPageBits;
+    static constexpr uint32_t kUnread = 0x10000;
+
     const V830Cpu& cpu_;
+    mutable std::unordered_map<uint32_t, std::vector<uint32_t>> pages_;
+    mutable uint32_t lastPage_ = 0;
+    mutable const std::vector<uint32_t>* last_ = nullptr;
     std::unordered_map<uint32_t, std::vector<std::pair<uint64_t, uint32_t>>> kept_;
 };
 
@@ -138,9 +180,15 @@ uint32_t TraceStore::Count() {
 std::vector<TraceStore::Entry> TraceStore::Decode() const {
     const uint64_t n = rec_.written();
     const uint64_t oldest = n > rec_.size() ? n - rec_.size() : 0;
+    // The entries hold far more frames than the trace memory keeps when
+    // most instructions went on in sequence: only the newest entries whose
+    // stretches surely hold the frames kept are read. An instruction is at
+    // most 4 bytes long, which bounds the frames of a stretch from below.
+    const uint64_t wanted = uint64_t{rec_.frameCapacity()} + 16;
+    uint64_t frames = 0;
+    uint32_t later = rec_.lastPc;  // the pc the newer entry names
     std::vector<Entry> held;
-    held.reserve(static_cast<size_t>(n - oldest));
-    for (uint64_t i = n; i > oldest;) {
+    for (uint64_t i = n; i > oldest && frames < wanted;) {
         const V830TraceSlot& k = rec_.slot(i - 1);
         const unsigned taken = slotsOf(k.hi);
         if (i - oldest < taken) break;
@@ -156,6 +204,12 @@ std::vector<TraceStore::Entry> TraceStore::Decode() const {
         i -= taken;
         e.at = i;
         held.push_back(e);
+        uint32_t at = 0, then = 0;
+        if (EntryPcs(e, at, then)) {
+            if (later - then < kMaxStretch) frames += (later - then) / 4;
+            if (kindOf(e.kind) == kInstruction) ++frames;
+            later = at;
+        }
     }
     std::reverse(held.begin(), held.end());
 
@@ -166,7 +220,7 @@ std::vector<TraceStore::Entry> TraceStore::Decode() const {
 
     const CodeWords code(cpu_, rec_.codeWords());
     std::vector<Entry> out;
-    out.reserve(held.size() * 2);
+    out.reserve(static_cast<size_t>(wanted) * 2 + held.size());
     bool known = false;     // pc is where the flow goes on
     bool anchored = false;  // cycle counts are true counts, not from 0 at the oldest instruction
     uint32_t pc = 0;

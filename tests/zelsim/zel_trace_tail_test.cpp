@@ -206,5 +206,48 @@ TEST(ZelTraceTail, FramesFollowTheCpuAcrossMovesAndPauses) {
     }
 }
 
+// Instructions that go on in sequence leave nothing in the trace memory of
+// their own, yet each is a frame as soon as it ran: a step shows at once,
+// and a loop that ran far longer than the memory holds shows exactly its
+// newest frames, with their true time tags.
+TEST(ZelTraceTail, EveryInstructionThatRanIsAFrameAtOnce) {
+    {
+        Probe p;
+        std::string error;
+        ASSERT_TRUE(p.sim.loadBoardText("unit 2\nclock 10000000\n", "", error));
+        Load(p, Straight(6, "HALT"));
+        ASSERT_EQ(ZelTrace(p.h, 1), ZEL_OK);
+        for (uint32_t step = 1; step <= 4; ++step) {
+            ASSERT_EQ(ZelStep(p.h), ZEL_OK);
+            ASSERT_EQ(Open(p, 1, ZEL_TS_ABSOLUTE), ZEL_OK);
+            const auto records = ReadAll(p);
+            ASSERT_EQ(records.size(), step) << "after step " << step;
+            EXPECT_EQ(records.back().address, 0x1000u + 2 * (step - 1));
+            EXPECT_EQ(records.back().time, p.sim.cpu().cycles());
+        }
+    }
+    {
+        Probe p;
+        const Scenario loop{"a counting loop", [](Probe& q) {
+                                Load(q, {"MOVEA 300,r0,r11", "MOV 0,r10",
+                                         // loop at 1006
+                                         "ADD 1,r10", "ADD 0,r12", "ADD 0,r13", "CMP r11,r10", "BNZ 1006", "HALT"});
+                                ASSERT_EQ(ZelTrace(q.h, 1), ZEL_OK);
+                                RunToHalt(q);
+                            }};
+        const auto frames = Frames(p, 1000, loop);
+        ASSERT_EQ(frames.size(), 1000u);
+        EXPECT_EQ(frames.back().front().address, 0x1010u) << "the HALT";
+        EXPECT_EQ(frames.back().front().time, p.sim.cpu().cycles());
+        for (size_t i = 1; i < frames.size(); ++i) {
+            const Record& before = frames[i - 1].front();
+            const Record& r = frames[i].front();
+            const bool loopsBack = before.address == 0x100E && i + 1 < frames.size();
+            EXPECT_EQ(r.address, loopsBack ? 0x1006u : before.address + 2) << "frame " << i;
+            EXPECT_EQ(r.time, before.time + 1) << "frame " << i;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zelsim::test
