@@ -187,6 +187,7 @@ std::vector<TraceStore::Entry> TraceStore::Decode() const {
     const uint64_t wanted = uint64_t{rec_.frameCapacity()} + 16;
     uint64_t frames = 0;
     uint32_t later = rec_.lastPc;  // the pc the newer entry names
+    uint64_t repeats = 0;  // of the instruction entry read next
     std::vector<Entry> held;
     for (uint64_t i = n; i > oldest && frames < wanted;) {
         const V830TraceSlot& k = rec_.slot(i - 1);
@@ -204,12 +205,17 @@ std::vector<TraceStore::Entry> TraceStore::Decode() const {
         i -= taken;
         e.at = i;
         held.push_back(e);
+        if (kindOf(e.kind) == kRepeat) {
+            repeats = e.c;
+            continue;
+        }
         uint32_t at = 0, then = 0;
         if (EntryPcs(e, at, then)) {
             if (later - then < kMaxStretch) frames += (later - then) / 4;
-            if (kindOf(e.kind) == kInstruction) ++frames;
+            if (kindOf(e.kind) == kInstruction) frames += 1 + repeats * ((at - then < kMaxStretch ? (at - then) / 4 : 0) + 1);
             later = at;
         }
+        repeats = 0;
     }
     std::reverse(held.begin(), held.end());
 
@@ -260,8 +266,40 @@ std::vector<TraceStore::Entry> TraceStore::Decode() const {
         pc = to;
     };
 
+    // The last instruction entry, which a repeat entry runs again.
+    const Entry* looped = nullptr;
+    // Rounds of a loop: the stretch up to the looped entry, then the entry.
+    auto repeat = [&](uint64_t rounds, uint64_t at) {
+        if (looped == nullptr || !known) return;
+        const Entry loop = *looped;
+        // Only the newest rounds can be among the frames kept: the older
+        // ones only move the cycle count on.
+        const size_t before = out.size();
+        walkTo(loop.a, at);
+        const uint64_t perRound = out.size() - before + 1;
+        out.resize(before);
+        cycle -= perRound - 1;
+        pc = loop.c;
+        const uint64_t needed = wanted / perRound + 2;
+        if (rounds > needed) {
+            cycle += (rounds - needed) * perRound;
+            rounds = needed;
+        }
+        for (uint64_t r = 0; r < rounds; ++r) {
+            walkTo(loop.a, at);
+            Entry again = loop;
+            again.cycle = ++cycle;
+            again.at = at;
+            out.push_back(again);
+            pc = loop.c;
+        }
+    };
+
     for (Entry& e : held) {
         switch (kindOf(e.kind)) {
+        case kRepeat:
+            repeat(e.c, e.at);
+            continue;
         case kMarker: {
             const uint32_t marker = markerCode(e.kind);
             if (startsStretch(marker)) {
@@ -283,7 +321,9 @@ std::vector<TraceStore::Entry> TraceStore::Decode() const {
             e.cycle = ++cycle;
             pc = e.c;
             known = true;
-            break;
+            out.push_back(e);
+            looped = &e;
+            continue;
         case kAccess: walkTo(e.c, e.at); break;
         case kPass:
             walkTo(e.c, e.at);

@@ -150,6 +150,15 @@ struct V830Exec {
         V830TraceRecorder& t = c.trace_;
         if (!t.on) return;
         keptPc = 1;
+        // The same entry again with nothing recorded since: a loop round.
+        if (pc == t.repeatPc && next == t.repeatNext && t.n == t.repeatAt && t.repeats != ~0u) {
+            ++t.repeats;
+            return;
+        }
+        if (t.repeats != 0) {
+            t.flushRepeats();
+            if (!t.on) return;  // that filled the ring
+        }
         // The recorder's fields are read and written before the slots,
         // which the compiler must assume may overwrite anything.
         const uint64_t n = t.n;
@@ -157,6 +166,9 @@ struct V830Exec {
         const uint32_t kind = v830trace::kInstruction | static_cast<uint32_t>(flow) << v830trace::kFlowShift |
                               (d->length == 4 ? v830trace::kLong : 0);
         t.n = n + 2;
+        t.repeatPc = pc;
+        t.repeatNext = next;
+        t.repeatAt = n + 2;
         storeSlot(&ring[n & mask], pc, d->raw);
         storeSlot(&ring[(n + 1) & mask], next, kind);
         if (n + 2 >= limit) [[unlikely]] t.slotsFull();

@@ -20,6 +20,8 @@ void V830TraceRecorder::allocate(uint32_t frames) {
 
 void V830TraceRecorder::clear() {
     n = 0;
+    repeats = 0;
+    repeatAt = ~uint64_t{0};
     codeWords_.clear();
     ++epoch_;
     on = false;
@@ -143,6 +145,12 @@ bool V830TraceRecorder::limitReached(uint32_t pc, uint64_t cycle) {
 }  // namespace zelsim
 
 namespace zelsim {
+
+void V830TraceRecorder::flushRepeats() {
+    const uint32_t count = repeats;
+    repeats = 0;
+    if (put1(count, kRepeat)) slotsFull();
+}
 
 void V830TraceRecorder::keepCodeWord(uint32_t address, uint32_t old) {
     if (codeWords_.size() >= pruneAt_) {

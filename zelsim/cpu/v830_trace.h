@@ -70,6 +70,9 @@ constexpr uint32_t kInterrupt = 2;    // a = the interrupted pc, b = the handler
 constexpr uint32_t kMarker = 3;       // bits 8-15 the marker code, a, b and c its data
 constexpr uint32_t kPass = 4;         // one slot: an unfinished pass of the bit-string
                                       // instruction at the pc in its low word
+constexpr uint32_t kRepeat = 5;       // one slot: the instruction entry before it and the
+                                      // stretch leading to it ran again as many times as
+                                      // its low word says (a loop without other entries)
 constexpr uint32_t kKindMask = 7;
 
 constexpr uint32_t kFlowShift = 3;
@@ -96,7 +99,7 @@ constexpr uint32_t kMarkCodeWrite = 9;  // the instruction wrote over code that 
 inline uint32_t kindOf(uint32_t hi) { return hi & kKindMask; }
 inline uint32_t markerCode(uint32_t hi) { return (hi >> kCodeShift) & 0xFF; }
 // Slots an entry takes, from its kind slot.
-inline unsigned slotsOf(uint32_t hi) { return kindOf(hi) == kPass ? 1 : 2; }
+inline unsigned slotsOf(uint32_t hi) { return kindOf(hi) == kPass || kindOf(hi) == kRepeat ? 1 : 2; }
 
 }  // namespace v830trace
 
@@ -145,6 +148,7 @@ public:
     }
     // A run that records ends with `pc` next at `cycle`.
     void runEnded(uint32_t pc, uint64_t cycle) {
+        if (repeats != 0) flushRepeats();
 #if defined(__x86_64__)
         _mm_sfence();  // the slots written past the cache are seen by any reader
 #endif
@@ -196,12 +200,14 @@ public:
     // slotLimit, and slotsFull() is due. The fields are read and written
     // before the slots, which the compiler must assume may overwrite them.
     bool put1(uint32_t c, uint32_t kind) {
+        if (repeats != 0) [[unlikely]] flushRepeats();
         V830TraceSlot* const at = &ring[n & mask];
         const bool reached = ++n >= slotLimit;
         storeSlot(at, c, kind);
         return reached;
     }
     bool put2(uint32_t a, uint32_t b, uint32_t c, uint32_t kind) {
+        if (repeats != 0) [[unlikely]] flushRepeats();
         V830TraceSlot* const first = &ring[n & mask];
         V830TraceSlot* const second = &ring[(n + 1) & mask];
         n += 2;
@@ -234,6 +240,13 @@ public:
     uint64_t slotLimit = kNoLimit;    // slots at which slotsFull() is due
     uint64_t framesLeft = kNoLimit;   // frames until limitReached(); the interpreter counts
                                       // them off in bulk (see V830Exec::syncFrames)
+    // A loop without other entries repeats its last instruction entry: the
+    // repeats are counted here and written as one entry before the next.
+    uint32_t repeatPc = 1;            // the last instruction entry's pc and next pc
+    uint32_t repeatNext = 0;
+    uint64_t repeatAt = ~uint64_t{0}; // n just after it
+    uint32_t repeats = 0;
+    void flushRepeats();
 
 private:
     uint64_t framesSoFar() const { return framesBase_ + (countdown_ - framesLeft); }
