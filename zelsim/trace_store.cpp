@@ -70,6 +70,10 @@ uint16_t AccessAddressKind(uint32_t address, bool io) {
     return 6;
 }
 
+// Markers at which a stretch of recorded execution starts or ends.
+bool StartsStretch(uint32_t code) { return code == kMarkStart || code == kMarkGap || code == kMarkResume; }
+bool EndsStretch(uint32_t code) { return code == kMarkPause || code == kMarkEnd; }
+
 // The longest stretch of code walked between two entries.
 constexpr uint32_t kMaxStretch = 1u << 24;
 
@@ -187,6 +191,10 @@ std::vector<TraceStore::Entry> TraceStore::Decode() const {
     const uint64_t wanted = uint64_t{rec_.frameCapacity()} + 16;
     uint64_t frames = 0;
     uint32_t later = rec_.lastPc;  // the pc the newer entry names
+    // Whether the flow went on from the entry read next to `later`: not
+    // where the recording ended (for want of room, or at a marker that ends
+    // a stretch), where `later` is no pc the code leads to.
+    bool flows = rec_.on;
     uint64_t repeats = 0;  // of the instruction entry read next
     std::vector<Entry> held;
     for (uint64_t i = n; i > oldest && frames < wanted;) {
@@ -211,18 +219,15 @@ std::vector<TraceStore::Entry> TraceStore::Decode() const {
         }
         uint32_t at = 0, then = 0;
         if (EntryPcs(e, at, then)) {
-            if (later - then < kMaxStretch) frames += (later - then) / 4;
+            if (kindOf(e.kind) == kMarker && EndsStretch(markerCode(e.kind))) flows = false;
+            if (flows && later - then < kMaxStretch) frames += (later - then) / 4;
             if (kindOf(e.kind) == kInstruction) frames += 1 + repeats * ((at - then < kMaxStretch ? (at - then) / 4 : 0) + 1);
             later = at;
+            flows = true;
         }
         repeats = 0;
     }
     std::reverse(held.begin(), held.end());
-
-    auto startsStretch = [](uint32_t code) {
-        return code == kMarkStart || code == kMarkGap || code == kMarkResume;
-    };
-    auto endsStretch = [](uint32_t code) { return code == kMarkPause || code == kMarkEnd; };
 
     const CodeWords code(cpu_, rec_.codeWords());
     std::vector<Entry> out;
@@ -302,12 +307,12 @@ std::vector<TraceStore::Entry> TraceStore::Decode() const {
             continue;
         case kMarker: {
             const uint32_t marker = markerCode(e.kind);
-            if (startsStretch(marker)) {
+            if (StartsStretch(marker)) {
                 if (!anchored) out.clear();  // nothing tells when those ran
                 anchored = known = true;
                 pc = e.c;
                 cycle = e.cycle;
-            } else if (endsStretch(marker)) {
+            } else if (EndsStretch(marker)) {
                 walkTo(e.c, e.at);
                 if (!anchored) anchor(e.cycle);
                 known = false;
@@ -427,9 +432,15 @@ void TraceStore::Index() {
         default: break;
         }
     }
-    // The trace memory keeps the newest frames it has room for.
-    if (frames_.size() > rec_.frameCapacity())
-        frames_.erase(frames_.begin(), frames_.end() - rec_.frameCapacity());
+    // The trace memory keeps the newest frames it has room for, or, when it
+    // stops when full, the oldest: the recorder counts instructions, and the
+    // overflow frames the reader adds take room too.
+    if (frames_.size() > rec_.frameCapacity()) {
+        if (rec_.stopWhenFull())
+            frames_.resize(rec_.frameCapacity());
+        else
+            frames_.erase(frames_.begin(), frames_.end() - rec_.frameCapacity());
+    }
 }
 
 int32_t TraceStore::Open(int32_t frame, unsigned ts_mode) {
