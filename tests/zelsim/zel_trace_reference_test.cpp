@@ -1,6 +1,6 @@
-// The trace memory against a reference: the same program stepped one
-// instruction at a time with the trace off, every instruction, data access
-// and interrupt seen by the CPU's observer. A recorded run of it, polled in
+// The trace memory against a reference: the same program run one cycle at
+// a time with the trace off, every instruction, data access and interrupt
+// seen by the CPU's observer. A recorded run of it, polled in
 // slices of varying size with interrupts raised between them, must show
 // exactly the reference's newest frames (the oldest ones when the trace
 // stops when full, or up to where the trigger's delay or the end address
@@ -11,7 +11,6 @@
 #include <random>
 #include <sstream>
 
-#include "zelsim/cpu/v830_decode.h"
 #include "zelsim_test_util.h"
 
 namespace zelsim::test {
@@ -199,8 +198,8 @@ std::vector<Case> Cases() {
     {
         Case c;
         c.name = "the trigger's delay ends inside a repeated loop";
-        c.code = {"MOVEA 3000,r0,r20", "ADD 1,r10", "trig:", "ADD 1,r11", "top:", "ADD -1,r20", "BNZ @top",
-                  "HALT"};
+        // The trigger address is watched in every round; the first counts.
+        c.code = {"MOVEA 3000,r0,r20", "ADD 1,r10", "top:", "trig:", "ADD -1,r20", "BNZ @top", "HALT"};
         c.interrupts = false;
         c.trigger = "trig";
         c.delay = 2001;
@@ -208,9 +207,23 @@ std::vector<Case> Cases() {
         cases.push_back(c);
     }
     {
+        // Each bit-string move makes more accesses than a frame keeps: its
+        // overflow frame is one of the frames the delay counts.
         Case c;
-        c.name = "the end address inside a repeated loop";
-        c.code = {"MOVEA 3000,r0,r20", "top:", "ADD -1,r20", "CMP 5,r20", "end:", "BNZ @top", "HALT"};
+        c.name = "the trigger's delay over frames with overflow frames";
+        c.code = {"MOVEA 2000,r0,r6", "MOVEA 10,r0,r20", "top:", "MOVEA 2000,r0,r30", "MOV 0,r27",
+                  "MOVEA 2040,r0,r29", "MOV 0,r26", "MOVEA 80,r0,r28", "trig:", "MOVBSU", "ADD -1,r20",
+                  "BNZ @top", "HALT"};
+        c.trigger = "trig";
+        c.delay = 30;
+        c.capacities = {5, 40, 1000};
+        cases.push_back(c);
+    }
+    {
+        Case c;
+        c.name = "the end address in a loop, after an inner loop's rounds";
+        c.code = {"MOV 3,r21", "outer:", "MOVEA 1000,r0,r20", "inner:", "ADD -1,r20", "BNZ @inner", "end:",
+                  "ADD -1,r21", "BNZ @outer", "HALT"};
         c.interrupts = false;
         c.cpu = 29;
         c.end = "end";
@@ -281,13 +294,6 @@ struct Recorded {
     uint32_t causes = 0;
 };
 
-bool AtBitString(Probe& p) {
-    const uint32_t pc = p.sim.cpu().pc();
-    const std::vector<uint8_t> b = p.sim.readBytes(pc, 4);
-    const V830Decoded d = v830Decode(pc, static_cast<uint16_t>(b[0] | b[1] << 8), static_cast<uint16_t>(b[2] | b[3] << 8));
-    return d.op >= V830Op::SCH0BSU && d.op <= V830Op::NOTBSU;
-}
-
 Recorded Record(const Case& c, uint32_t capacity, bool stopWhenFull) {
     Probe p;
     std::string error;
@@ -317,9 +323,7 @@ Recorded Record(const Case& c, uint32_t capacity, bool stopWhenFull) {
         // Mostly short slices, now and then a long one.
         p.sim.setBudget(rng() % 4 == 0 ? 500 + rng() % 5000 : 1 + rng() % 20, 0);
         p.runStatus();
-        // Not between the passes of a bit-string instruction, which a step
-        // of the reference cannot stop inside.
-        if (c.interrupts && p.sim.running() && rng() % 3 == 0 && !AtBitString(p)) {
+        if (c.interrupts && p.sim.running() && rng() % 3 == 0) {
             p.sim.raiseInterrupt(0);
             out.interrupts.push_back(p.sim.cpu().cycles());
         }
@@ -333,8 +337,10 @@ Recorded Record(const Case& c, uint32_t capacity, bool stopWhenFull) {
     return out;
 }
 
-// The reference: every instruction the CPU completed while stepped with the
-// trace off, as its frame would show it, from the recording's start on.
+// The reference: every instruction the CPU completed while run one cycle
+// at a time with the trace off (a pass of a bit-string instruction takes
+// one, so that an interrupt can come in between passes as in the recorded
+// run), as its frame would show it, from the recording's start on.
 class Reference : private V830Observer {
 public:
     Reference(const Case& c, const Recorded& run) {
@@ -349,11 +355,11 @@ public:
         size_t raised = 0;
         for (;;) {
             for (; raised < run.interrupts.size() && run.interrupts[raised] <= cpu.cycles(); ++raised) {
-                EXPECT_EQ(run.interrupts[raised], cpu.cycles()) << c.name << ": the reference stepped past an interrupt";
+                EXPECT_EQ(run.interrupts[raised], cpu.cycles()) << c.name << ": the reference ran past an interrupt";
                 cpu.raiseInterrupt(0);
             }
             if (cpu.cycles() >= run.end) break;
-            if (cpu.step().stop == V830Stop::Halted) break;
+            if (cpu.run(1, true).stop == V830Stop::Halted) break;
         }
         EXPECT_EQ(cpu.cycles(), run.end) << c.name;
         cpu.setObserver(nullptr);
@@ -433,6 +439,9 @@ std::vector<Frame> Expected(const Case& c, const std::map<std::string, uint32_t>
         }
     }
     if (!c.end.empty()) last = std::min(last, first(labels.at(c.end)) + 1);
+    // The last instruction's overflow frame comes with it, unless the
+    // memory is full.
+    if (last < all.size() && all[last].status == ZEL_TS_OVRFLW) ++last;
     if (stopWhenFull) last = std::min<size_t>(last, capacity);
     if (last < all.size()) {
         all.resize(last);

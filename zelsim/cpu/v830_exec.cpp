@@ -156,9 +156,13 @@ void V830Exec::recordAccess(uint32_t address, uint32_t value, unsigned size, boo
     if (keptAccesses < V830TraceRecorder::kMaxAccessesPerFrame) {
         keepAccess(address, value, size, write, io);
     } else if (keptAccesses == V830TraceRecorder::kMaxAccessesPerFrame) {
-        // A frame keeps a few accesses; the rest are announced, not kept.
+        // A frame keeps a few accesses; the rest are announced, not kept,
+        // by a frame of its own, which counts for the frame limits: the
+        // next count of frames takes one more than the instructions.
         ++keptAccesses;
         t.mark(v830trace::kMarkOverflow, 0, 0, curPc);
+        --framesSynced;
+        c.pending_ |= V830Cpu::kTraceLimitsBit;
     }
 }
 

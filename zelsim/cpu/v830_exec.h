@@ -177,11 +177,15 @@ struct V830Exec {
     // loop counts instructions, not frames, and the recorder's frame count
     // is brought up to date only where it is read or changed (a recorder
     // call, a limit, the end of the run). Unfinished passes of a bit-string
-    // instruction are not frames (see the pass).
+    // instruction are not frames (see the pass); overflow frames are.
     void syncFrames(uint64_t executed) {
         V830TraceRecorder& t = c.trace_;
-        if (t.on && t.framesLeft != V830TraceRecorder::kNoLimit)
-            t.framesLeft -= std::min(t.framesLeft, executed - framesSynced);
+        if (t.on && t.framesLeft != V830TraceRecorder::kNoLimit) {
+            // An overflow frame may take the count one past the limit.
+            const uint64_t frames = executed - framesSynced;
+            if (frames > t.framesLeft) t.framesPast(frames - t.framesLeft);
+            t.framesLeft -= std::min(t.framesLeft, frames);
+        }
         framesSynced = executed;
     }
     // The instruction count at which the recorder's frame limit falls.

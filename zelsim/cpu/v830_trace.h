@@ -183,6 +183,9 @@ public:
     bool limitReached(uint32_t pc, uint64_t cycle);
     // Called when an entry reached slotLimit.
     void slotsFull();
+    // Frames recorded past framesLeft (an overflow frame after the last
+    // frame before a limit): the limits that follow count them.
+    void framesPast(uint64_t extra) { framesBase_ += extra; }
 
     // The word at `address` (a multiple of 4) held code that ran and is
     // about to change: the instructions recorded before now read `old`.
