@@ -167,6 +167,7 @@ struct Case {
     bool interrupts = true;
     uint16_t cpu = 16;                  // 29: the V832, with the end address
     std::string trigger, end;           // labels
+    std::string start;                  // label: recording starts there (else at once)
     uint32_t delay = 0;
     uint64_t cycles = 1000000;          // a run that does not halt is broken off after about as many
     std::vector<uint32_t> capacities = {5, 40, 1000, 100000};
@@ -217,6 +218,14 @@ std::vector<Case> Cases() {
         c.trigger = "trig";
         c.delay = 30;
         c.capacities = {5, 40, 1000};
+        cases.push_back(c);
+    }
+    {
+        Case c;
+        c.name = "the start address inside a repeated loop";
+        c.code = {"MOVEA 3000,r0,r20", "ADD 1,r10", "top:", "ADD -1,r20", "go:", "BNZ @top", "HALT"};
+        c.start = "go";
+        c.capacities = {5, 40, 1000, 100000};
         cases.push_back(c);
     }
     {
@@ -302,8 +311,10 @@ Recorded Record(const Case& c, uint32_t capacity, bool stopWhenFull) {
     p.sim.setTraceCapacity(capacity);
     std::map<std::string, uint32_t> labels;
     LoadCase(p, c, &labels);
-    SetTraceMode(p, {.mode = static_cast<uint16_t>(stopWhenFull ? 1 : 0), .delay = static_cast<uint16_t>(c.delay != 0),
-                     .delay_count = c.delay});
+    SetTraceMode(p, {.mode = static_cast<uint16_t>(stopWhenFull ? 1 : 0),
+                     .start_kind = static_cast<uint16_t>(!c.start.empty()),
+                     .delay = static_cast<uint16_t>(c.delay != 0),
+                     .start = c.start.empty() ? 0 : labels.at(c.start), .delay_count = c.delay});
     if (!c.trigger.empty() || !c.end.empty()) {
         uint8_t trig[ZEL_TRIG_SIZE] = {};
         zel_put16(trig, ZEL_TRIG_ONE, 1);
@@ -391,9 +402,8 @@ private:
         for (size_t i = 0; i < accesses_.size() && i < 4; ++i) {
             const V830Access& a = accesses_[i];
             const unsigned size = a.size == 4 ? 2 : a.size == 2 ? 1 : 0;
-            f.accesses.push_back({a.address, a.value,
-                                  static_cast<unsigned>(a.write ? (i ? ZEL_TS_WR2 : ZEL_TS_WR1) : (i ? ZEL_TS_RD2 : ZEL_TS_RD1)),
-                                  size | (a.io ? ZEL_TREC_ACCESS_IO : 0u)});
+            const unsigned status = a.write ? (i ? ZEL_TS_WR2 : ZEL_TS_WR1) : (i ? ZEL_TS_RD2 : ZEL_TS_RD1);
+            f.accesses.push_back({a.address, a.value, status, size | (a.io ? ZEL_TREC_ACCESS_IO : 0u)});
         }
         frames_.push_back(f);
         if (accesses_.size() > 4) frames_.push_back({.status = ZEL_TS_OVRFLW, .time = f.time, .accesses = {}});
@@ -419,11 +429,19 @@ private:
     std::vector<Frame> frames_;
 };
 
-// The frames a recording of the reference holds: from its start up to where
-// the trigger's delay or the end address ended it, the newest `capacity`
-// of them, or the oldest when the trace stops when full.
+// The frames a recording of the reference holds: from where it starts up
+// to where the trigger's delay or the end address ended it, the newest
+// `capacity` of them, or the oldest when the trace stops when full.
 std::vector<Frame> Expected(const Case& c, const std::map<std::string, uint32_t>& labels, std::vector<Frame> all,
                             uint32_t capacity, bool stopWhenFull) {
+    if (!c.start.empty()) {
+        // From the first time the start address runs, timed from there.
+        size_t at = 0;
+        while (at < all.size() && all[at].pc != labels.at(c.start)) ++at;
+        const uint64_t before = at == 0 ? 0 : all[at - 1].time;
+        all.erase(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(at));
+        for (Frame& f : all) f.time -= before;
+    }
     if (!all.empty()) all.front().status = ZEL_TS_TRCST;
     auto first = [&all](uint32_t pc) {
         for (size_t i = 0; i < all.size(); ++i)
