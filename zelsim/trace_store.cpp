@@ -433,8 +433,8 @@ void TraceStore::Index() {
         }
     }
     // The trace memory keeps the newest frames it has room for, or, when it
-    // stops when full, the oldest: the recorder counts instructions, and the
-    // overflow frames the reader adds take room too.
+    // stops when full, the oldest (the overflow frame of the last frame
+    // recorded takes the recording one past its capacity).
     if (frames_.size() > rec_.frameCapacity()) {
         if (rec_.stopWhenFull())
             frames_.resize(rec_.frameCapacity());
