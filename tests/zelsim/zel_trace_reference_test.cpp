@@ -351,7 +351,7 @@ Recorded Record(const Case& c, uint32_t capacity, bool stopWhenFull) {
 // The reference: every instruction the CPU completed while run one cycle
 // at a time with the trace off (a pass of a bit-string instruction takes
 // one, so that an interrupt can come in between passes as in the recorded
-// run), as its frame would show it, from the recording's start on.
+// run), as its frame would show it, from the program's start on.
 class Reference : private V830Observer {
 public:
     Reference(const Case& c, const Recorded& run) {
