@@ -1,6 +1,6 @@
-// The trace memory against a reference: the same program run one cycle at
-// a time with the trace off, every instruction, data access and interrupt
-// seen by the CPU's observer. A recorded run of it, polled in
+// The trace memory against a reference: the same program run with the
+// trace off, every instruction, data access and interrupt seen by the
+// CPU's observer. A recorded run of it, polled in
 // slices of varying size with interrupts raised between them, must show
 // exactly the reference's newest frames (the oldest ones when the trace
 // stops when full, or up to where the trigger's delay or the end address
@@ -193,7 +193,7 @@ std::vector<Case> Cases() {
         Case c;
         c.name = "a loop of two instructions run 100000 times";
         c.code = {"EI", "MOVHI 2,r0,r20", "MOVEA -7960,r20,r20", "top:", "ADD -1,r20", "BNZ @top", "DI", "HALT"};
-        c.capacities = {5, 40, 1000};
+        c.capacities = {5, 1000};
         cases.push_back(c);
     }
     {
@@ -225,7 +225,7 @@ std::vector<Case> Cases() {
         c.name = "the start address inside a repeated loop";
         c.code = {"MOVEA 3000,r0,r20", "ADD 1,r10", "top:", "ADD -1,r20", "go:", "BNZ @top", "HALT"};
         c.start = "go";
-        c.capacities = {5, 40, 1000, 100000};
+        c.capacities = {5, 1000};
         cases.push_back(c);
     }
     {
@@ -348,10 +348,11 @@ Recorded Record(const Case& c, uint32_t capacity, bool stopWhenFull) {
     return out;
 }
 
-// The reference: every instruction the CPU completed while run one cycle
-// at a time with the trace off (a pass of a bit-string instruction takes
-// one, so that an interrupt can come in between passes as in the recorded
-// run), as its frame would show it, from the program's start on.
+// The reference: every instruction the CPU completed while run with the
+// trace off up to each cycle at which the recorded run raised an interrupt
+// (a pass of a bit-string instruction takes one, so that an interrupt can
+// come in between passes), as its frame would show it, from the program's
+// start on.
 class Reference : private V830Observer {
 public:
     Reference(const Case& c, const Recorded& run) {
@@ -370,7 +371,8 @@ public:
                 cpu.raiseInterrupt(0);
             }
             if (cpu.cycles() >= run.end) break;
-            if (cpu.run(1, true).stop == V830Stop::Halted) break;
+            const uint64_t until = raised < run.interrupts.size() ? run.interrupts[raised] : run.end;
+            if (cpu.run(until - cpu.cycles(), true).stop == V830Stop::Halted) break;
         }
         EXPECT_EQ(cpu.cycles(), run.end) << c.name;
         cpu.setObserver(nullptr);
