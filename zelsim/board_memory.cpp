@@ -37,8 +37,11 @@ BoardMemory::BoardMemory() {
 }
 
 // What the CPU sees in a region's range may change with the layout.
+void BoardMemory::NoteSpan(uint32_t start, uint64_t size) {
+    NoteWrite(start, static_cast<uint32_t>(std::min<uint64_t>({size, 0x100000000ull - start, 0xFFFFFFFFu})));
+}
 void BoardMemory::NoteRegion(const Region* r) {
-    if (r != nullptr) NoteWrite(r->start, static_cast<uint32_t>(std::min<uint64_t>(r->size, 0xFFFFFFFFu)));
+    if (r != nullptr) NoteSpan(r->start, r->size);
 }
 
 void BoardMemory::ClearRam() {
@@ -65,13 +68,14 @@ void BoardMemory::SetRomArea(int area, const RomRecord& record) {
     uint32_t length = zel_get32(rec.data(), ZEL_ROM_LENGTH);
     bool write_enable = (zel_get16(rec.data(), ZEL_ROM_WIDTH) & ZEL_ROM_WRITE_ENABLE) != 0;
     std::unique_ptr<Region>& slot = rom_[area - 1];
-    if (!(slot && slot->start == start && slot->size == length)) {
+    const bool same = slot && slot->start == start && slot->size == length;
+    if (!same) {
         NoteRegion(slot.get());
-        if (length != 0) NoteWrite(start, static_cast<uint32_t>(std::min<uint64_t>(length, 0x100000000ull - start)));
+        NoteSpan(start, length);
     }
     if (length == 0) {
         slot.reset();
-    } else if (slot && slot->start == start && slot->size == length) {
+    } else if (same) {
         slot->cpu_writable = write_enable;
     } else {
         auto r = std::make_unique<Region>();
@@ -100,7 +104,7 @@ void BoardMemory::SetRomArea(int area, uint32_t start, uint32_t length, bool wri
 
 void BoardMemory::SetFlashAreas(std::vector<FlashArea> areas) {
     for (const auto& r : flash_regions_) NoteRegion(r.get());
-    for (const auto& a : areas) NoteWrite(a.start, a.size);
+    for (const auto& a : areas) NoteSpan(a.start, a.size);
     std::vector<std::unique_ptr<Region>> regions;
     for (size_t i = 0; i < areas.size(); ++i) {
         auto r = std::make_unique<Region>();

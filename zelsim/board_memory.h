@@ -102,6 +102,7 @@ public:
     }
 
 private:
+    void NoteSpan(uint32_t start, uint64_t size);
     void NoteRegion(const Region* r);
     Region* FindSlow(uint32_t address);
     void Rebuild();

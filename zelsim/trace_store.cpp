@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
 
 #include "cpu/v830_cpu.h"
 #include "cpu/v830_decode.h"
+#include "trace_code_words.h"
 #include "zel.h"
 
 namespace zelsim {
@@ -93,64 +93,6 @@ bool EntryPcs(const Entry& e, uint32_t& at, uint32_t& then) {
 
 }  // namespace
 
-// The words of the code that ran, as they were when it ran: memory as it is
-// now, but for words written over since, which the recorder kept.
-class TraceStore::CodeWords {
-public:
-    CodeWords(const V830Cpu& cpu, const std::vector<V830TraceRecorder::CodeWord>& kept) : cpu_(cpu) {
-        for (const auto& w : kept) kept_[w.address].push_back({w.at, w.old});
-    }
-    // The halfword at address as an instruction read it before slot `at`.
-    bool Halfword(uint32_t address, uint64_t at, uint16_t& value) const {
-        if (!kept_.empty()) {
-            const auto it = kept_.find(address & ~3u);
-            if (it != kept_.end()) {
-                // The first change at or after `at` kept the word that ran.
-                const auto& changes = it->second;
-                const auto w = std::lower_bound(changes.begin(), changes.end(), at,
-                                                [](const auto& c, uint64_t t) { return c.first < t; });
-                if (w != changes.end()) {
-                    value = static_cast<uint16_t>(w->second >> (address & 2 ? 16 : 0));
-                    return true;
-                }
-            }
-        }
-        return Current(address, value);
-    }
-
-private:
-    // Memory as it is now, a page at a time: the walk reads the same few
-    // pages over and over.
-    bool Current(uint32_t address, uint16_t& value) const {
-        const uint32_t page = address >> kPageBits;
-        if (page != lastPage_ || last_ == nullptr) {
-            auto [it, fresh] = pages_.try_emplace(page);
-            if (fresh) {
-                it->second.resize(kPageSize / 2);
-                for (uint32_t h = 0; h < kPageSize / 2; ++h) {
-                    uint16_t word = 0;
-                    it->second[h] = cpu_.codeHalfword((page << kPageBits) + 2 * h, word) ? word : kUnread;
-                }
-            }
-            lastPage_ = page;
-            last_ = &it->second;
-        }
-        const uint32_t word = (*last_)[(address & (kPageSize - 1)) / 2];
-        if (word == kUnread) return false;
-        value = static_cast<uint16_t>(word);
-        return true;
-    }
-    static constexpr unsigned kPageBits = 12;
-    static constexpr uint32_t kPageSize = 1u << kPageBits;
-    static constexpr uint32_t kUnread = 0x10000;
-
-    const V830Cpu& cpu_;
-    mutable std::unordered_map<uint32_t, std::vector<uint32_t>> pages_;
-    mutable uint32_t lastPage_ = 0;
-    mutable const std::vector<uint32_t>* last_ = nullptr;
-    std::unordered_map<uint32_t, std::vector<std::pair<uint64_t, uint32_t>>> kept_;
-};
-
 void TraceStore::SetCapacity(uint32_t frames) {
     rec_.allocate(std::clamp<uint32_t>(frames, 1, kMaxCapacity));
     opened_ = false;
@@ -171,24 +113,23 @@ uint32_t TraceStore::Count() {
     return static_cast<uint32_t>(frames_.size());
 }
 
+// The trace memory keeps the frames of its capacity, and a little more for
+// the reader to cut.
+uint64_t TraceStore::FramesWanted() const { return uint64_t{rec_.frameCapacity()} + 16; }
+
 // The entries held, oldest first, read from the newest slot backwards (an
-// entry whose first slot gave way is gone), with the instructions that went
-// on in sequence between them put back and the pc and cycle count of every
-// instruction rebuilt. From where an entry left the flow (its next pc, the
-// handler, the pc of a stretch's start) the code is walked up to the pc the
-// next entry names, one instruction and one cycle at a time. A stretch of
-// recorded execution starts at a marker that gives the state there (start,
-// gap, resume); the one whose start gave way begins at the first pc an
-// entry names, and its cycle counts are set back from where it ended (the
-// marker of its end, or where the last recorded run left the CPU).
-std::vector<TraceStore::Entry> TraceStore::Decode() const {
+// entry whose first slot gave way is gone). They hold far more frames than
+// the trace memory keeps when most instructions went on in sequence: only
+// the newest entries whose stretches surely hold the frames wanted are read.
+// An instruction is at most 4 bytes long, which bounds the frames of a
+// stretch from below.
+std::vector<TraceStore::Entry> TraceStore::NewestEntries() const {
     const uint64_t n = rec_.written();
     const uint64_t oldest = n > rec_.size() ? n - rec_.size() : 0;
-    // The entries hold far more frames than the trace memory keeps when
-    // most instructions went on in sequence: only the newest entries whose
-    // stretches surely hold the frames kept are read. An instruction is at
-    // most 4 bytes long, which bounds the frames of a stretch from below.
-    const uint64_t wanted = uint64_t{rec_.frameCapacity()} + 16;
+    const uint64_t wanted = FramesWanted();
+    auto atLeast = [](uint32_t from, uint32_t to) -> uint64_t {
+        return to - from < kMaxStretch ? (to - from) / 4 : 0;
+    };
     uint64_t frames = 0;
     uint32_t later = rec_.lastPc;  // the pc the newer entry names
     // Whether the flow went on from the entry read next to `later`: not
@@ -220,16 +161,31 @@ std::vector<TraceStore::Entry> TraceStore::Decode() const {
         uint32_t at = 0, then = 0;
         if (EntryPcs(e, at, then)) {
             if (kindOf(e.kind) == kMarker && EndsStretch(markerCode(e.kind))) flows = false;
-            if (flows && later - then < kMaxStretch) frames += (later - then) / 4;
-            if (kindOf(e.kind) == kInstruction) frames += 1 + repeats * ((at - then < kMaxStretch ? (at - then) / 4 : 0) + 1);
+            if (flows) frames += atLeast(then, later);
+            if (kindOf(e.kind) == kInstruction) frames += 1 + repeats * (atLeast(then, at) + 1);
             later = at;
             flows = true;
         }
         repeats = 0;
     }
     std::reverse(held.begin(), held.end());
+    return held;
+}
 
-    const CodeWords code(cpu_, rec_.codeWords());
+// The entries with the instructions that went on in sequence between them
+// put back and the pc and cycle count of every instruction rebuilt. From
+// where an entry left the flow (its next pc, the handler, the pc of a
+// stretch's start) the code is walked up to the pc the next entry names,
+// one instruction and one cycle at a time. A stretch of recorded execution
+// starts at a marker that gives the state there (start, gap, resume); the
+// one whose start gave way begins at the first pc an entry names, and its
+// cycle counts are set back from where it ended (the marker of its end, or
+// where the last recorded run left the CPU).
+std::vector<TraceStore::Entry> TraceStore::Decode() const {
+    const uint64_t n = rec_.written();
+    const uint64_t wanted = FramesWanted();
+    std::vector<Entry> held = NewestEntries();
+    const TraceCodeWords code(cpu_, rec_.codeWords());
     std::vector<Entry> out;
     out.reserve(static_cast<size_t>(wanted) * 2 + held.size());
     bool known = false;     // pc is where the flow goes on

@@ -79,8 +79,9 @@ private:
         uint64_t cycle = 0;
     };
 
-    class CodeWords;
     void Index();
+    uint64_t FramesWanted() const;
+    std::vector<Entry> NewestEntries() const;
     std::vector<Entry> Decode() const;
     uint64_t TimeUnits(uint64_t cycle) const;
     void WriteInstruction(const Frame& f, uint8_t* rec, bool dump) const;

@@ -158,7 +158,6 @@ bool V830Cpu::codeHalfword(uint32_t address, uint16_t& value) const { return bus
 void V830Cpu::keepCodeWords(uint32_t address, uint32_t count) {
     if (trace_.written() == 0 || count == 0) return;
     constexpr uint64_t kPage = V830PageMap::kPageSize;
-    constexpr unsigned kBlockBits = V830PageMap::kBlockBits;
     const uint64_t end = uint64_t{address} + count;
     for (uint64_t page = address & ~(kPage - 1); page < end; page += kPage) {
         const uint64_t blocks = in_->pages.ranBlocks(static_cast<uint32_t>(page));
@@ -166,9 +165,9 @@ void V830Cpu::keepCodeWords(uint32_t address, uint32_t count) {
         const uint64_t from = std::max<uint64_t>(page, address & ~uint64_t{3});
         const uint64_t to = std::min(end, page + kPage);
         for (uint64_t w = from; w < to; w += 4) {
-            if (!((blocks >> ((w >> kBlockBits) & 63)) & 1)) continue;
-            uint16_t lo = 0, hi = 0;
             const auto at = static_cast<uint32_t>(w);
+            if (!V830PageMap::blockIn(blocks, at)) continue;
+            uint16_t lo = 0, hi = 0;
             if (!codeHalfword(at, lo) || !codeHalfword(at + 2, hi)) continue;
             trace_.keepCodeWord(at, lo | uint32_t{hi} << 16);
         }

@@ -388,13 +388,11 @@ watch:
         }
         if (in.breaks.watched(pc) && c.observer_) {
             // The board may start, trigger or end the recording here.
-            if constexpr ((Mode & kRunTrace) != 0) syncFrames(executed);
-            const bool stopHere = c.observer_->watchedPc(pc, c.cycles_ + executed);
             if constexpr ((Mode & kRunTrace) != 0) {
-                framesEnd = frameLimit(executed);
-                limit = std::min(budget, framesEnd);
+                syncFrames(executed);
+                c.pending_ |= V830Cpu::kTraceLimitsBit;
             }
-            if (stopHere) {
+            if (c.observer_->watchedPc(pc, c.cycles_ + executed)) {
                 stop = V830Stop::Observer;
                 goto done;
             }

@@ -53,7 +53,9 @@ public:
     // Whether code ran from the 64-byte block holding address. The marks
     // outlive mappings: the board maps its memory again whenever its
     // layout changes, and the code that ran is still in the trace.
-    bool ran(uint32_t address) const { return (ranBlocks(address) >> ((address >> kBlockBits) & 63)) & 1; }
+    bool ran(uint32_t address) const { return blockIn(ranBlocks(address), address); }
+    // Whether the block holding address is among `blocks` of its page.
+    static bool blockIn(uint64_t blocks, uint32_t address) { return (blocks >> ((address >> kBlockBits) & 63)) & 1; }
     // The blocks of the page holding address that held code, bit n = block n.
     uint64_t ranBlocks(uint32_t address) const {
         const auto it = ran_.find(address >> kPageBits);

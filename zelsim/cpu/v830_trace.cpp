@@ -142,10 +142,6 @@ bool V830TraceRecorder::limitReached(uint32_t pc, uint64_t cycle) {
     return stopRun;
 }
 
-}  // namespace zelsim
-
-namespace zelsim {
-
 void V830TraceRecorder::flushRepeats() {
     const uint32_t count = repeats;
     repeats = 0;
