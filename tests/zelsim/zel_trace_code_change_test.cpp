@@ -6,6 +6,7 @@
 // paused, or a trace memory too small for it.
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 #include "target/v830/v830_predicates.h"
@@ -187,58 +188,132 @@ std::vector<std::optional<Ran>> RecordSelfChange(Probe& p, const SelfChange& c, 
     return want;
 }
 
+// Where the program's code lies: in pages the CPU reaches directly, or in a
+// RAM region that ends inside the code's page, whose stores go through the
+// board's bus.
+enum class Layout { Mapped, PartPage };
+
+void UseLayout(Probe& p, Layout layout) {
+    if (layout == Layout::Mapped) return;
+    p.sim.clearRam();
+    p.sim.addRam(0x0000, kSub + 0x7F);
+    p.sim.addRam(kNewBuffer, kNewBuffer + 0xFFF);
+}
+
+void ExpectSelfChangeRecorded(const SelfChange& c, Layout layout, std::initializer_list<Recording> modes) {
+    const std::vector<uint8_t> before = Code(c.before, kSub), after = Code(c.after, kSub);
+    ASSERT_EQ(before.size(), after.size()) << c.name;
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (i < c.offset || i >= c.offset + c.size) {
+            ASSERT_EQ(before[i], after[i]) << c.name << ": byte " << i << " is not written";
+        }
+    }
+
+    Steps s;
+    {
+        Probe p;
+        UseLayout(p, layout);
+        const uint32_t write_pc = LoadSelfChange(p, c);
+        s.ran = StepToHalt(p);
+        while (s.first_write < s.ran.size() && s.ran[s.first_write].pc != write_pc) ++s.first_write;
+        s.pass = s.first_write;
+        while (s.pass < s.ran.size() && s.ran[s.pass].pc != 0x1000) ++s.pass;
+    }
+    // The subroutine's first instruction ran as it was and as the program
+    // changed it, by turns.
+    std::vector<uint32_t> starts;
+    for (const Ran& r : s.ran)
+        if (r.pc == kSub) starts.push_back(r.halfwords);
+    ASSERT_EQ(starts.size(), kPasses) << c.name;
+    const uint32_t first_before = starts[0], first_after = starts[1];
+    ASSERT_NE(first_before, first_after) << c.name;
+    for (size_t i = 0; i < starts.size(); ++i)
+        ASSERT_EQ(starts[i], i % 2 ? first_after : first_before) << c.name << ", pass " << i;
+
+    for (Recording mode : modes) {
+        Probe p;
+        UseLayout(p, layout);
+        const std::vector<std::optional<Ran>> want = RecordSelfChange(p, c, mode, s);
+        const std::vector<Record> frames = FrameHeads(p);
+        ASSERT_EQ(frames.size(), want.size()) << c.name << ", " << Name(mode);
+        unsigned starts_seen = 0;
+        for (size_t i = 0; i < frames.size(); ++i) {
+            const std::string where = std::string(c.name) + ", " + Name(mode) + ", frame " + std::to_string(i + 1);
+            if (!want[i]) {
+                EXPECT_EQ(frames[i].same, -1) << where;
+                continue;
+            }
+            ExpectShows(frames[i], *want[i], where);
+            if (want[i]->pc == kSub) {
+                ++starts_seen;
+                EXPECT_EQ(frames[i].status, want[i]->halfwords == first_before ? c.status_before : c.status_after)
+                    << where;
+            }
+        }
+        EXPECT_GE(starts_seen, 2u) << c.name << ", " << Name(mode) << ": the code as it was and as changed";
+    }
+}
+
 TEST(ZelTraceCodeChange, FramesShowTheWordsThatRanAsTheProgramStoresOverThem) {
-    for (const SelfChange& c : kSelfChanges) {
-        const std::vector<uint8_t> before = Code(c.before, kSub), after = Code(c.after, kSub);
-        ASSERT_EQ(before.size(), after.size()) << c.name;
-        for (size_t i = 0; i < before.size(); ++i) {
-            if (i < c.offset || i >= c.offset + c.size) {
-                ASSERT_EQ(before[i], after[i]) << c.name << ": byte " << i << " is not written";
+    for (const SelfChange& c : kSelfChanges)
+        ExpectSelfChangeRecorded(c, Layout::Mapped,
+                                 {Recording::Whole, Recording::PausedAcrossAWrite, Recording::SmallMemory});
+}
+
+// The same stores made through the board's bus, not the CPU's direct map.
+TEST(ZelTraceCodeChange, StoresThroughTheBoardsBusKeepTheWordsThatRan) {
+    for (const SelfChange& c : kSelfChanges) ExpectSelfChangeRecorded(c, Layout::PartPage, {Recording::Whole});
+}
+
+// A store over the instruction just before it or just after it, with no
+// jump between them: each frame shows the instruction as it ran, wherever
+// the store goes and whether or not the trace keeps the store's data
+// record.
+TEST(ZelTraceCodeChange, AStoreOverItsNeighbourKeepsEachFrameAsItRan) {
+    const uint16_t add2 = static_cast<uint16_t>(Little(Code({"ADD 2,r12"}, kSub), 0, 2));
+    struct Case {
+        const char* name;
+        std::initializer_list<const char*> code;
+        uint32_t target;  // the instruction the store changes
+        bool ran_changed;  // it runs after the store
+    };
+    const Case cases[] = {
+        {"the instruction before", {"ADD 1,r12", "ST.H r11,1100[r0]", "HALT"}, kSub, false},
+        {"the instruction after", {"ST.H r11,1104[r0]", "ADD 1,r12", "HALT"}, kSub + 4, true},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [layout, keep_data] :
+             {std::pair{Layout::Mapped, true}, {Layout::PartPage, true}, {Layout::Mapped, false},
+              {Layout::PartPage, false}}) {
+            const std::string where = std::string(c.name) +
+                                      (layout == Layout::Mapped ? ", mapped" : ", through the bus") +
+                                      (keep_data ? "" : ", data records kept only for reads at 3000");
+            Probe p;
+            UseLayout(p, layout);
+            if (!keep_data) {
+                uint8_t trig[ZEL_TRIG_SIZE] = {};
+                zel_put16(trig, ZEL_TRIG_ONE, 1);
+                zel_put16(trig, ZEL_TRIG_KIND1, ZEL_DT_MR);
+                zel_put32(trig, ZEL_TRIG_DATA1, 0x3000);
+                ASSERT_EQ(ZelSetTrigPoint(p.h, trig), ZEL_OK);
             }
-        }
-
-        Steps s;
-        {
-            Probe p;
-            const uint32_t write_pc = LoadSelfChange(p, c);
-            s.ran = StepToHalt(p);
-            while (s.first_write < s.ran.size() && s.ran[s.first_write].pc != write_pc) ++s.first_write;
-            s.pass = s.first_write;
-            while (s.pass < s.ran.size() && s.ran[s.pass].pc != 0x1000) ++s.pass;
-        }
-        // The subroutine's first instruction ran as it was and as the
-        // program changed it, by turns.
-        std::vector<uint32_t> starts;
-        for (const Ran& r : s.ran)
-            if (r.pc == kSub) starts.push_back(r.halfwords);
-        ASSERT_EQ(starts.size(), kPasses) << c.name;
-        const uint32_t first_before = starts[0], first_after = starts[1];
-        ASSERT_NE(first_before, first_after) << c.name;
-        for (size_t i = 0; i < starts.size(); ++i)
-            ASSERT_EQ(starts[i], i % 2 ? first_after : first_before) << c.name << ", pass " << i;
-
-        for (Recording mode : {Recording::Whole, Recording::PausedAcrossAWrite, Recording::SmallMemory}) {
-            Probe p;
-            const std::vector<std::optional<Ran>> want = RecordSelfChange(p, c, mode, s);
+            std::vector<uint32_t> at;
+            Assemble(p.sim, kSub, c.code, &at);
+            std::vector<Ran> ran;
+            for (uint32_t pc : at) ran.push_back(CodeAt(p, pc));
+            for (Ran& r : ran)
+                if (r.pc == c.target && c.ran_changed) r.halfwords = add2;
+            p.sim.setReg(11, add2);
+            p.sim.setReg(12, 0);
+            p.sim.setReg(ZEL_REG_PC, kSub);
+            ASSERT_EQ(ZelTrace(p.h, 1), ZEL_OK);
+            ASSERT_EQ(p.sim.runUntilStop(1000), ZEL_E_CAUSE_BASE + ZEL_CAUSE_HALT) << where;
+            ASSERT_EQ(CodeAt(p, c.target).halfwords, add2) << where << ": the code changed";
+            EXPECT_EQ(p.sim.reg(12), c.ran_changed ? 2u : 1u) << where;
             const std::vector<Record> frames = FrameHeads(p);
-            ASSERT_EQ(frames.size(), want.size()) << c.name << ", " << Name(mode);
-            unsigned starts_seen = 0;
-            for (size_t i = 0; i < frames.size(); ++i) {
-                const std::string where =
-                    std::string(c.name) + ", " + Name(mode) + ", frame " + std::to_string(i + 1);
-                if (!want[i]) {
-                    EXPECT_EQ(frames[i].same, -1) << where;
-                    continue;
-                }
-                ExpectShows(frames[i], *want[i], where);
-                if (want[i]->pc == kSub) {
-                    ++starts_seen;
-                    EXPECT_EQ(frames[i].status,
-                              want[i]->halfwords == first_before ? c.status_before : c.status_after)
-                        << where;
-                }
-            }
-            EXPECT_GE(starts_seen, 2u) << c.name << ", " << Name(mode) << ": the code as it was and as changed";
+            ASSERT_EQ(frames.size(), ran.size()) << where;
+            for (size_t i = 0; i < ran.size(); ++i)
+                ExpectShows(frames[i], ran[i], where + ", frame " + std::to_string(i + 1));
         }
     }
 }

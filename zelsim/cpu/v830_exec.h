@@ -131,12 +131,12 @@ struct V830Exec {
         if (t.put2(address, value, curPc, kind)) [[unlikely]] t.slotsFull();
     }
     void recordAccess(uint32_t address, uint32_t value, unsigned size, bool write, bool io);
-    // A store is about to replace code that ran: the trace keeps the words,
-    // and a recording marks the place so that the instructions before the
-    // store read back the words they ran.
+    // A store replaced code that ran, whose words were kept first: a
+    // recording marks the place, so that the instructions before the store
+    // read back the words they ran and those after it the new ones, even
+    // where no data record splits the stretch.
     template <unsigned Mode>
-    void storeOverCode(uint32_t address, unsigned size) {
-        c.keepCodeWords(address, size);
+    void markCodeWrite() {
         if constexpr ((Mode & kRunTrace) != 0) {
             V830TraceRecorder& t = c.trace_;
             if (t.on) t.mark(v830trace::kMarkCodeWrite, 0, 0, curPc);
@@ -254,9 +254,13 @@ struct V830Exec {
         if (uint8_t* p = in.pages.writePtr(address)) {
             put(p, size, value);
         } else if (uint8_t* g = in.pages.guardedPtr(address)) {
-            if (in.pages.ran(address)) storeOverCode<Mode>(address, size);
+            const bool overCode = in.pages.ran(address);
+            if (overCode) c.keepCodeWords(address, size);
             put(g, size, value);
+            if (overCode) markCodeWrite<Mode>();
         } else {
+            // The board keeps the words of code it writes over itself.
+            const bool overCode = in.pages.ran(address);
             bool ok;
             if (size == 4) ok = c.bus_->write32(address, value);
             else if (size == 2) ok = c.bus_->write16(address, static_cast<uint16_t>(value));
@@ -265,6 +269,7 @@ struct V830Exec {
                 busError(address);
                 return false;
             }
+            if (overCode) markCodeWrite<Mode>();
         }
         const uint32_t shown = size == 4 ? value : value & ((1u << (8 * size)) - 1);
         note<Mode>(address, shown, size, true, false);
