@@ -256,7 +256,8 @@ int StackUnwindStep(int mode) {
         w.WalkPc = returnAddress;
     }
     w.WalkPcIsReturn = true;
-    if (IsMainName(w.FunctionName) || IsEntryName(w.FunctionName)) w.WalkStop = 1;
+    const bool entry = IsEntryName(w.FunctionName);
+    if (IsMainName(w.FunctionName) || entry) w.WalkStop = 1;
     // A return address outside the program: look further up the stack for
     // a word that is one.
     for (int n = 0; !InCode(w.WalkPc) && w.WalkStop == 0; ++n) {
@@ -290,10 +291,11 @@ int StackUnwindStep(int mode) {
         Display().PrintMode = savedMode;
         st.ParamsOnly = savedParams;
         st.FrameBase = savedBase;
-    } else {
+    } else if (!entry) {
         // Without a description of the parameters: the words above the
         // stack pointer that can be read; one outside the map is no
-        // argument, and neither is any after it.
+        // argument, and neither is any after it. The entry has none: what
+        // lies above its stack pointer was left by an earlier run.
         for (int i = 0; i < 10; ++i) {
             const uint32_t at = w.WalkSp + 4 * static_cast<uint32_t>(i);
             if (OutputLineFull() || !Readable(at)) break;

@@ -235,7 +235,9 @@ TEST_F(DemoSession, TheCallChainAfterALoadHasNoFrameOfTheRunBefore) {
     ASSERT_NE(reload, std::string::npos) << out;
     EXPECT_NE(After(out, "K").find("main+"), std::string::npos) << "the run's own chain\n" << out;
     const std::string afterLoad = After(out.substr(reload), "K");
-    EXPECT_NE(afterLoad.find("_start("), std::string::npos) << afterLoad;
+    // Nothing called the entry: it has no argument words either (those
+    // above the stack pointer are the run's before).
+    EXPECT_NE(afterLoad.find("_start()\n"), std::string::npos) << afterLoad;
     EXPECT_EQ(afterLoad.find("main"), std::string::npos) << afterLoad;
     EXPECT_EQ(afterLoad.find("record"), std::string::npos) << afterLoad;
     const std::string afterReset = After(out.substr(out.find(">RESET\n")), "K");
