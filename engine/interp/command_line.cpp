@@ -20,6 +20,7 @@
 #include "program/loader_state.h"
 #include "target/probe/probe_layer.h"
 #include "target/memory/memory_commands.h"
+#include "target/memory/memory_map.h"
 
 namespace orv {
 
@@ -28,6 +29,18 @@ CommandLineState& CmdLine() { return S().cmdline; }
 namespace {
 
 CommandLineHooks& Hooks() { return CmdLine().Hooks; }
+
+// A control keyword that failed ends the line (and a running macro). One
+// whose value was read outside the memory map says so as D says it; any
+// other failure is a command error.
+[[noreturn]] void AbortControlKeyword() {
+    if (static_cast<int16_t>(ErrorFlag()) == kExprNoValue) {
+        Memory().MapStatus = 0;
+        ConsolePutChar('\n');
+        AbortWithError(msg::kBusAddressMapError);
+    }
+    AbortWithError(msg::kCommandError);
+}
 
 bool IsIdentifierChar(uint8_t c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
@@ -175,7 +188,7 @@ void RunKeyword() {
     }
     if (hit.code >= 0x82 && hit.code <= 0x9F) {
         RunControlKeyword(hit.code, rest);
-        if (ErrorFlag()) AbortWithError(msg::kCommandError);
+        if (ErrorFlag()) AbortControlKeyword();
         return;
     }
     // A user macro: the first argument continues behind its name.

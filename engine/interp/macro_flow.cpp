@@ -372,7 +372,16 @@ void IfBlock(const std::string& cond) {
         return;
     }
     const bool yes = Condition(cond);
-    if (ErrorFlag()) return;
+    if (ErrorFlag()) {
+        // A condition without a value decides nothing: the whole IF, every
+        // branch, is passed over, so that lines of a block typed at the
+        // prompt do not run as commands of their own.
+        const uint16_t error = ErrorFlag();
+        M().IfDecided.push_back(true);
+        SkipIf();
+        ErrorFlag() = error;
+        return;
+    }
     M().IfDecided.push_back(false);
     if (!yes) SkipIf();
 }

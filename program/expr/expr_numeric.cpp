@@ -326,7 +326,10 @@ uint32_t NumberParse(int radix) {
         any = true;
         Advance();
     }
-    if (!any || wide) SetErr(kExprSyntax);
+    // The typed modes say that the number is wrong; a command argument
+    // keeps the command's own message.
+    if (!any) SetErr(kExprSyntax);
+    else if (wide) SetErr(Numeric() ? kExprSyntax : kExprBadNumber);
     return static_cast<uint32_t>(value);
 }
 
@@ -475,6 +478,12 @@ int ExprPrimary(ExprValue& v) {
     if (Peek() == 'L' || Peek() == 'l') {
         Advance();
         type = kTypeInt;
+    }
+    // A number that runs on into letters or digits it does not take ("10U",
+    // "10UL", "5LL", "09") is a wrong number in C, not a name.
+    if (!Numeric() && (std::isalnum(static_cast<unsigned char>(Peek())) || Peek() == '_')) {
+        SetErr(kExprBadNumber);
+        return 1;
     }
     MakeInteger(v, value, type);
     v.minPrecedence = keep;
@@ -632,8 +641,13 @@ uint32_t ExprArgument(const char*& text, const char* end) {
     e.ExprScope = ExprTarget().RegisterValue(32);
     e.ExprCursor = text;
     e.ExprEnd = end;
+    const bool readFailed = e.ReadFailed;
+    e.ReadFailed = false;
     ExprValue v;
     ExprParse(v, 0);
+    // A word read outside the map gave no value: the argument has none.
+    if (Err() == 0 && e.ReadFailed) SetErr(kExprNoValue);
+    e.ReadFailed = readFailed;
     text = e.ExprCursor;
     e.ExprMode = savedMode;
     return static_cast<uint32_t>(v.value);

@@ -46,6 +46,12 @@ inline constexpr int kExprNoPlace = -5;
 // An operation C has but the evaluator does not compute (floating
 // arithmetic, string literals): said as such, not as a name not found.
 inline constexpr int kExprUnsupported = -6;
+// A number the typed modes do not take (a suffix but one L, more than 32
+// bits): said as a wrong number, not as a name not found.
+inline constexpr int kExprBadNumber = -7;
+// A read of target memory that failed (outside the memory map): what it
+// gave is no value, so the expression has none.
+inline constexpr int kExprNoValue = -8;
 
 struct ExprState {
     int ExprMode = 0;                  // 0 numeric argument, 2 typed C, 3 typed C with assignment
@@ -54,6 +60,8 @@ struct ExprState {
     uint32_t ExprScope = 0;            // code address whose scopes resolve names
     uint32_t ExprValidFrom = 0;
     uint32_t ExprValidTo = 0;
+    // Set by a read of the evaluation that fell outside the memory map.
+    bool ReadFailed = false;
 
     // Nesting of ExprParse: a deep expression stops with error 1 before it
     // can exhaust the engine's stack.

@@ -2,14 +2,36 @@
 
 #include "engine/session_state.h"
 #include "target/memory/memory_commands.h"
+#include "target/memory/memory_map.h"
 #include "target/memory/target_memory.h"
 #include "target/registers/register_table.h"
 
 namespace orv {
 
-uint8_t ExprTargetAccess::ReadByte(uint32_t address) { return ReadTargetByte(address); }
-uint16_t ExprTargetAccess::ReadHalf(uint32_t address) { return ReadTargetHalf(address); }
-uint32_t ExprTargetAccess::ReadWord(uint32_t address) { return ReadTargetWord(address); }
+namespace {
+
+// A read outside the memory map gives all ones, which is no value of the
+// program: the evaluation that made it has none. The map status itself is
+// left to the read, which reports it as it always does.
+void NoteUnmapped(uint32_t address) {
+    const MapStatusKeeper keep;
+    if (IsMapped(address) == 0) S().expr.ReadFailed = true;
+}
+
+}  // namespace
+
+uint8_t ExprTargetAccess::ReadByte(uint32_t address) {
+    NoteUnmapped(address);
+    return ReadTargetByte(address);
+}
+uint16_t ExprTargetAccess::ReadHalf(uint32_t address) {
+    NoteUnmapped(address);
+    return ReadTargetHalf(address);
+}
+uint32_t ExprTargetAccess::ReadWord(uint32_t address) {
+    NoteUnmapped(address);
+    return ReadTargetWord(address);
+}
 void ExprTargetAccess::WriteByte(uint32_t address, uint8_t value) { WriteTargetByte(address, value); }
 void ExprTargetAccess::WriteHalf(uint32_t address, uint16_t value) { WriteTargetHalf(address, value); }
 void ExprTargetAccess::WriteWord(uint32_t address, uint32_t value) { WriteTargetWord(address, value); }
@@ -34,6 +56,9 @@ uint32_t ExprTargetAccess::FrameRegisterSlot(int reg) {
     if (S().expr.SelectedFrameRegister && S().expr.SelectedFrameRegister(reg, value, slot)) return slot;
     return 0;
 }
+
+ExprReadKeeper::ExprReadKeeper() : saved_(S().expr.ReadFailed) {}
+ExprReadKeeper::~ExprReadKeeper() { S().expr.ReadFailed = saved_; }
 
 ExprTargetAccess& ExprTarget() {
     ExprState& e = S().expr;

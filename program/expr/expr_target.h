@@ -29,4 +29,18 @@ public:
 // The access in use (the one installed in ExprState, else the target's).
 ExprTargetAccess& ExprTarget();
 
+// Keeps the failed-read mark of the evaluation around reads made on the
+// side (the stack walk finding a frame): they give no value of the
+// expression, and a word they could not read is not its failure.
+class ExprReadKeeper {
+public:
+    ExprReadKeeper();
+    ~ExprReadKeeper();
+    ExprReadKeeper(const ExprReadKeeper&) = delete;
+    ExprReadKeeper& operator=(const ExprReadKeeper&) = delete;
+
+private:
+    bool saved_;
+};
+
 }  // namespace orv

@@ -63,6 +63,12 @@ void OperandError(const ExprValue& a, const ExprValue& b) {
     ExprSetError(floating(a) || floating(b) ? kExprUnsupported : kExprSyntax);
 }
 
+// A store that did not take: an enumeration is C's to assign but not the
+// evaluator's; any other object cannot be stored at all.
+void StoreRefused(const ExprValue& target) {
+    ExprSetError(ValueTypeCode(target) == kClassEnum ? kExprUnsupported : kExprSyntax);
+}
+
 // Replaces v by other, keeping v's level.
 void Take(ExprValue& v, const ExprValue& other) {
     const int32_t keep = v.minPrecedence;
@@ -76,20 +82,23 @@ bool ParseOperand(ExprValue& operand, int level) {
     return ExprError() == 0;
 }
 
-// The integer promotions of C: everything narrower than int (char, short,
-// bool, bit fields of fewer than 32 bits) computes as int, unsigned int
-// stays unsigned, and so does an enumeration whose constants are all
-// unsigned; 8-byte integers keep their type. A plain number is int when it
-// fits, else unsigned int, as a hexadecimal constant of C is.
+// The integer promotions of C as gcc makes them: everything narrower than
+// int (char, short, bool, bit fields of fewer than 32 bits whatever their
+// type) computes as int; unsigned int stays unsigned, and so does an
+// enumeration whose underlying type is unsigned int (one of unsigned char
+// or short, as a packed enumeration has, promotes to int); 8-byte integers
+// keep their type, a bit field of 32 bits of one computes as a 4-byte int
+// of its signedness. A plain number is int when it fits, else unsigned
+// int, as a hexadecimal constant of C is.
 int32_t PromotedType(const ExprValue& v) {
     if (v.type == kTypeUntyped) return static_cast<uint32_t>(v.value) > 0x7FFFFFFFu ? kTypeUnsignedInt : kTypeInt;
     const int c = ValueTypeCode(v);
-    if (c == 7) return kTypeLongLong;
-    if (c == 13) return kTypeUnsignedLongLong;
-    if (c == kClassEnum) return IsUnsignedEnum(static_cast<TypeIndex>(v.type)) ? kTypeUnsignedInt : kTypeInt;
-    if (c != 12) return kTypeInt;
-    const uint32_t width = (static_cast<uint32_t>(v.bitField) >> 8) & 0xFF;
-    return v.bitField != 0 && width < 32 ? kTypeInt : kTypeUnsignedInt;
+    const uint32_t width = v.bitField != 0 ? (static_cast<uint32_t>(v.bitField) >> 8) & 0xFF : 64;
+    if (width < 32) return kTypeInt;
+    const bool isUnsigned = c == 12 || c == 13 ||
+                            (c == kClassEnum && EnumUnderlyingCode(static_cast<TypeIndex>(v.type)) == kBaseUInt);
+    if (IsWideClass(c) && width > 32) return isUnsigned ? kTypeUnsignedLongLong : kTypeLongLong;
+    return isUnsigned ? kTypeUnsignedInt : kTypeInt;
 }
 
 // The usual arithmetic conversions over two promoted operands: unsigned
@@ -219,7 +228,7 @@ void BinaryResult(ExprValue& left, const ExprValue& right, uint64_t result, int 
         ExprValue source;
         MakeRvalue(source, result, type);
         if (ValueStore(left, source)) {
-            ExprSetError(kExprSyntax);
+            StoreRefused(left);
             return;
         }
         MakeRvalue(left, HeldValue(source), left.type);
@@ -251,7 +260,7 @@ void IncrementObject(ExprValue& v, int delta, bool postfix) {
     source.value = static_cast<int32_t>(static_cast<uint32_t>(next));
     source.valueHigh = static_cast<int32_t>(static_cast<uint32_t>(next >> 32));
     if (ValueStore(v, source)) {
-        ExprSetError(kExprSyntax);
+        StoreRefused(v);
         return;
     }
     if (pointer) {
@@ -517,12 +526,15 @@ void Conditional(ExprValue& v) {
     }
     const char* trueStart = e.ExprCursor;
     // The part after ':' is always evaluated, the part before it only when
-    // the condition holds (it then replaces the result).
+    // the condition holds (it then replaces the result, and a read of the
+    // part set aside cannot fail it).
     e.ExprCursor = colon + 1;
+    const bool readFailed = e.ReadFailed;
     ExprValue result;
     if (!ParseOperand(result, kLevelConditional)) return;
     const char* falseEnd = e.ExprCursor;
     if (condition) {
+        e.ReadFailed = readFailed;
         const char* savedEnd = e.ExprEnd;
         e.ExprEnd = colon;
         e.ExprCursor = trueStart;
@@ -562,7 +574,7 @@ void Assignment(ExprValue& v) {
     }
     ExprValue source = right;
     if (ValueStore(v, source)) {
-        ExprSetError(kExprSyntax);
+        StoreRefused(v);
         return;
     }
     v.value = source.value;
@@ -585,6 +597,8 @@ int ExprErrorMessage(int code) {
     if (code == kExprNoFrame) return msg::kNoFrameForLocal;
     if (code == kExprNoPlace) return msg::kPlaceNotKnown;
     if (code == kExprUnsupported) return msg::kExprNotSupported;
+    if (code == kExprBadNumber) return msg::kBadData;
+    if (code == kExprNoValue) return msg::kBusAddressMapError;
     return msg::kExpressionError;
 }
 
@@ -628,7 +642,11 @@ int TypedPrefix(ExprValue& v, char c) {
             return 0;
         case '&': {
             ExprAdvance();
+            // The address of an object does not read it: a place that cannot
+            // be read still has its address.
+            const bool readFailed = Expr().ReadFailed;
             if (!ParseOperand(operand, kLevelPrefix)) return 1;
+            Expr().ReadFailed = readFailed;
             if (operand.kind == 0 || operand.kind == kScopeRegister) break;
             const TypeIndex pointer = PointerTypeMake(static_cast<TypeIndex>(operand.type), 's');
             if (pointer == 0) {
@@ -675,6 +693,7 @@ bool TypedBinary(ExprValue& v, int level, int len, char op, char op2) {
     }
     if (binds == 0) return false;
     ExprAdvance(len + (compound ? 1 : 0));
+    const bool readFailed = Expr().ReadFailed;
     ExprValue r;
     if (!ParseOperand(r, binds)) return true;
     const CommonType ct = CommonTypeOf(v, r);
@@ -730,6 +749,9 @@ bool TypedBinary(ExprValue& v, int level, int len, char op, char op2) {
         case '|':
             if (op2 == op) {
                 if (!values(false)) break;
+                // The right operand is evaluated, but where the left decides
+                // C never reads it: its failed read is no failure.
+                if ((op == '&') != IsNonZero(v)) Expr().ReadFailed = readFailed;
                 MakeRvalue(v, op == '&' ? (IsNonZero(v) && IsNonZero(r)) : (IsNonZero(v) || IsNonZero(r)), kTypeInt);
                 break;
             }
@@ -838,8 +860,11 @@ int TypedSizeof(ExprValue& v) {
         Expr().ExprCursor = after;
         size = TypeSizeOf(static_cast<TypeIndex>(cast.type));
     } else {
+        // The size of an object does not read it either.
+        const bool readFailed = Expr().ReadFailed;
         ExprValue operand;
         if (!ParseOperand(operand, kLevelPrefix)) return 1;
+        Expr().ReadFailed = readFailed;
         size = operand.type == kTypeUntyped ? 2 : TypeSizeOf(static_cast<TypeIndex>(operand.type));
     }
     MakeRvalue(v, size, kTypeUnsignedInt);
@@ -1081,6 +1106,8 @@ int ExprEvaluate(ExprValue& value, uint32_t scopeAddress, const char* text, bool
     e.ExprDepth = 0;
     e.ExprCursor = expanded.c_str();
     e.ExprEnd = expanded.c_str() + expanded.size();
+    const bool readFailed = e.ReadFailed;
+    e.ReadFailed = false;
     value = ExprValue{};
     ExprParse(value, 0);
     // A closer with no opener is left over: the text was not one expression.
@@ -1088,6 +1115,8 @@ int ExprEvaluate(ExprValue& value, uint32_t scopeAddress, const char* text, bool
         ExprSkipBlanks();
         if (!ExprAtEnd()) ExprSetError(kExprSyntax);
     }
+    if (ExprError() == 0 && e.ReadFailed) ExprSetError(kExprNoValue);
+    e.ReadFailed = readFailed;
     e.ExprMode = 0;
     e.ExprCursor = saved.cursor;
     e.ExprEnd = saved.end;

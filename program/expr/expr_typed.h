@@ -20,7 +20,9 @@ void FloatAssign(ExprValue& target);
 
 // The message for an evaluator error: msg::kDebugAreaFull for -1,
 // msg::kSideEffectOperator for -2, msg::kNoFrameForLocal for -4,
-// msg::kPlaceNotKnown for -5, else msg::kExpressionError.
+// msg::kPlaceNotKnown for -5, msg::kExprNotSupported for -6,
+// msg::kBadData for -7, msg::kBusAddressMapError for -8, else
+// msg::kExpressionError.
 int ExprErrorMessage(int code);
 
 }  // namespace orv

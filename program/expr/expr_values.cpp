@@ -23,8 +23,6 @@ TypeIndex BasePointerTarget(TypeIndex t) {
 // Pointer records: reference or not, and the target type.
 bool IsReference(std::span<const uint8_t> rec) { return RecordByte(rec, 0) == kRecPointer && RecordByte(rec, 1) == 'u'; }
 
-bool SignedClass(int c) { return c == 2 || c == 4 || c == 6; }
-
 // The value of a pointer object: loaded, in its register, or read where it lives.
 uint32_t PointerValue(const ExprValue& v, uint32_t size) {
     if (v.state & (kValueInteger | kValuePointer)) return static_cast<uint32_t>(v.value);
@@ -258,7 +256,7 @@ uint32_t OwnUnit(const ExprValue& value) {
     const uint32_t width = (static_cast<uint32_t>(value.bitField) >> 8) & 0xFF;
     const uint32_t position = static_cast<uint32_t>(value.bitField) & 0xFF;
     const uint32_t size = TypeSizeOf(static_cast<TypeIndex>(value.type));
-    if ((size == 1 || size == 2 || size == 4) && position + width <= size * 8) return size;
+    if ((size == 1 || size == 2 || size == 4 || size == 8) && position + width <= size * 8) return size;
     return 0;
 }
 
@@ -271,44 +269,57 @@ uint32_t BitFieldUnitSize(const ExprValue& value) {
 
 namespace {
 
-uint32_t ReadUnit(uint32_t address, uint32_t size) {
+// Units of 8 bytes (bit fields of long long) are two words, low word first.
+uint64_t ReadUnit(uint32_t address, uint32_t size) {
     switch (size) {
         case 1: return ExprTarget().ReadByte(address);
         case 2: return ExprTarget().ReadHalf(address);
+        case 8: return ExprTarget().ReadWord(address) | static_cast<uint64_t>(ExprTarget().ReadWord(address + 4)) << 32;
         default: return ExprTarget().ReadWord(address);
     }
 }
 
-void WriteUnit(uint32_t address, uint32_t size, uint32_t value) {
+void WriteUnit(uint32_t address, uint32_t size, uint64_t value) {
     switch (size) {
         case 1: ExprTarget().WriteByte(address, static_cast<uint8_t>(value)); break;
         case 2: ExprTarget().WriteHalf(address, static_cast<uint16_t>(value)); break;
-        default: ExprTarget().WriteWord(address, value); break;
+        case 8:
+            ExprTarget().WriteWord(address, static_cast<uint32_t>(value));
+            ExprTarget().WriteWord(address + 4, static_cast<uint32_t>(value >> 32));
+            break;
+        default: ExprTarget().WriteWord(address, static_cast<uint32_t>(value)); break;
     }
 }
 
-uint32_t FieldMask(uint32_t width) { return width == 0 || width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1; }
+uint64_t FieldMask(uint32_t width) { return width == 0 || width >= 64 ? ~uint64_t{0} : (uint64_t{1} << width) - 1; }
+uint64_t FieldTop(uint32_t width) { return width == 0 || width > 64 ? uint64_t{1} << 63 : uint64_t{1} << (width - 1); }
 
 }  // namespace
 
-uint32_t BitFieldExtract(const ExprValue& value, uint32_t word, uint32_t address, bool haveWord, uint32_t& mask,
-                         uint32_t& topBit) {
+uint64_t BitFieldExtract(const ExprValue& value, uint32_t word, uint32_t address, bool haveWord, uint64_t& mask,
+                         uint64_t& topBit) {
     const uint32_t width = (static_cast<uint32_t>(value.bitField) >> 8) & 0xFF;
     const uint32_t position = static_cast<uint32_t>(value.bitField) & 0xFF;
     mask = FieldMask(width);
-    topBit = width == 0 || width > 32 ? 0x80000000u : 1u << (width - 1);
-    if (value.state == kValueInteger) return static_cast<uint32_t>(value.value) & mask;
+    topBit = FieldTop(width);
+    if (value.state == kValueInteger) return HeldValue(value) & mask;
     // The field's position counts from the first byte of its unit, which the
     // member's own type gives; a field that does not fit there is read from
     // the aligned word around its address.
-    uint32_t w = word;
+    uint64_t w = word;
     if (!haveWord) {
         if (const uint32_t own = OwnUnit(value))
             w = ReadUnit(address, own);
         else
             w = ExprTarget().ReadWord(address & ~3u) >> (8 * (address & 3));
     }
-    return position >= 32 ? 0 : (w >> position) & mask;
+    return position >= 64 ? 0 : (w >> position) & mask;
+}
+
+uint64_t BitFieldValue(const ExprValue& value, uint32_t word, uint32_t address, bool haveWord, bool isSigned) {
+    uint64_t mask = 0, top = 0;
+    const uint64_t v = BitFieldExtract(value, word, address, haveWord, mask, top);
+    return isSigned && (v & top) ? v | ~mask : v;
 }
 
 void ValueLoad(ExprValue& value) {
@@ -332,12 +343,10 @@ void ValueLoad(ExprValue& value) {
         const bool isSigned = u == kBaseChar || u == kBaseShort;
         uint32_t v = 0;
         if (value.bitField) {
-            uint32_t mask = 0, top = 0;
-            v = BitFieldExtract(value, reg, address, isRegister, mask, top);
-            if (isSigned && (v & top)) v |= ~mask;
+            v = static_cast<uint32_t>(BitFieldValue(value, reg, address, isRegister, isSigned));
         } else {
             const int sizeClass = (u == kBaseChar || u == kBaseUChar) ? 1 : (u == kBaseShort || u == kBaseUShort) ? 2 : 4;
-            v = isRegister ? reg : ReadUnit(address, static_cast<uint32_t>(sizeClass));
+            v = isRegister ? reg : static_cast<uint32_t>(ReadUnit(address, static_cast<uint32_t>(sizeClass)));
             if (sizeClass == 1) v = isSigned ? NarrowToClass(v, 2) : v & 0xFF;
             if (sizeClass == 2) v = isSigned ? NarrowToClass(v, 4) : v & 0xFFFF;
         }
@@ -353,10 +362,11 @@ void ValueLoad(ExprValue& value) {
         const uint32_t size = TypeSizeOf(static_cast<TypeIndex>(value.type));
         deliver(PointerValue(value, size), kValuePointer);
     } else if (value.bitField) {
-        uint32_t mask = 0, top = 0;
-        uint32_t v = BitFieldExtract(value, reg, address, isRegister, mask, top);
-        if (SignedClass(c) && (v & top)) v |= ~mask;
-        deliver(v, kValueInteger);
+        // A field of an 8-byte type keeps both words, sign-extended as its
+        // class is; the promotions decide how wide it computes.
+        const uint64_t v = BitFieldValue(value, reg, address, isRegister, SignedFieldClass(c));
+        deliver(static_cast<uint32_t>(v), kValueInteger);
+        if (IsWideClass(c)) value.valueHigh = static_cast<int32_t>(static_cast<uint32_t>(v >> 32));
     } else {
         uint32_t v = 0;
         switch (c) {
@@ -401,16 +411,16 @@ int ValueStore(ExprValue& target, ExprValue& source) {
         if (c <= 0 || c == kClassAggregate) return 1;
         const uint32_t width = (static_cast<uint32_t>(target.bitField) >> 8) & 0xFF;
         const uint32_t position = static_cast<uint32_t>(target.bitField) & 0xFF;
-        if (position >= 32) return 1;
-        const uint32_t mask = FieldMask(width);
-        const uint32_t field = v & mask;
         const uint32_t unit = BitFieldUnitSize(target);
-        const uint32_t word = ReadUnit(address, unit);
-        const uint32_t placed = (word & ~(mask << position)) | (field << position);
-        WriteUnit(address, unit, placed);
-        const uint32_t top = width == 0 || width > 32 ? 0x80000000u : 1u << (width - 1);
-        source.value = static_cast<int32_t>(SignedClass(c) && (field & top) ? field | ~mask : field);
-        source.valueHigh = 0;
+        if (position >= unit * 8) return 1;
+        const uint64_t mask = FieldMask(width);
+        const uint64_t field = IntegerValue64(source) & mask;
+        const uint64_t word = ReadUnit(address, unit);
+        WriteUnit(address, unit, (word & ~(mask << position)) | (field << position));
+        const uint64_t top = FieldTop(width);
+        const uint64_t stored = SignedFieldClass(c) && (field & top) ? field | ~mask : field;
+        source.value = static_cast<int32_t>(static_cast<uint32_t>(stored));
+        source.valueHigh = IsWideClass(c) ? static_cast<int32_t>(static_cast<uint32_t>(stored >> 32)) : 0;
         return 0;
     }
     if (IsWideClass(c)) {

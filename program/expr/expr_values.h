@@ -62,13 +62,20 @@ bool IndexStep(ExprValue& value, int32_t index);
 bool MemberLookup(ExprValue& value, std::string_view name);
 
 // Bytes of the unit that holds a bit field: the member type's own size
-// when the field lies inside it, else the 32-bit word.
+// when the field lies inside it (8 for a field of an 8-byte type), else the
+// 32-bit word.
 uint32_t BitFieldUnitSize(const ExprValue& value);
 // The field's value: from word when haveWord, else read from its unit at
-// address; an integer already loaded is only masked. mask = 2^width - 1,
-// topBit = 2^(width - 1).
-uint32_t BitFieldExtract(const ExprValue& value, uint32_t word, uint32_t address, bool haveWord, uint32_t& mask,
-                         uint32_t& topBit);
+// address; an integer already loaded (both words) is only masked. mask =
+// 2^width - 1, topBit = 2^(width - 1).
+uint64_t BitFieldExtract(const ExprValue& value, uint32_t word, uint32_t address, bool haveWord, uint64_t& mask,
+                         uint64_t& topBit);
+// The field's value as its class holds it: sign-extended to 8 bytes when
+// isSigned and its top bit is set.
+uint64_t BitFieldValue(const ExprValue& value, uint32_t word, uint32_t address, bool haveWord, bool isSigned);
+// True for the classes whose bit fields are signed: char, short, int and
+// long long.
+inline bool SignedFieldClass(int c) { return c == 2 || c == 4 || c == 6 || c == 7; }
 
 // Loads an object's value: integers (state 0x80, 8-byte ones with their
 // upper word) and pointers (0x40, an array gives its address); structures,

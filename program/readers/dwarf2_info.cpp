@@ -717,7 +717,10 @@ void InfoReader::AddMember(Entry& e, bool inheritance) {
     PutName(b, inheritance ? std::string_view{} : std::string_view{e.Name});
     const int32_t bitOffset = e.BitOffsetEncoding;
     const int32_t bitSize = e.Value;
-    const bool plain = inheritance || !e.HasBitSize || (bitOffset <= 0 && bitSize % 8 == 0 && bitSize >= 32);
+    // A field that fills its whole unit is a plain member; one of 32 bits in
+    // an 8-byte unit is not (read as its type, it would take the other half).
+    const int32_t unitBits = e.ByteSize > 0 ? e.ByteSize * 8 : 32;
+    const bool plain = inheritance || !e.HasBitSize || (bitOffset <= 0 && bitSize == unitBits);
     uint8_t leaf[5];
     if (plain) {
         b.insert(b.end(), leaf, leaf + NumberLeafWrite(leaf, e.Place.Location));
@@ -734,7 +737,6 @@ void InfoReader::AddMember(Entry& e, bool inheritance) {
         } else {
             // Counted from the top of the member's own storage unit, which
             // is not always an int (char and short bit fields).
-            const int32_t unitBits = e.ByteSize > 0 ? e.ByteSize * 8 : 32;
             position = unitBits - offset - bitSize;
         }
         if (bitSize < 0 || bitSize > 255 || position < 0 || position > 255) BadFormat();

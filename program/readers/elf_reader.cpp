@@ -353,6 +353,8 @@ int LoadElfObject(std::string_view path, uint32_t flags) {
     if (!(Mode() == 4)) ld.LoadAddressMap.clear();
     CloseSourceFiles();
     const int result = LoadElfBody(path, flags);
+    // The symbols keep what their program lacks, for the names asked later.
+    if (result == kLoadOk && ld.UnreadDwarfVersion != 0) Symbols().UnreadDwarfVersion = ld.UnreadDwarfVersion;
     if (result == kLoadOk && ld.LoadMode != kLoadSymbolsOnly && !ld.TransferCancelled) SetEntryPoint(flags);
     ObjectHandlesClose();
     return result;

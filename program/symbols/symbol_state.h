@@ -255,6 +255,9 @@ struct SymbolState {
     uint32_t TypeFill = 0;                    // bytes used in the newest slot page
     PagedTable<uint32_t, kSlotsPerPage> TypeSlotMap;
     uint16_t DebugFormat = 0;                 // 0 COFF, 1 DWARF, 2 vendor format
+    // The DWARF version of the loaded program's debug information that the
+    // reader passed over (0 none): its names have no types or scopes.
+    uint16_t UnreadDwarfVersion = 0;
 
     // --- program range -------------------------------------------------------------
     uint32_t CodeStart = 0;

@@ -90,6 +90,7 @@ void SymbolStoreClear() {
     st.TypeCount = 0;
     st.TypeFill = 0;
     st.TypeSlotMap.Clear();
+    st.UnreadDwarfVersion = 0;
 
     st.ScopeFill = kPageSize;
     st.ScopeCount = 0;

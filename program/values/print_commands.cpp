@@ -183,7 +183,12 @@ int ListScopeVariables(uint32_t block, const std::string& pattern) {
     if (block == 0 || block > st.ScopeCount) return 0;
     const ScopeRecord& b = ScopeAt(block - 1);
     const uint32_t end = b.Link > 0 ? static_cast<uint32_t>(b.Link) : st.ScopeCount;
+    // A walked frame's listing (bit 15, K and the stop report) shows only
+    // the arguments; they are in the caller's registers only while nothing
+    // of the prologue has run (bit 0), as the name look-up places them,
+    // and where their records say once it has.
     const bool paramsOnly = st.ParamsOnly != 0;
+    const bool atEntry = (st.ParamsOnly & 1) != 0;
     uint32_t examined = 0;
     EntryArguments arguments;
     bool first = true;
@@ -202,7 +207,7 @@ int ListScopeVariables(uint32_t block, const std::string& pattern) {
         v.location = place.Location;
         v.type = r.Type;
         v.baseRegister = place.BaseRegister;
-        if (paramsOnly) {
+        if (atEntry) {
             const int32_t reg = arguments.RegisterFor(size);
             if (reg >= 0) {
                 v.kind = kScopeRegister;
@@ -284,6 +289,25 @@ int ListVariables(const std::string& pattern, uint32_t scope) {
     return Symbols().PageLineCount;
 }
 
+namespace {
+
+// No variable of the name: when the program's debug information was passed
+// over, that is why, and the load's own words say how to build it instead.
+void ReportNoVariable() {
+    const uint16_t version = Symbols().UnreadDwarfVersion;
+    if (version == 0) {
+        ReportError(msg::kNoSuchVariable);
+        return;
+    }
+    // The prepared text is printed after a line break of its own.
+    std::string text = FormatToString(MessageString(msg::kDwarfVersionNotRead).c_str(), version);
+    if (!text.empty() && text[0] == '\n') text.erase(0, 1);
+    SetPreparedText(text);
+    ReportError(kPreparedMessage);
+}
+
+}  // namespace
+
 void PrintExprCommand() {
     InterpState& in = S().interp;
     Display().PrintMode = 0;
@@ -324,11 +348,16 @@ void PrintExprCommand() {
         ReportError(msg::kDebugAreaFull);
         return;
     }
-    if (error == kExprSideEffect || error == kExprNoFrame || error == kExprNoPlace || error == kExprUnsupported) {
+    if (error == kExprNoValue) {
+        ReportMapError();
+        return;
+    }
+    if (error == kExprSideEffect || error == kExprNoFrame || error == kExprNoPlace || error == kExprUnsupported ||
+        error == kExprBadNumber) {
         ReportError(ExprErrorMessage(error));
         return;
     }
-    if (ListVariables(text, scope) == 0 && !Symbols().PageStopLatched) ReportError(msg::kNoSuchVariable);
+    if (ListVariables(text, scope) == 0 && !Symbols().PageStopLatched) ReportNoVariable();
 }
 
 void InspectHeaderLine(int flags, ExprValue& value, char* buffer, const std::string& expression) {
@@ -372,6 +401,10 @@ void InspectCommand() {
     ExprValue value;
     const int error = ExprEvaluate(value, scope, Input().SharedTextBuffer.c_str(), false);
     ErrorFlag() = 0;
+    if (error == kExprNoValue) {
+        ReportMapError();
+        return;
+    }
     if (error || ex.ExprValidTo == 0) {
         ReportError(msg::kBadData);
         return;
@@ -522,7 +555,8 @@ int CheckValueChangeable(const std::string& expression) {
     const int c = ValueTypeCode(v);
     if (c == 14 || c == 15) return 0;
     if (IsPointerClass(c)) return 0;
-    if (c == 2 || c == 3 || c == 4 || c == 6 || c == 8 || c == 10 || c == 12 || c == kClassEnum) return 0;
+    if (c == 2 || c == 3 || c == 4 || c == 6 || c == 8 || c == 10 || c == 12 || IsWideClass(c) || c == kClassEnum)
+        return 0;
     return 1;
 }
 

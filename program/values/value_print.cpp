@@ -66,11 +66,12 @@ void SetCompositeOnce(int kind) {
 
 void ValuePrintInner(const ExprValue& value, int mode);
 
-void ScalarPrint(const ExprValue& v, uint32_t address, uint32_t registerValue, bool haveValue, int code, int mode) {
+// held: the value in hand when haveValue (both words for an 8-byte one).
+void ScalarPrint(const ExprValue& v, uint32_t address, uint64_t held, bool haveValue, int code, int mode) {
     const bool compact = mode != kPrintFull;
     const bool radix10 = S().interp.Radix == 10;
     auto read = [&](int size) -> uint32_t {
-        if (haveValue) return registerValue;
+        if (haveValue) return static_cast<uint32_t>(held);
         switch (size) {
             case 1: return ExprTarget().ReadByte(address);
             case 2: return ExprTarget().ReadHalf(address);
@@ -151,16 +152,12 @@ void ScalarPrint(const ExprValue& v, uint32_t address, uint32_t registerValue, b
         case 13: {
             // 8-byte integers: the 32-bit formatter cannot take them whole,
             // so the decimal text is made here and the words printed in hex,
-            // with no more digits than the value has, as for 4 bytes. In
-            // registers they take two, low word first; a value in hand has
-            // both words.
+            // with no more digits than the value has, as for 4 bytes. A
+            // value in hand (a register pair's, a bit field's) has both words.
             uint32_t lo = 0, hi = 0;
-            if (v.kind == kScopeRegister) {
-                lo = ExprTarget().FrameRegister(v.location & 31);
-                hi = ExprTarget().FrameRegister((v.location + 1) & 31);
-            } else if (haveValue) {
-                lo = static_cast<uint32_t>(v.value);
-                hi = static_cast<uint32_t>(v.valueHigh);
+            if (haveValue) {
+                lo = static_cast<uint32_t>(held);
+                hi = static_cast<uint32_t>(held >> 32);
             } else {
                 lo = ExprTarget().ReadWord(address);
                 hi = ExprTarget().ReadWord(address + 4);
@@ -348,18 +345,19 @@ void ValuePrintInner(const ExprValue& value, int mode) {
         return;
     }
     SetCompositeOnce(kCompositeScalar);
-    uint32_t inHand = reg;
+    // An 8-byte integer in registers takes two, low word first.
+    uint64_t inHand = reg;
+    if (isRegister && IsWideClass(code)) inHand |= static_cast<uint64_t>(ExprTarget().FrameRegister((v.location + 1) & 31)) << 32;
     bool have = isRegister;
     if (InHand(v) && !isRegister) {
-        inHand = static_cast<uint32_t>(v.value);
+        inHand = HeldValue(v);
         have = true;
     }
     if (v.bitField) {
-        uint32_t mask = 0, top = 0;
-        uint32_t f = BitFieldExtract(v, reg, address, isRegister, mask, top);
         const int base = TypeClassOf(static_cast<TypeIndex>(v.type));
-        if ((base == 2 || base == 4 || base == 6) && (f & top)) f |= ~mask;
-        ScalarPrint(v, address, f, true, code == 12 && (base == 2 || base == 4 || base == 6) ? 6 : code, mode);
+        const bool isSigned = SignedFieldClass(base);
+        const uint64_t f = BitFieldValue(v, reg, address, isRegister, isSigned);
+        ScalarPrint(v, address, f, true, code == 12 && isSigned ? 6 : code, mode);
         return;
     }
     ScalarPrint(v, address, inHand, have, code, mode);

@@ -103,7 +103,9 @@ int WatchAdd(int source, const std::string& argument) {
         text = source == kWatchFromCommand ? TrimBlanks(trimmed.substr(1)) : trimmed;
         ExprValue value;
         const int error = text.empty() ? 1 : EvaluateWatch(value, text, true);
-        if (error || S().expr.ExprValidTo == 0) {
+        // Memory that cannot be read now may be by the next stop: the watch
+        // is taken, and its row says why it has no value meanwhile.
+        if ((error != 0 && error != kExprNoValue) || S().expr.ExprValidTo == 0) {
             if (report) ReportError(msg::kBadData);
             return 1;
         }
@@ -201,7 +203,11 @@ int WatchLineFormat(std::string& line, int n) {
     S().expr.ExprValidTo = e.ValidTo;
     const std::string text = NameHandleToText(e.Text);
     ExprValue value;
-    const bool shown = EvaluateWatch(value, text, false) == 0 &&
+    const int error = EvaluateWatch(value, text, false);
+    // A value outside the memory map has none to show: the row gives the
+    // map error where the value would stand.
+    const bool unreadable = error == kExprNoValue || (error == 0 && ValueReadStatus(value) != 0);
+    const bool shown = error == 0 && !unreadable &&
                        TypeEqual(static_cast<TypeIndex>(value.type), static_cast<TypeIndex>(e.Type), 0) != 0;
     std::vector<char> buffer(static_cast<size_t>(std::max<int>(S().screen.ScreenColumns, kTreeTextSize)) + 1, 0);
     const uint16_t savedError = ErrorFlag();
@@ -217,6 +223,7 @@ int WatchLineFormat(std::string& line, int n) {
         ConsolePutString(text);
         ConsolePutString(" = ");
         if (shown) ValuePrint(value, kPrintFull);
+        else if (unreadable) ConsolePutString(SkipLeadingBreak(MessageString(msg::kBusAddressMapError)));
         else ConsolePutString("????");
     });
     CaptureEnd();

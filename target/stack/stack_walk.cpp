@@ -97,6 +97,21 @@ bool IsMainName(std::string name) {
     return name == "MAIN";
 }
 
+// The entry the loaders start a program at: nothing called it, so no frame
+// lies beyond it, whatever lp and the stack still hold from a run before
+// the load or the reset.
+bool IsEntryName(const std::string& name) {
+    const size_t underscores = name.find_first_not_of('_');
+    return underscores >= 1 && underscores <= 3 && name.compare(underscores, std::string::npos, "start") == 0;
+}
+
+// A word of the stack that can be read (inside the memory map); the map
+// status is left as it was.
+bool Readable(uint32_t a) {
+    const MapStatusKeeper keep;
+    return IsMapped(a) != 0;
+}
+
 bool InCode(uint32_t a) {
     const SymbolState& st = Symbols();
     return a >= st.CodeStart && static_cast<uint64_t>(a) < static_cast<uint64_t>(st.CodeStart) + st.CodeSize;
@@ -241,7 +256,8 @@ int StackUnwindStep(int mode) {
         w.WalkPc = returnAddress;
     }
     w.WalkPcIsReturn = true;
-    if (IsMainName(w.FunctionName)) w.WalkStop = 1;
+    const bool entry = IsEntryName(w.FunctionName);
+    if (IsMainName(w.FunctionName) || entry) w.WalkStop = 1;
     // A return address outside the program: look further up the stack for
     // a word that is one.
     for (int n = 0; !InCode(w.WalkPc) && w.WalkStop == 0; ++n) {
@@ -250,7 +266,7 @@ int StackUnwindStep(int mode) {
             break;
         }
         const uint32_t at = w.WalkSp & ~3u;
-        if (!IsMapped(at)) {
+        if (!Readable(at)) {
             w.WalkStop = 1;
             break;
         }
@@ -275,11 +291,16 @@ int StackUnwindStep(int mode) {
         Display().PrintMode = savedMode;
         st.ParamsOnly = savedParams;
         st.FrameBase = savedBase;
-    } else {
+    } else if (!entry) {
+        // Without a description of the parameters: the words above the
+        // stack pointer that can be read; one outside the map is no
+        // argument, and neither is any after it. The entry has none: what
+        // lies above its stack pointer was left by an earlier run.
         for (int i = 0; i < 10; ++i) {
-            if (OutputLineFull()) break;
+            const uint32_t at = w.WalkSp + 4 * static_cast<uint32_t>(i);
+            if (OutputLineFull() || !Readable(at)) break;
             if (i) ConsolePutChar(',');
-            ConsolePrintf("%08lx", Word(w.WalkSp + 4 * static_cast<uint32_t>(i)));
+            ConsolePrintf("%08lx", Word(at));
         }
     }
     ConsolePutChar(')');
@@ -289,8 +310,10 @@ int StackUnwindStep(int mode) {
 int UnwindCurrentFrame() {
     // The walk reads where it can and stops at the map's edge; a map miss
     // on the way is no error of the command that asked (a pending one would
-    // keep the next run from starting).
+    // keep the next run from starting), nor a failed read of the
+    // expression that asked.
     const MapStatusKeeper keep;
+    const ExprReadKeeper keepRead;
     StackWalk().WalkStop = 0;
     // The symbol formatting writes into the command buffer.
     const auto saved = S().interp.CommandBuffer;
@@ -361,6 +384,7 @@ void RecordSavedRegisters(uint32_t functionStart, uint32_t upTo, uint32_t frameB
 uint32_t LocalsFrameBase(uint32_t address) {
     if (Running() || !StackWalkAvailable()) return 0;
     const MapStatusKeeper keep;
+    const ExprReadKeeper keepRead;
     StackWalkState& w = StackWalk();
     if (!FindFunctionAt(address)) return 0;
     const uint32_t wanted = w.FunctionStart;

@@ -193,6 +193,58 @@ TEST_F(DemoSession, AReadOutsideTheMapIsReportedAndTheNextRunsStop) {
     }
 }
 
+// A read outside the memory map (10000000: hexadecimal in a command
+// argument, beyond the demo board's RAM) has no value: a condition on it
+// ends with the map error and runs no block, PRINTF prints nothing for it.
+// A condition on memory that is there still decides.
+TEST_F(DemoSession, AReadOutsideTheMapHasNoValue) {
+    const std::string out = Run(
+        "L demo.elf\n"
+        "IF{ *(int*)10000000 == -1\nPRINTF 'if-ran\\n'\n}\n"
+        "WHILE{ *(int*)10000000 == -1\nPRINTF 'while-ran\\n'\nBREAK\n}\n"
+        "PRINTF 'value=&x\\n',*(int*)10000000\n"
+        "IF{ *(int*)probe == 7\nPRINTF 'mapped-if\\n'\n}ELSE{\nPRINTF 'mapped-else\\n'\n}\n"
+        "EXIT\n");
+    // What PRINTF printed stands on a line of its own; the echo of its
+    // line holds the format with its backslash.
+    for (const char* ran : {"\nif-ran\n", "\nwhile-ran\n", "\nvalue=", "\nmapped-else\n"})
+        EXPECT_EQ(out.find(ran), std::string::npos) << ran << "\n" << out;
+    EXPECT_NE(out.find("\nmapped-if\n"), std::string::npos) << out;
+    size_t errors = 0;
+    for (size_t at = out.find("バス／アドレス／マップエラー"); at != std::string::npos;
+         at = out.find("バス／アドレス／マップエラー", at + 1))
+        ++errors;
+    EXPECT_EQ(errors, 3u) << out;
+}
+
+// After a load only the frames of the state it left are shown: the entry
+// point has no caller, whatever lp and the stack still hold from the run
+// before; neither has the program after a reset.
+TEST_F(DemoSession, TheCallChainAfterALoadHasNoFrameOfTheRunBefore) {
+    const std::string out = Run(
+        "L demo.elf\n"
+        "BP record\n"
+        "G\n"
+        "K\n"
+        "L demo.elf\n"
+        "K\n"
+        "RESET\n"
+        "K\n"
+        "EXIT\n");
+    const size_t reload = out.find(">L demo.elf\n", out.find(">K\n"));
+    ASSERT_NE(reload, std::string::npos) << out;
+    EXPECT_NE(After(out, "K").find("main+"), std::string::npos) << "the run's own chain\n" << out;
+    const std::string afterLoad = After(out.substr(reload), "K");
+    // Nothing called the entry: it has no argument words either (those
+    // above the stack pointer are the run's before).
+    EXPECT_NE(afterLoad.find("_start()\n"), std::string::npos) << afterLoad;
+    EXPECT_EQ(afterLoad.find("main"), std::string::npos) << afterLoad;
+    EXPECT_EQ(afterLoad.find("record"), std::string::npos) << afterLoad;
+    const std::string afterReset = After(out.substr(out.find(">RESET\n")), "K");
+    EXPECT_EQ(afterReset.find("main"), std::string::npos) << afterReset;
+    EXPECT_EQ(afterReset.find("record"), std::string::npos) << afterReset;
+}
+
 // C values at a stop: globals, a struct, the argument of the stopped function,
 // the call chain, the argument words and the return to the caller.
 TEST_F(DemoSession, ValuesCallChainAndReturnToCaller) {

@@ -14,6 +14,7 @@
 #include "program/symbols/globals.h"
 #include "program/symbols/symbol_lookup.h"
 #include "target/run/breakpoint_state.h"
+#include "views/watch/line_tree_view.h"
 
 namespace orv {
 namespace {
@@ -193,6 +194,72 @@ TEST_F(GccWideValues, PrintingAssigningAndWhatIsNotComputed) {
         EXPECT_NE(out.find(MessageString(msg::kExprNotSupported)), std::string::npos) << text << ": " << out;
         EXPECT_EQ(out.find(MessageString(msg::kNoSuchVariable)), std::string::npos) << text << ": " << out;
     }
+}
+
+// Bit fields of 8-byte types whole in every view: "?" with the structure
+// around them, assignments that answer what was stored and leave the
+// neighbouring fields alone, and a watch line.
+TEST_F(GccWideValues, EightByteBitFieldsInEveryView) {
+    S().interp.Radix = 10;
+    const struct {
+        const char* line;
+        const char* shown;
+    } rows[] = {
+        {"? g_bits", "{lo=737894404660,hi=1193046,sfield=-12345678901,tail=9}"},
+        {"? g_halves", "{low=2309737967,high=19088743,narrow=-5,rest=-3000000000000}"},
+        {"? g_bits.sfield", "(long long ) -12345678901 ("},
+        {"VAL g_wbits.sfield = -1", "(long long ) -1 ("},
+        {"VAL g_wbits.hi = 0xABCDEF", "(unsigned long long ) 11259375 (0xABCDEF)"},
+        {"VAL g_wbits.lo = g_bits.lo", "(unsigned long long ) 737894404660 (0xABCDEF1234)"},
+        {"VAL g_wbits.tail += 1", "(uint ) 5 (0x5)"},
+        {"? g_wbits", "{lo=737894404660,hi=11259375,sfield=-1,tail=5}"},
+        {"VAL g_halves.high = 7", "(unsigned long long ) 7 (0x7)"},
+        {"VAL g_halves.rest = g_halves.rest - 1", "(long long ) -3000000000001 ("},
+        {"? g_halves", "{low=2309737967,high=7,narrow=-5,rest=-3000000000001}"},
+    };
+    for (const auto& r : rows) {
+        const std::string line = r.line;
+        const std::string out = Run(line, 0xB9, line[0] == '?' ? 1 : 3);
+        EXPECT_NE(out.find(r.shown), std::string::npos) << line << ": " << out;
+    }
+    Run("W ?g_bits.sfield", 0xD6, 1);
+    LineTreeView watch{LineTreeKind::Watch};
+    std::string text;
+    EXPECT_TRUE(host_.runInEngine([&] {
+        watch.Refresh();
+        if (watch.LineCount() > 0) text = watch.Line(0);
+    }));
+    EXPECT_NE(text.find("g_bits.sfield = -12345678901 ("), std::string::npos) << text;
+}
+
+// What has no name to look up says what is wrong with it instead of
+// "variable not found": a number the evaluator does not take, and the
+// assignment of an enumeration, which it does not compute.
+TEST_F(GccWideValues, FormsWithoutANameSayWhatIsWrong) {
+    const struct {
+        const char* line;
+        int message;
+    } rows[] = {
+        {"? 10U", msg::kBadData},
+        {"? 10UL", msg::kBadData},
+        {"? 5LL", msg::kBadData},
+        {"? 0x1FFu", msg::kBadData},
+        {"? 09", msg::kBadData},
+        {"? 4294967296", msg::kBadData},
+        {"? big == 0x100000005", msg::kBadData},
+        {"VAL sign = 1", msg::kExprNotSupported},
+        {"VAL sign += 1", msg::kExprNotSupported},
+        {"VAL g_small = 1", msg::kExprNotSupported},
+    };
+    for (const auto& r : rows) {
+        const std::string line = r.line;
+        const std::string out = Run(line, 0xB9, line[0] == '?' ? 1 : 3);
+        EXPECT_NE(out.find(MessageString(r.message)), std::string::npos) << line << ": " << out;
+        EXPECT_EQ(out.find(MessageString(msg::kNoSuchVariable)), std::string::npos) << line << ": " << out;
+    }
+    // One L is the Part's int; the enumeration is where it was.
+    EXPECT_NE(Run("? 10L", 0xB9, 1).find("(int ) 10 ("), std::string::npos) << Run("? 10L", 0xB9, 1);
+    EXPECT_NE(Run("? sign", 0xB9, 1).find("NEG"), std::string::npos) << Run("? sign", 0xB9, 1);
 }
 
 }  // namespace

@@ -319,7 +319,9 @@ TEST_F(TypedExpr, TableOfExpressions) {
         {2, 16, 0, "0x10", 0, 16},
         {2, 16, 0, "0X10", 0, 16},
         {2, 16, 0, "10L", 0, 10, kTypeInt},
-        {2, 16, 0, "09", 1},
+        // A digit octal does not have: a wrong number, not a name.
+        {2, 16, 0, "09", kExprBadNumber},
+        {2, 16, 0, "10U", kExprBadNumber},
         {2, 16, 0, "ff", 1},
         {2, 16, 0, "'ab'", 0, 0x6162},
         {2, 16, 0, "'\\x41'+'\\101'", 0, 130},

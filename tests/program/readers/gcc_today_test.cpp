@@ -95,5 +95,21 @@ TEST_F(GccToday, DwarfFiveIsPassedOverAndTheProgramStillLoads) {
     EXPECT_EQ(CodeArea().CodeAreaMode, kCodeModeDisassembly);
 }
 
+// A name asked for after such a load is not said to be missing: the answer
+// is why it has no type, as the load said it, until a program whose debug
+// information is read takes its place.
+TEST_F(GccToday, NamesOfAProgramWhoseDebugInformationWasPassedOver) {
+    LoadAt4("program-g.elf");
+    const std::string word = FormatToString(MessageString(msg::kDwarfVersionNotRead).c_str(), 5).substr(1);
+    for (const char* name : {"g_int", "g_record.count", "nothere"}) {
+        const std::string out = Print(name);
+        EXPECT_NE(out.find(word), std::string::npos) << name << ": " << out;
+        EXPECT_EQ(out.find(MessageString(msg::kNoSuchVariable)), std::string::npos) << name << ": " << out;
+    }
+    LoadAt4("program.elf");
+    EXPECT_NE(Print("g_int").find("(int ) 123456"), std::string::npos) << Print("g_int");
+    EXPECT_NE(Print("nothere").find(MessageString(msg::kNoSuchVariable)), std::string::npos) << Print("nothere");
+}
+
 }  // namespace
 }  // namespace orv

@@ -212,7 +212,7 @@ TEST_F(ValuePrintTest, BitFieldsExtractWithSignExtension) {
     mem.PutBytes(0x1000, Word(0x0000F0A5));
     const struct {
         int width, position;
-        uint32_t field, mask, top;
+        uint64_t field, mask, top;
     } cases[] = {
         {4, 0, 0x5, 0xF, 0x8},
         {4, 4, 0xA, 0xF, 0x8},
@@ -225,7 +225,7 @@ TEST_F(ValuePrintTest, BitFieldsExtractWithSignExtension) {
         v.location = 0x1000;
         v.type = kBaseUInt;
         v.bitField = c.width << 8 | c.position;
-        uint32_t mask = 0, top = 0;
+        uint64_t mask = 0, top = 0;
         EXPECT_EQ(BitFieldExtract(v, 0, 0x1000, false, mask, top), c.field);
         EXPECT_EQ(mask, c.mask);
         EXPECT_EQ(top, c.top);

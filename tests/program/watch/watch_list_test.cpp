@@ -13,6 +13,8 @@
 #include "program/symbols/symbol_lookup.h"
 #include "program/watch/line_tree.h"
 #include "program/watch/watch_list.h"
+#include "target/memory/memory_map.h"
+#include "target/memory/memory_state.h"
 #include "target/registers/register_table.h"
 #include "views/watch/line_tree_view.h"
 
@@ -114,6 +116,23 @@ TEST_F(WatchTest, TheCodeWindowAndTheWindowSideAddThroughTheService) {
     EXPECT_EQ(twice, 1);
     EXPECT_EQ(unknown, 1);
     EXPECT_EQ(Join(Lines(watch_)), " 1| (int )g_int = 123456 (0x1E240)\n");
+}
+
+// Memory outside the map has no value: the watch is taken (the memory may
+// be there at the next stop), and its row gives the map error where the
+// value would stand, not the all-ones the map check reads.
+TEST_F(WatchTest, ARowOnMemoryOutsideTheMapShowsTheMapError) {
+    Memory().MapWordCount = 0;
+    ASSERT_TRUE(AppendMapRange(0, 0xFFFFF));
+    EXPECT_EQ(W("?*(int*)0x10000000"), "");
+    EXPECT_EQ(W("?*(struct record*)0x10000000"), "");
+    EXPECT_EQ(W("?g_int"), "");
+    const std::string mapError(SkipLeadingBreak(MessageString(msg::kBusAddressMapError)));
+    const std::vector<std::string> lines = Lines(watch_);
+    ASSERT_EQ(lines.size(), 3u) << Join(lines);
+    EXPECT_EQ(lines[0], " 1| (int )*(int*)0x10000000 = " + mapError);
+    EXPECT_EQ(lines[1], " 2| (struct record )*(struct record*)0x10000000 = " + mapError);
+    EXPECT_EQ(lines[2], " 3| (int )g_int = 123456 (0x1E240)");
 }
 
 TEST_F(WatchTest, WatchAndLocalLineTexts) {

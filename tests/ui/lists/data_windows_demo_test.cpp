@@ -358,6 +358,23 @@ TEST_F(DemoDataWindows, RestoredWindowIsReadAgain) {
     });
 }
 
+// A load puts the program counter on the entry, which nothing called: the
+// Back-trace window shows that one frame without arguments, none of the run
+// before it, whose return address lp and the stack still hold.
+TEST_F(DemoDataWindows, AfterALoadTheBackTraceHasOnlyTheEntry) {
+    Run([&](VQ_Frame& frame) {
+        StopInRecord(frame);
+        auto& btrace = Window<TBtraceWindow>(frame, kWindowBacktrace);
+        ASSERT_TRUE(BeatUntil(frame, [&] { return btrace.Position().ItemCount == 2; }, 50));
+        engine_.TypeAhead("L demo.elf\r");
+        ASSERT_TRUE(BeatUntil(frame, [&] { return Idle() && engine_.ProgramCounter() == 0x1000; }));
+        ASSERT_TRUE(BeatUntil(frame, [&] { return btrace.Position().ItemCount == 1; }, 50))
+            << btrace.Position().ItemCount << " " << RowText(btrace, 1);
+        EXPECT_NE(RowText(btrace, 0).find("_start()"), std::string::npos) << RowText(btrace, 0);
+        SaveArtifact(btrace, "backtrace-after-load.png");
+    });
+}
+
 // The display options are written to the project file at the end and read
 // back by the next start: the windows come up as they were left.
 TEST_F(DemoDataWindows, OptionsSurviveARestart) {
