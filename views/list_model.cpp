@@ -79,7 +79,7 @@ void ListModel::Resize(uint16_t rows, uint16_t columns) {
 
 void ListModel::NextItem() {
     ListPosition& p = pos_;
-    if (p.CursorItem() + 1 >= p.ItemCount) return;
+    if (p.CursorItem() + 1 >= p.ItemCount && !MoreItems()) return;
     if (p.CursorRow + 1 < p.VisibleRows) ++p.CursorRow;
     else ++p.TopItem;
 }
@@ -262,6 +262,9 @@ ViewActions ListModel::Key(ListKey key, int modifiers) {
     case ListKey::Enter: return SelectItem();
     case ListKey::Escape: return {ViewAction::RunKeyAction(kRunKeyBreak)};
     case ListKey::F10:
+        // Alt+F10 opens the window's menu in every window, as in the code
+        // window; it never runs the target.
+        if (modifiers == kModAlt) return {ViewAction::Frame(kFrameKeyboardMenu)};
         // The History window keeps F10 for its popup menu.
         if (kind_ == kHistoryKind) return {ViewAction::Frame(kFramePopupMenu)};
         return FunctionKey(10, modifiers);

@@ -144,7 +144,8 @@ public:
     void ColumnLeft();
     void ColumnRight();
     void GoToTop();
-    void GoToBottom();
+    // The last page; a kind whose count is an estimate shows its real end.
+    virtual void GoToBottom();
     // Up and Down: a cursor move, or a scroll at the window's edge (Up
     // recounts once the top reaches 0).
     void LineUp();
@@ -193,6 +194,9 @@ protected:
     virtual ViewActions InsertKey() { return {}; }
     virtual ViewActions DeleteKey() { return {}; }
     virtual ViewActions Character(int /*ch*/) { return {}; }
+    // Asked when a move would pass the last item: a kind whose count is an
+    // estimate raises ItemCount when its data goes on, and says so.
+    virtual bool MoreItems() { return false; }
 
 private:
     static constexpr int kHistoryKind = 8;

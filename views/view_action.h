@@ -69,6 +69,7 @@ enum FrameOperation : uint16_t {
     kFrameOpenInspect = 21,     // an Inspect window from the model's OpenRequest()
     kFrameRefreshData = 22,     // the data windows (kinds 0 to 4) re-read their lines
     kFrameAccessBreakSettings = 23,   // the access-break settings dialog (menu 465)
+    kFrameKeyboardMenu = 24,    // Alt+F10: the window's menu, opened from the keyboard
     kFrameRefresh = 9,        // the window re-reads its lines (a recount)
 };
 

@@ -151,10 +151,15 @@ void HostDriver::ServeRequest(uint16_t code) {
 
 bool HostDriver::UnwrittenFlashSectors() const { return S().flash.dirty() != 0; }
 
+std::string UnwrittenFlashQuestion() {
+    return std::string(StringTableEntry(str::kFlashBufferDirtyQuestion)) + "\n" +
+           std::string(StringTableEntry(str::kFlashSectorsDropped));
+}
+
 bool HostDriver::ConfirmQuitWithUnwrittenFlash() {
     if (!UnwrittenFlashSectors()) return true;
-    const std::string_view text = StringTableEntry(str::kFlashBufferDirtyQuestion);
-    return Host().MessageBox(text, "Exit ORVANTE", MbOkCancel | MbIconInformation | MbTaskModal) == MbAnswerOk;
+    return Host().MessageBox(UnwrittenFlashQuestion(), "Exit ORVANTE", MbOkCancel | MbIconInformation | MbTaskModal) ==
+           MbAnswerOk;
 }
 
 void HostDriver::ShowPendingMessage() {

@@ -6,10 +6,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "engine/host/host_services.h"
 
 namespace orv {
+
+// The close question while the flash buffer holds sectors not yet written
+// (string 1502), and what OK does to them: the program ends without
+// writing them (1503).
+std::string UnwrittenFlashQuestion();
 
 class HostDriver {
 public:
@@ -48,10 +54,10 @@ public:
     bool Serving() const { return serving_; }
 
     // The frame's close question while the flash buffer holds sectors the
-    // devices have not got (string 1502, captioned "Exit ORVANTE", OK and
-    // Cancel): true when the program may end. With nothing unwritten it
-    // asks nothing and gives true. The question is asked on the host's
-    // stack, outside the engine.
+    // devices have not got (UnwrittenFlashQuestion, captioned "Exit
+    // ORVANTE", OK and Cancel): true when the program may end. With nothing
+    // unwritten it asks nothing and gives true. The question is asked on
+    // the host's stack, outside the engine.
     bool ConfirmQuitWithUnwrittenFlash();
     // True while the flash buffer holds sectors the devices have not got.
     bool UnwrittenFlashSectors() const;

@@ -13,8 +13,12 @@ namespace {
 
 HistoryTextState& History() { return Trace().HistoryText; }
 
-constexpr uint8_t kAttributeEscape = 0xFF;  // followed by the attribute
+// The screen's attribute escapes: 0xFF, followed by a selector 1 to 7 or
+// else by the first character of the alternate colour, and 0xFE back to
+// the normal colour.
+constexpr uint8_t kAttributeEscape = 0xFF;
 constexpr uint8_t kAttributeReset = 0xFE;
+constexpr uint8_t kLastSelector = 7;
 
 void EndLine() {
     HistoryTextState& h = History();
@@ -26,6 +30,7 @@ void EndLine() {
     h.Line.clear();
     h.Column = 0;
     h.TrailExpected = false;
+    h.SelectorMayFollow = false;
     h.LineCut = false;
 }
 
@@ -48,12 +53,19 @@ void CaptureOutputChar(int ch) {
     HistoryTextState& h = History();
     const auto c = static_cast<uint8_t>(ch);
     if (h.TrailExpected) {
-        // The second byte of a two-byte character or an attribute selector
-        // is taken with its first, never as a line end.
+        // The second byte of a two-byte character is taken with its first,
+        // never as a line end.
         h.TrailExpected = false;
         const uint8_t pair[2] = {h.PendingByte, c};
-        Append(pair, 2, h.PendingByte == kAttributeEscape ? 0 : 2);
+        Append(pair, 2, 2);
         return;
+    }
+    if (h.SelectorMayFollow) {
+        h.SelectorMayFollow = false;
+        if (c >= 1 && c <= kLastSelector) {
+            Append(&c, 1, 0);
+            return;
+        }
     }
     switch (c) {
     case '\n':
@@ -65,9 +77,13 @@ void CaptureOutputChar(int ch) {
         return;
     }
     case kAttributeReset: Append(&c, 1, 0); return;
+    case kAttributeEscape:
+        Append(&c, 1, 0);
+        h.SelectorMayFollow = true;
+        return;
     default: break;
     }
-    if (c == kAttributeEscape || (S().options.JapaneseText && IsCp932Lead(c))) {
+    if (S().options.JapaneseText && IsCp932Lead(c)) {
         h.TrailExpected = true;
         h.PendingByte = c;
         return;
@@ -98,6 +114,23 @@ void EndHistoryCapture() {
 }
 
 bool HistoryCaptureOn() { return Trace().HistoryCaptureDepth > 0; }
+
+std::string WithoutAttributes(std::string_view line) {
+    std::string plain;
+    plain.reserve(line.size());
+    for (size_t i = 0; i < line.size(); ++i) {
+        const auto c = static_cast<uint8_t>(line[i]);
+        if (c == kAttributeReset) continue;
+        if (c == kAttributeEscape) {
+            if (i + 1 < line.size() && static_cast<uint8_t>(line[i + 1]) >= 1 &&
+                static_cast<uint8_t>(line[i + 1]) <= kLastSelector)
+                ++i;
+            continue;
+        }
+        plain.push_back(line[i]);
+    }
+    return plain;
+}
 
 std::vector<std::string_view> HistoryTextLines() {
     std::vector<std::string_view> lines;

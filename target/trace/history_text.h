@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -12,7 +13,8 @@ namespace orv {
 
 // The sink of captured output: a tab becomes blanks up to the next multiple
 // of 8, a line feed or carriage return ends a line that holds a character
-// (empty lines are dropped), other bytes are appended.
+// (empty lines are dropped), other bytes are appended; attribute escapes
+// take no column.
 void CaptureOutputChar(int c);
 
 // Empties HistoryText.
@@ -24,7 +26,11 @@ void EndHistoryCapture();
 bool HistoryCaptureOn();
 
 // The captured lines (views into HistoryText, valid until the next reset).
+// They keep the screen's attribute escapes, which colour TD's labels.
 std::vector<std::string_view> HistoryTextLines();
+// A line without its attribute escapes, for a window that draws it in one
+// colour.
+std::string WithoutAttributes(std::string_view line);
 
 // Formats the frame at TraceCurrentFrame into an emptied HistoryText under
 // the engine's error trap (TraceFramePrint with these flags). Gives

@@ -42,8 +42,9 @@ struct HistoryTextState {
     std::string Line;          // the line being written
     uint16_t LineCount = 0;
     uint16_t Column = 0;       // column of the line being written (tabs expand from it)
-    bool TrailExpected = false;  // the next byte ends a two-byte character or an attribute escape
+    bool TrailExpected = false;  // the next byte ends a two-byte character
     uint8_t PendingByte = 0;     // ... whose first byte this is
+    bool SelectorMayFollow = false;  // an attribute escape was the last byte
     bool LineCut = false;        // the line reached its bound; the rest of it is dropped
 };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -152,6 +153,23 @@ TEST_F(ReadmeExamples, TheFlashExample) {
     EXPECT_NE(out.find("erase sector 00404000-00405FFF"), std::string::npos) << out;
     EXPECT_NE(out.find("erase sector 00400000-00403FFF"), std::string::npos) << out;
     EXPECT_EQ(out.find("erase sector 00400000-0040FFFF"), std::string::npos) << out;
+
+    // What the README says of a sector left unwritten at the end: EXIT
+    // writes it back, without a question.
+    std::string said;
+    for (char c : readme) {
+        const bool blank = std::isspace(static_cast<unsigned char>(c)) != 0;
+        if (!blank) said += c;
+        else if (!said.empty() && said.back() != ' ') said += ' ';
+    }
+    EXPECT_NE(said.find("EXIT (and Q, which is EXIT) writes the sectors not yet written back without a question"),
+              std::string::npos);
+    const std::string exit = Shell(start + "E 400000,12\nEXIT\nEOF\n");
+    EXPECT_EQ(status_, 0) << exit;
+    const size_t typed = exit.find(">EXIT");
+    ASSERT_NE(typed, std::string::npos) << exit;
+    EXPECT_NE(exit.find("[00400000-00403FFF] Sect.Write. Complete.", typed), std::string::npos) << exit;
+    EXPECT_EQ(exit.find("Exit ORVANTE", typed), std::string::npos) << exit;
 
     // A board the user names and the program cannot read stops the start.
     const std::string missing = Shell("ZELSIM_BOARD=tests/no_such.board build/bin/orvante-console "

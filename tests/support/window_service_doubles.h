@@ -57,7 +57,9 @@ public:
         launches.push_back({program, arguments, workingDirectory});
         return result;
     }
+    bool Available(const std::string&) override { return available; }
     bool result = true;
+    bool available = true;
     std::vector<Launch_> launches;
 };
 

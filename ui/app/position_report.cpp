@@ -2,10 +2,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMap>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTimer>
 #include <QToolBar>
 #include <cstdio>
@@ -21,6 +24,21 @@ namespace {
 
 void Print(const char* kind, const QString& name, QPoint global) {
     std::printf("%s %s %d %d\n", kind, name.toUtf8().constData(), global.x(), global.y());
+    std::fflush(stdout);
+}
+
+// The texts of a dialog's named fields as its OK takes them: one line
+// "field <dialog> <field> <text>" each.
+void PrintFields(QDialog* dialog) {
+    const QByteArray name = dialog->objectName().toUtf8();
+    for (QWidget* w : dialog->findChildren<QWidget*>()) {
+        if (w->objectName().isEmpty()) continue;
+        QString text;
+        if (auto* combo = qobject_cast<QComboBox*>(w); combo != nullptr && combo->isEditable()) text = combo->currentText();
+        else if (auto* edit = qobject_cast<QLineEdit*>(w)) text = edit->text();
+        else continue;
+        std::printf("field %s %s %s\n", name.constData(), w->objectName().toUtf8().constData(), text.toUtf8().constData());
+    }
     std::fflush(stdout);
 }
 
@@ -48,12 +66,26 @@ public:
                         Print("item", QString::number(a->data().toInt()),
                               menu->mapToGlobal(menu->actionGeometry(a).center()));
             });
+        } else if (auto* box = qobject_cast<QMessageBox*>(watched)) {
+            // A box by its caption and text, its lines joined by "|".
+            QString text = box->text();
+            text.replace(QLatin1Char('\n'), QLatin1Char('|'));
+            std::printf("box %s %s\n", box->windowTitle().toUtf8().constData(), text.toUtf8().constData());
+            std::fflush(stdout);
         } else if (auto* dialog = qobject_cast<QDialog*>(watched)) {
             QTimer::singleShot(50, dialog, [dialog] {
                 for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
                     if (!b->objectName().isEmpty() && b->isVisible())
                         Print("control", b->objectName(), b->mapToGlobal(b->rect().center()));
             });
+            // OK (1, or 10 in the settings dialogs) is pressed before its
+            // click runs the dialog's answer.
+            for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+                if ((b->objectName() == QLatin1String("1") || b->objectName() == QLatin1String("10")) &&
+                    !b->property("orvFieldsReported").toBool()) {
+                    b->setProperty("orvFieldsReported", true);
+                    connect(b, &QAbstractButton::pressed, dialog, [dialog] { PrintFields(dialog); });
+                }
         } else if (watched == app_.Frame()) {
             QTimer::singleShot(500, this, [this] {
                 ReportFrame();

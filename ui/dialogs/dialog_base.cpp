@@ -1,7 +1,9 @@
 #include "ui/dialogs/dialog_base.h"
 
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -67,6 +69,17 @@ void TDialogBase::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // The window frame's size is known only once the dialog is shown.
     CentreOverFrame();
+    QWidget* field = firstField_;
+    for (QWidget* w = nextInFocusChain(); field == nullptr && w != this; w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this) && w->isEnabled()) field = w;
+    if (field != nullptr) FocusSelected(field);
+}
+
+void TDialogBase::FocusSelected(QWidget* field) {
+    QLineEdit* edit = qobject_cast<QLineEdit*>(field);
+    if (auto* combo = qobject_cast<QComboBox*>(field); combo != nullptr && combo->isEditable()) edit = combo->lineEdit();
+    field->setFocus(Qt::TabFocusReason);
+    if (edit != nullptr) edit->selectAll();
 }
 
 }  // namespace orv::ui

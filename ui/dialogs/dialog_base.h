@@ -28,6 +28,12 @@ public:
     void CentreOverFrame();
     // Runs the dialog through the host's DialogService; gives its result.
     int Run();
+    // The field the user is expected to type in; without one, the first
+    // field of the tab order. It opens with the focus and its text selected,
+    // as the platform's dialogs open, so that what is typed replaces it.
+    void SetFirstField(QWidget* field) { firstField_ = field; }
+    // Gives a field the focus with its text selected.
+    static void FocusSelected(QWidget* field);
 
 protected:
     // OK: the derived dialog decides whether to close (accept()).
@@ -47,6 +53,7 @@ private:
     int helpContext_;
     QBoxLayout* body_;
     QPushButton* ok_ = nullptr;
+    QWidget* firstField_ = nullptr;
 };
 
 }  // namespace orv::ui

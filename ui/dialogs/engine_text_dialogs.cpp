@@ -134,6 +134,8 @@ public:
         Body()->addLayout(grid);
         AddButtons();
         if (!first.address.empty()) ShowEntry(first);
+        // The address is given by the cursor item: the data is typed.
+        SetFirstField(data_);
     }
 
 protected:
@@ -153,8 +155,8 @@ protected:
             model_.lastAddress = next.address;
             model_.lastData = next.data;
         }
+        FocusSelected(data_);
         address_->lineEdit()->selectAll();
-        data_->setFocus();
     }
 
 private:

@@ -278,6 +278,14 @@ void VQ_Frame::CmFont() {
 }
 
 void VQ_Frame::CmEnvironmentSetup() {
+    // The session ends for the setup program only when there is one to
+    // start: without it the box names where it was looked for.
+    const views::SetupCommand setup = SetupCommand(true);
+    if (services_.setup == nullptr || !services_.setup->Available(setup.program)) {
+        const std::string text = std::string(TableString(str::kSetupMissing)) + "\n" + setup.program;
+        services_.host->MessageBox(text, "ORVANTE ERROR", MbIconStop | MbOk);
+        return;
+    }
     const int answer = services_.host->MessageBox(TableString(str::kSetupQuitQuestion), "ORVANTE",
                                                   MbIconInformation | MbOkCancel | MbTaskModal);
     if (answer != MbAnswerOk) return;

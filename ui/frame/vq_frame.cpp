@@ -13,6 +13,7 @@
 #include <chrono>
 
 #include "engine/host/api/engine_verbs.h"
+#include "engine/host/host_driver.h"
 #include "engine/host/api/option_dialog_verbs.h"
 #include "engine/host/api/plugin_services.h"
 #include "ui/app/single_instance.h"
@@ -446,7 +447,7 @@ bool VQ_Frame::CloseQuery() {
         // 1.
         const uint16_t replaced = engine_.CommandState();
         engine_.SetCommandState(kCommandStateClosing);
-        const std::string_view text = TableString(dirty ? str::kFlashBufferDirtyQuestion : str::kEndingProgram);
+        const std::string text = dirty ? UnwrittenFlashQuestion() : std::string(TableString(str::kEndingProgram));
         const int answer =
             services_.host->MessageBox(text, "Exit ORVANTE", MbIconInformation | MbOkCancel | MbTaskModal);
         if (answer != MbAnswerOk) {
@@ -457,7 +458,7 @@ bool VQ_Frame::CloseQuery() {
     } else if (dirty) {
         // A quit that skips the question still does not drop unwritten
         // flash sectors without asking.
-        const int answer = services_.host->MessageBox(TableString(str::kFlashBufferDirtyQuestion), "Exit ORVANTE",
+        const int answer = services_.host->MessageBox(UnwrittenFlashQuestion(), "Exit ORVANTE",
                                                       MbIconInformation | MbOkCancel | MbTaskModal);
         if (answer != MbAnswerOk) {
             engine_.SetQuitState(0);
@@ -503,9 +504,12 @@ void VQ_Frame::closeEvent(QCloseEvent* event) {
     EvDestroy();
 }
 
+views::SetupCommand VQ_Frame::SetupCommand(bool withEdition) const {
+    return views::SetupProgramCommand(ProgramFolder(), ToCp932(QDir::currentPath()), withEdition);
+}
+
 void VQ_Frame::RunSetupProgram(bool withEdition) {
-    const views::SetupCommand c =
-        views::SetupProgramCommand(ProgramFolder(), ToCp932(QDir::currentPath()), withEdition);
+    const views::SetupCommand c = SetupCommand(withEdition);
     const bool started = services_.setup && services_.setup->Launch(c.program, c.arguments, c.workingDirectory);
     if (!started)
         services_.host->MessageBox(TableString(str::kSetupNotRun), "ORVANTE ERROR", MbIconStop | MbOk);

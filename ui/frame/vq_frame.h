@@ -20,6 +20,7 @@
 #include "views/frame/frame_placement.h"
 #include "views/frame/window_kind.h"
 #include "views/menu/menu_enablers.h"
+#include "views/menu/setup_command.h"
 #include "views/text/status_line.h"
 
 class QMenu;
@@ -215,6 +216,8 @@ private:
     void StoreFramePlacement();
     bool FlashBufferDirty() const;
     void RunSetupProgram(bool withEdition);
+    // How the setup program is started: its path, arguments and folder.
+    views::SetupCommand SetupCommand(bool withEdition) const;
     void CreateCodeAndCommandWindows();
     // Heartbeat steps.
     void StartHeartbeat();

@@ -421,6 +421,7 @@ void TSubWindow::RunActions(const views::ViewActions& actions) {
             case views::kFrameActivateCode:
                 if (TCODEWindow* code = frame.CurrentCodeWindow()) frame.ActivateWindow(code->Kind());
                 break;
+            case views::kFrameKeyboardMenu: EvRButtonDown(QPoint(), true); break;
             case views::kFramePopupMenu: {
                 // Beside the cursor row.
                 const QPoint at(CellWidth() * 2, (Position().CursorRow + 1) * CellHeight());

@@ -1,5 +1,6 @@
 #include "ui/services/setup_launcher.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
 
@@ -12,6 +13,11 @@ bool ProcessSetupLauncher::Launch(const std::string& program, const std::vector<
     QStringList args;
     for (const std::string& a : arguments) args << FromCp932(a);
     return QProcess::startDetached(FromCp932(program), args, FromCp932(workingDirectory));
+}
+
+bool ProcessSetupLauncher::Available(const std::string& program) {
+    const QFileInfo file(FromCp932(program));
+    return file.isFile() && file.isExecutable();
 }
 
 }  // namespace orv::ui

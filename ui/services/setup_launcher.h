@@ -9,6 +9,7 @@ class ProcessSetupLauncher : public SetupLauncher {
 public:
     bool Launch(const std::string& program, const std::vector<std::string>& arguments,
                 const std::string& workingDirectory) override;
+    bool Available(const std::string& program) override;
 };
 
 }  // namespace orv::ui

@@ -61,6 +61,8 @@ public:
     // True when the process was created.
     virtual bool Launch(const std::string& program, const std::vector<std::string>& arguments,
                         const std::string& workingDirectory) = 0;
+    // True when the program is there to be started.
+    virtual bool Available(const std::string& program) = 0;
 };
 
 // The heartbeat's clock: production ticks every interval; tests tick by hand.

@@ -325,6 +325,30 @@ void HistoryView::RefreshHistory(int reason, bool minimised) {
     p.ScrollBarShown = !exact_ || p.ItemCount > p.VisibleRows;
 }
 
+void HistoryView::GoToBottom() {
+    if (count_ <= 1 || (exact_ && count_ <= Position().VisibleRows)) {
+        ListModel::GoToBottom();
+        return;
+    }
+    // The count may fall short of the lines the trace holds.
+    ShowEnd();
+    ListModel::Refresh(false);
+}
+
+bool HistoryView::MoreItems() {
+    if (exact_ || !readable_ || count_ <= 1) return false;
+    ListPosition& p = Position();
+    SyncTop();
+    // Item TopItem + 1 + n shows line n from the top place.
+    const int64_t covered = static_cast<int64_t>(p.ItemCount) - p.TopItem - 1;
+    const int64_t lines = LinesFrom({topFrame_, topLine_}, covered + ItemRows());
+    if (failed_ || lines <= covered) return false;
+    count_ = static_cast<uint64_t>(p.TopItem + 1 + lines);
+    exact_ = lines < covered + ItemRows();
+    p.ItemCount = count_;
+    return true;
+}
+
 void HistoryView::JumpToFrame(uint32_t relative) {
     if (count_ <= 1) return;
     if (relative > static_cast<uint32_t>(lastIndex_)) {

@@ -65,9 +65,11 @@ public:
     int TopLine() const { return topLine_; }
     // Line count of a frame index as the table holds it (-1 not known yet).
     int FrameLines(int32_t index) const;
+    void GoToBottom() override;
 
 protected:
     ViewActions FunctionKey(int n, int modifiers) override;
+    bool MoreItems() override;
 
 private:
     struct Place {

@@ -45,7 +45,9 @@ HistoryFrameText TraceHistorySource::Read(int32_t frame, uint16_t options) {
         return out;
     }
     out.frame = t.TraceCurrentFrame - 1;
-    for (std::string_view line : HistoryTextLines()) out.lines.emplace_back(line);
+    // The window draws a row in one colour: a label's highlight would show
+    // as stray bytes.
+    for (std::string_view line : HistoryTextLines()) out.lines.push_back(WithoutAttributes(line));
     return out;
 }
 

@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <filesystem>
 
+#include "engine/host/host_driver.h"
 #include "engine/string_table.h"
 #include "ui/app/mdi_app.h"
 #include "ui/app/owl_main.h"
@@ -263,14 +264,14 @@ TEST_F(ScriptedFrame, AQuitSkippingTheQuestionStillWarnsAboutUnwrittenFlash) {
     host_.services().boxAnswers.push_back(MbAnswerCancel);
     frame.close();
     ASSERT_EQ(Boxes().size(), 1u);
-    EXPECT_EQ(Boxes()[0].text, StringTableEntry(str::kFlashBufferDirtyQuestion));
+    EXPECT_EQ(Boxes()[0].text, UnwrittenFlashQuestion());
     EXPECT_TRUE(frame.isVisible());
     EXPECT_EQ(engine_.QuitState(), 0);
     EXPECT_FALSE(released);
     // The ordinary question names the flash buffer too; OK releases it.
     frame.close();
     ASSERT_EQ(Boxes().size(), 2u);
-    EXPECT_EQ(Boxes()[1].text, StringTableEntry(str::kFlashBufferDirtyQuestion));
+    EXPECT_EQ(Boxes()[1].text, UnwrittenFlashQuestion());
     EXPECT_TRUE(released);
     WindowSide().Flash = FlashCloseHooks{};
 }

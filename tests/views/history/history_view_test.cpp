@@ -205,6 +205,10 @@ TEST(HistoryCapture, OutputBecomesLines) {
         {"ab\tc\n", {"ab      c"}},
         {"\n\nx\r\n\ry\n", {"x", "y"}},
         {"1234567\t8\tz", {"1234567 8       z"}},
+        // A highlighted label (0xFF before its first letter, 0xFE after
+        // it) and an escape with a selector take no column.
+        {"\xFFrecord\xFE:\tx", {"\xFFrecord\xFE: x"}},
+        {"\xFF\x03" "ab\xFE\tc", {"\xFF\x03" "ab\xFE      c"}},
     };
     for (const Case& c : cases) {
         HistoryTextReset();
@@ -214,6 +218,9 @@ TEST(HistoryCapture, OutputBecomesLines) {
         for (std::string_view l : HistoryTextLines()) got.emplace_back(l);
         EXPECT_EQ(got, c.lines) << c.output;
     }
+    // The History window draws a row in one colour: the escapes go.
+    EXPECT_EQ(WithoutAttributes("\xFFrecord\xFE: x"), "record: x");
+    EXPECT_EQ(WithoutAttributes("\xFF\x03" "ab\xFE c"), "ab c");
 }
 
 }  // namespace
