@@ -51,6 +51,16 @@ bool WritableInPlace(const std::string& path, const struct stat& st) {
     return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
+// In a folder with the sticky bit (/tmp) only the owner of a file or of the
+// folder may rename over it: another user's file there is refused before
+// anything is written, not after.
+bool RenameAllowed(const std::string& folder, const struct stat& st) {
+    struct stat dir {};
+    const uid_t me = ::geteuid();
+    if (me == 0 || st.st_uid == me || ::stat(folder.c_str(), &dir) != 0) return true;
+    return (dir.st_mode & S_ISVTX) == 0 || dir.st_uid == me;
+}
+
 // A save holds a shared lock on its temporary file from its creation until
 // the rename, so an unlocked temporary file of ours was left by a save that
 // was killed midway: it is removed. Other users' files are left alone.
@@ -113,10 +123,11 @@ bool BeginReplacement(const std::string& path, Replacement& r) {
     if (path.empty() || !ReplacedPath(path, r.target)) return false;
     struct stat old {};
     const bool exists = ::stat(r.target.c_str(), &old) == 0;
-    if (exists && (!S_ISREG(old.st_mode) || !WritableInPlace(r.target, old))) return false;
     const std::size_t slash = r.target.rfind('/');
     std::string folder = FolderOf(r.target);
     if (folder.back() != '/') folder += '/';
+    if (exists && (!S_ISREG(old.st_mode) || !WritableInPlace(r.target, old) || !RenameAllowed(folder, old)))
+        return false;
     const std::string base = slash == std::string::npos ? r.target : r.target.substr(slash + 1);
     if (base.empty()) return false;
     const std::string prefix = "." + base + kTempTag;

@@ -31,8 +31,9 @@ const char kFileMessage[] = "ファイルがクリエートできません";
 // place: a read-only file of its own or of another user, and another user's
 // file that only its owner may write. WR, MLIST > and the state file at the
 // end say so with the file message; a file the user may write is replaced
-// and keeps its mode. Run as the files' owner (not root), the read-only
-// files are the user's own.
+// and keeps its mode, unless it is another user's in a folder with the
+// sticky bit, where only its owner may rename over it. Run as the files'
+// owner (not root), the read-only files are the user's own.
 TEST_F(OutsideFiles, FilesTheUserCouldNotWriteAreNotReplaced) {
     const bool root = ::geteuid() == 0;
     const std::string asOther = root ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
@@ -53,17 +54,23 @@ TEST_F(OutsideFiles, FilesTheUserCouldNotWriteAreNotReplaced) {
         bool replaced;
     };
     std::vector<Case> cases = {{"ro.s", 0444, false}, {"ro.txt", 0444, false}, {"rw.s", 0666, true}};
-    // Only root can make a file of another user's that the program's user may read but not write.
-    if (root) cases.push_back({"other.s", 0644, false});
+    // Only root can make files of another user's for the program's user.
+    if (root) {
+        cases.push_back({"other.s", 0644, false});
+        fs::create_directory(Path("sticky"));
+        ::chmod(Path("sticky").c_str(), 01777);
+        cases.push_back({"sticky/rw.s", 0666, false});
+    }
     for (const Case& c : cases) {
         Write(c.name, "old\r\n");
         ::chmod(Path(c.name).c_str(), c.mode);
     }
     ::chmod(Path("ZVQV831Q.DAT").c_str(), 0444);
 
-    const std::string out = Run("WR ro.s,0,F\nMLIST > ro.txt\nWR rw.s,0,F\n" + std::string(root ? "WR other.s,0,F\n" : "") +
-                                    "EXIT\n",
-                                "-XG", asOther);
+    const std::string out =
+        Run("WR ro.s,0,F\nMLIST > ro.txt\nWR rw.s,0,F\n" + std::string(root ? "WR other.s,0,F\nWR sticky/rw.s,0,F\n" : "") +
+                "EXIT\n",
+            "-XG", asOther);
     EXPECT_EQ(status_, 0) << out;
     for (const Case& c : cases) {
         EXPECT_EQ(Read(c.name) == "old\r\n", !c.replaced) << c.name << "\n" << out;
@@ -71,8 +78,8 @@ TEST_F(OutsideFiles, FilesTheUserCouldNotWriteAreNotReplaced) {
     }
     EXPECT_EQ(Read("rw.s").substr(0, 4), "S315") << "16 bytes of S3 records:\n" << out;
     EXPECT_EQ(Read("ZVQV831Q.DAT"), state);
-    // WR ro.s, MLIST > ro.txt, WR other.s and the state file at EXIT.
-    EXPECT_EQ(Count(out, kFileMessage), root ? 4u : 3u) << out;
+    // WR ro.s, MLIST > ro.txt, WR other.s, WR sticky/rw.s and the state file at EXIT.
+    EXPECT_EQ(Count(out, kFileMessage), root ? 5u : 3u) << out;
     EXPECT_NE(out.find("Complete: 00000000-0000000F"), std::string::npos) << "rw.s\n" << out;
     for (const auto& e : fs::directory_iterator(dir_))
         EXPECT_NE(e.path().filename().string()[0], '.') << "a work file is left: " << e.path();
