@@ -544,6 +544,7 @@ bool ConsoleHost::WaitForPrompt(PipeInput& input) {
         if (atKey && !EngineFeedingInput() && waited) return true;
         input.Fill(atKey && !TargetRunning() ? kHeartbeatMs : 0);
         if (input.Ended()) SetPipedInputEnded();
+        SetPipedLineWaiting(input.HasLine());
         const bool ending = input.Ended() && typedAny_;
         if (input.NextIsEsc()) {
             input.TakeEsc();

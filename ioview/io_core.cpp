@@ -43,6 +43,12 @@ bool IoReadProgramFile(std::string_view name, std::string& text) {
     path.append(name);
     const int h = FileOpen(path, kFileModeRead);
     if (h < 0) return false;
+    // A file far larger than any definition file would hold the window
+    // program for a long time and most of the memory: it cannot be opened.
+    if (FileLargerThan(h, kIoDefinitionFileMaxBytes)) {
+        FileClose(h);
+        return false;
+    }
     text.clear();
     char block[16384];
     for (;;) {

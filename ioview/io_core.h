@@ -18,8 +18,13 @@ namespace orv {
 // "ZVQV831.IO", 28 and 29 "ZVQV832.IO", any other "ZVQV830.IO".
 std::string IoDefinitionFileName();
 
+// A definition file is some hundred kilobytes at most; one far larger is
+// refused before it is read.
+inline constexpr int64_t kIoDefinitionFileMaxBytes = 16 << 20;
+
 // Reads the whole file name from the program's own folder; false when it
-// cannot be opened. A read error ends the text where it happened.
+// cannot be opened or is larger than kIoDefinitionFileMaxBytes. A read
+// error ends the text where it happened.
 bool IoReadProgramFile(std::string_view name, std::string& text);
 
 // The CPU code the probe reported, and the configuration's BASE_PIO.

@@ -94,6 +94,9 @@ std::string ConfigMessageText(int number) {
         text = japanese ? "\n環境ファイル(ZVQV831Q.CFG)が見つかりません"
                         : "\nNot found Configuration file(ZVQV831Q.CFG)";
         break;
+    case kConfigTooLarge:
+        text = japanese ? "\n環境ファイル(ZVQV831Q.CFG)が大きすぎます" : "\nConfiguration file(ZVQV831Q.CFG) is too large";
+        break;
     case kConfigBadHardware:
         text = japanese ? "\nハードウェアの識別が異常です" : "\nInvalid Hardware ID";
         break;
@@ -190,6 +193,11 @@ int ReadTargetConfig(int reinit) {
     const int file = FileOpen(kConfigFileName, 0);
     if (file < 0) {
         ConfigMessage(kConfigNotFound, "", reinit);
+        return reinit ? 0 : -1;
+    }
+    if (FileLargerThan(file, kConfigFileMaxBytes)) {
+        FileClose(file);
+        ConfigMessage(kConfigTooLarge, "", reinit);
         return reinit ? 0 : -1;
     }
 

@@ -24,6 +24,10 @@ enum ConfigKey : int {
 inline constexpr int kConfigBadLine = 0;
 inline constexpr int kConfigNotFound = 1;
 inline constexpr int kConfigBadHardware = 18;
+inline constexpr int kConfigTooLarge = 19;
+// A configuration file is a few dozen lines; one far larger is refused
+// before it is read.
+inline constexpr int64_t kConfigFileMaxBytes = 1 << 20;
 inline constexpr int kConfigLineMax = 127;
 
 // reinit 0 at the program's start, 1 for INIT and re-initialisation.

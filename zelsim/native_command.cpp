@@ -33,6 +33,36 @@ bool ParseNumber(const std::string& token, uint64_t& value) {
     return end != nullptr && *end == '\0';
 }
 
+// What an answer may hold: the command buffer less the command byte and the
+// closing NUL.
+constexpr size_t kAnswerRoom = ZEL_COMMAND_SIZE - 2;
+// Room kept for the line that says where an answer was cut.
+constexpr size_t kCutNoteRoom = 64;
+
+// An answer that does not fit ends with its last whole line that does, and
+// a line that says so: a line cut in the middle would read as a whole one.
+std::string FitAnswer(std::string answer) {
+    if (answer.size() <= kAnswerRoom) return answer;
+    const size_t end = answer.rfind('\n', kAnswerRoom - kCutNoteRoom);
+    answer.resize(end == std::string::npos ? 0 : end + 1);
+    return answer + "(answer cut: " + std::to_string(answer.size()) + " bytes shown)\n";
+}
+
+// The lines from first (counted from 1) that fit in an answer; when some are
+// left, a last line gives their number and the command that lists them.
+std::string PagedLines(const std::vector<std::string>& lines, size_t first, const std::string& command) {
+    std::string out;
+    size_t i = first - 1;
+    for (; i < lines.size(); ++i) {
+        if (out.size() + lines[i].size() + 1 > kAnswerRoom - kCutNoteRoom) break;
+        out += lines[i];
+        out += '\n';
+    }
+    if (i < lines.size())
+        out += "(" + std::to_string(lines.size() - i) + " more: " + command + " " + std::to_string(i + 1) + ")\n";
+    return out;
+}
+
 }  // namespace
 
 int32_t Simulator::command(uint8_t* buffer) {
@@ -45,8 +75,7 @@ int32_t Simulator::command(uint8_t* buffer) {
     if (buffer[0] != ZEL_CMD_NATIVE) return ZEL_E_BAD_PARAMETER;
     const char* text = reinterpret_cast<const char*>(buffer + 1);
     std::string command(text, strnlen(text, ZEL_COMMAND_SIZE - 1));
-    std::string answer = nativeCommand(command);
-    if (answer.size() > ZEL_COMMAND_SIZE - 2) answer.resize(ZEL_COMMAND_SIZE - 2);
+    const std::string answer = FitAnswer(nativeCommand(command));
     buffer[1 + answer.copy(reinterpret_cast<char*>(buffer + 1), answer.size())] = 0;
     return ZEL_OK;
 }
@@ -116,7 +145,7 @@ std::string Simulator::nativeCommand(const std::string& raw) {
 }
 
 // sim status | irq n | ext bits | nmi | lose | nobreak on|off
-// | fail <function> <code> [count] | flasherr | erasepolls k | flashlog [clear] | clear
+// | fail <function> <code> [count] | flasherr | erasepolls k | flashlog [first | clear] | clear
 std::string Simulator::simCommand(const std::string& args) {
     std::istringstream in(args);
     std::vector<std::string> words;
@@ -168,10 +197,12 @@ std::string Simulator::simCommand(const std::string& args) {
         setErasePolls(static_cast<unsigned>(n));
         return "OK\n";
     }
-    if (verb == "flashlog" && words.size() == 1) {
-        std::string out;
-        for (const std::string& line : flash_log_) out += line + "\n";
-        return out.empty() ? "(no flash requests)\n" : out;
+    if (verb == "flashlog" && (words.size() == 1 || (words.size() == 2 && ParseNumber(words[1], n) && n >= 1))) {
+        if (flash_log_.empty()) return "(no flash requests)\n";
+        const size_t first = words.size() == 1 ? 1 : static_cast<size_t>(n);
+        if (first > flash_log_.size())
+            return "(" + std::to_string(flash_log_.size()) + " flash requests in all)\n";
+        return PagedLines(flash_log_, first, "sim flashlog");
     }
     if (verb == "flashlog" && words.size() == 2 && words[1] == "clear") {
         clearFlashLog();
@@ -181,7 +212,7 @@ std::string Simulator::simCommand(const std::string& args) {
         clearInjections();
         return "OK\n";
     }
-    return "Usage: sim status|irq n|ext bits|nmi|lose|nobreak on|off|fail function code [count]|flasherr|erasepolls k|flashlog [clear]|clear\n";
+    return "Usage: sim status|irq n|ext bits|nmi|lose|nobreak on|off|fail function code [count]|flasherr|erasepolls k|flashlog [first|clear]|clear\n";
 }
 
 }  // namespace zelsim

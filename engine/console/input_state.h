@@ -19,6 +19,9 @@ inline constexpr int kPlaybackLineMax = 129;
 // *TM_MAX and *TM_KEY: a count of pacing ticks the 16-bit pacing counter
 // holds.
 inline constexpr long kPlaybackPaceMax = 32767;
+// A key playback file holds the lines of a session typed by hand; one far
+// larger is refused before it is read.
+inline constexpr int64_t kPlaybackFileMaxBytes = 16 << 20;
 
 struct HistoryRingIndices {
     uint16_t head = 0;      // where the next line is written
@@ -78,6 +81,9 @@ struct InputState {
     int KeyRecordFile = 0;
     int KeyPlaybackFile = 0;
     std::string KeyFileName;
+    // The record file's full name (cp932), shown at start: -LOG creates or
+    // empties the file, also from a project file's options.
+    std::string KeyRecordPath;
 
     // Playback.
     std::string PlaybackLine;
@@ -100,6 +106,8 @@ struct InputState {
     bool PipedInput = false;
     // The pipe has ended: nobody is left to watch a paced key playback.
     bool PipedInputEnded = false;
+    // A piped line waits behind the playback: its pauses would hold it.
+    bool PipedLineWaiting = false;
     // The last save of the state file did not reach the disk whole.
     bool StateSaveFailed = false;
     // Commands that repeat until a key ends them (PI and PO with /C) count

@@ -22,7 +22,9 @@
 #include "engine/host/coroutine.h"
 #include "engine/host/gui_request.h"
 #include "engine/host/host_clock.h"
+#include "engine/host/host_env.h"
 #include "engine/host/host_files.h"
+#include "engine/host/host_text.h"
 #include "engine/host/runtime_state.h"
 #include "engine/interp/interp_state.h"
 #include "engine/session_state.h"
@@ -126,7 +128,7 @@ void SetPace(const std::string& line, int16_t& pace) {
 // when playback ended (input continues from the mailbox).
 int PlaybackStep() {
     InputState& in = Input();
-    if (in.PacingCounter < in.TmMax && !in.PipedInputEnded) {
+    if (in.PacingCounter < in.TmMax && !in.PipedInputEnded && !in.PipedLineWaiting) {
         RuntimeState& rt = Runtime();
         const uint16_t wait = rt.InterpreterWait;
         rt.InterpreterWait = kPollBusy;
@@ -393,15 +395,26 @@ void OpenKeyFiles() {
         if (!in.KeyFileName.empty()) {
             const int h = FileCreate(in.KeyFileName);
             // Start-up runs with console output off: the box makes it seen.
-            if (h < 0) FatalErrorBox(msg::kCannotCreateFile);
-            else in.KeyRecordFile = h;
+            if (h < 0) {
+                FatalErrorBox(msg::kCannotCreateFile);
+            } else {
+                in.KeyRecordFile = h;
+                const std::string host = Utf8ToCp932(HostFileName(in.KeyFileName));
+                in.KeyRecordPath = !host.empty() && host[0] == '/' ? host : GetCurrentDir() + "/" + host;
+            }
         }
     }
     if (in.KeyPlaybackFile == 1) {
         in.KeyPlaybackFile = 0;
         const int h = in.KeyFileName.empty() ? -1 : FileOpen(in.KeyFileName, kFileModeRead);
-        if (h < 0) FatalErrorBox(msg::kFileNotFound);
-        else in.KeyPlaybackFile = h;
+        if (h < 0) {
+            FatalErrorBox(msg::kFileNotFound);
+        } else if (FileLargerThan(h, kPlaybackFileMaxBytes)) {
+            FileClose(h);
+            FatalErrorBox(msg::kCannotOpenFile);
+        } else {
+            in.KeyPlaybackFile = h;
+        }
     }
 }
 

@@ -45,10 +45,11 @@ void Put16(uint8_t* p, uint16_t v) {
 
 void StateFileLoad() {
     InputState& in = Input();
-    int memo = FileOpen(kMemoFileName, kFileModeRead);
-    if (memo < 0) memo = FileCreate(kMemoFileName);
-    if (memo < 0) SetMemoFileUnavailable(1);
-    else FileClose(memo);
+    // The memo file is created when there is a memo to keep (the window
+    // program's memo pad saves it), not in every folder the debugger runs in.
+    const int memo = FileOpen(kMemoFileName, kFileModeRead);
+    if (memo >= 0) FileClose(memo);
+    else if (!FileCouldBeCreated(kMemoFileName)) SetMemoFileUnavailable(1);
 
     int h = FileOpen(kStateFileName, kFileModeRead);
     if (h < 0) return;
@@ -112,7 +113,13 @@ void StateFileSave() {
     // leaves the previous state to the next start instead of a damaged
     // file that would empty the history.
     const int h = FileCreateReplacing(kStateFileName);
-    if (h < 0) return;
+    if (h < 0) {
+        // A folder of that name, a file this user may not write, a folder
+        // that takes no file: said, as a full disk is.
+        Input().StateSaveFailed = true;
+        ReportError(msg::kCannotCreateFile);
+        return;
+    }
     uint8_t fixed[kFixedHead + kHalfRing];
     Put16(fixed, in.History.head);
     Put16(fixed + 2, in.History.tail);

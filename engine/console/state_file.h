@@ -11,8 +11,9 @@ inline constexpr const char* kStateFileName = "ZVQV831Q.DAT";
 inline constexpr const char* kMemoFileName = "Memo.VQ";
 
 void StateFileLoad();
-// A save that cannot be completed reports the disk-full message and keeps
-// the previous file; one whose file cannot be created is lost silently.
+// A save that cannot be completed reports the disk-full message, one whose
+// file cannot be created (or replaced) the file message; both keep the
+// previous file.
 void StateFileSave();
 
 }  // namespace orv

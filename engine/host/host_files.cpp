@@ -154,6 +154,21 @@ bool FileExists(std::string_view name) {
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool FileCouldBeCreated(std::string_view name) {
+    const std::string path = ResolvePath(name);
+    struct stat st {};
+    if (path.empty() || ::lstat(path.c_str(), &st) == 0) return false;
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+bool FileLargerThan(int handle, int64_t limit) {
+    struct stat st {};
+    const int fd = Descriptor(handle);
+    return fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size > limit;
+}
+
 int FileOpen(std::string_view name, int mode) {
     int flags;
     switch (mode) {

@@ -62,6 +62,13 @@ void KeepRunningPastFileSizeLimit();
 
 // True when the name leads to an existing file (exact or case-insensitive).
 bool FileExists(std::string_view name);
+// True when nothing has the name yet and its folder would take a new file
+// for this user; nothing is created.
+bool FileCouldBeCreated(std::string_view name);
+// True when the open file holds more than limit bytes: readers of outside
+// files refuse a file far larger than any real one of its kind before
+// reading it.
+bool FileLargerThan(int handle, int64_t limit);
 // The host path a name leads to: the exact one when it exists, else a
 // case-insensitive match in its folder, else the converted name itself.
 std::string HostFileName(std::string_view name);

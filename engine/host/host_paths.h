@@ -25,10 +25,13 @@ struct Replacement {
     std::string target;  // the file replaced: a symbolic link's target
 };
 
-// Opens the temporary file for path, with the permissions of the file it
-// replaces (a new file's otherwise). False when path names something other
-// than a regular file (a folder, a pipe, a device: nothing may be renamed
-// over those) or its folder takes no new file.
+// Opens the temporary file for path, with the owner, group and permissions
+// of the file it replaces (a new file's otherwise), after removing what a
+// killed save of the same file left. A symbolic link stays a link: the file
+// it leads to is replaced. False, and nothing touched, when path names
+// something other than a regular file (a folder, a pipe, a device: nothing
+// may be renamed over those), a file this user could not write where it is,
+// or a link that leads nowhere, or when its folder takes no new file.
 bool BeginReplacement(const std::string& path, Replacement& r);
 // Puts the temporary file on the disk and renames it over the target; false
 // (the temporary file removed) when the disk refused any of it.

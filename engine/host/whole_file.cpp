@@ -1,6 +1,7 @@
 #include "engine/host/whole_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,10 +26,15 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-std::optional<std::string> ReadWholeFile(std::string_view name) {
+std::optional<std::string> ReadWholeFile(std::string_view name, std::size_t maxBytes) {
     const std::string path = HostFileName(name);
     const int fd = OpenNonBlocking(path, O_RDONLY);
     if (fd < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
+        ::close(fd);
+        return std::nullopt;
+    }
     std::string bytes;
     std::vector<char> chunk(65536);
     for (;;) {

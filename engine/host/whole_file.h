@@ -3,6 +3,8 @@
 // failed or interrupted write never leaves it truncated or missing.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -11,8 +13,9 @@
 namespace orv {
 
 // The bytes of a file (cp932 name, found as the file routines find names);
-// nullopt when it cannot be opened or read.
-std::optional<std::string> ReadWholeFile(std::string_view name);
+// nullopt when it cannot be opened or read, or when it holds more than
+// maxBytes (found before anything is read).
+std::optional<std::string> ReadWholeFile(std::string_view name, std::size_t maxBytes = SIZE_MAX);
 
 // Writes bytes to a temporary file in the same folder, flushes it to the
 // disk and renames it over name; a symbolic link keeps pointing at its

@@ -95,6 +95,8 @@ void InterpreterStartup() {
     if (!in.ProjectOptionText.empty()) ConsolePrintf("\n%s %s", "ZVQV831Q.QPJ %OPT :", in.ProjectOptionText);
     // A plug-in runs with the debugger's rights: the user sees which file it is.
     if (!S().plugin.loadedFile.empty()) ConsolePrintf("\n%s %s", "Task-debug plug-in:", S().plugin.loadedFile.c_str());
+    // -LOG empties the file it names: the user sees which file that is.
+    if (!Input().KeyRecordPath.empty()) ConsolePrintf("\n%s %s", "Key record file:", Input().KeyRecordPath.c_str());
     CodeAreaSetModeAndDraw(1);
     in.OutputOn = 0;
 

@@ -299,12 +299,12 @@ namespace {
 
 // A device file opened for reading without blocking: a pipe or a device
 // given the name of one would hold the start-up for ever, so only a regular
-// file is taken.
+// file is taken, and only one of a device file's size.
 std::FILE* OpenRegularFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return nullptr;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kDeviceFileMaxBytes) {
         ::close(fd);
         return nullptr;
     }

@@ -47,7 +47,12 @@ std::vector<std::string> DeviceFileLines(std::string_view text);
 int FindDeviceInLines(const std::vector<std::string>& lines, std::string_view name, FlashDevice& device,
                       int* finalState = nullptr);
 
-// 0 found, 1 not found, -1 the file cannot be opened or read.
+// A device file describes a few devices in some dozen lines; one far larger
+// is not read (it counts as a file that cannot be opened).
+inline constexpr long kDeviceFileMaxBytes = 1 << 20;
+
+// 0 found, 1 not found, -1 the file cannot be opened or read (or is larger
+// than kDeviceFileMaxBytes).
 int ReadFlashDeviceFile(const std::string& path, std::string_view name, FlashDevice& device);
 
 // Every "*.FDT" file of folder in the order the file system lists them; the

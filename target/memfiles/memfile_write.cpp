@@ -134,7 +134,9 @@ void WriteFileCommand() {
     // was.
     m.Handle = FileCreateReplacing(path);
     if (m.Handle < 0) {
-        ReportError(msg::kBadCommandFormat);
+        // A pipe, a folder, a file this user may not write: the file is at
+        // fault, not the command's form.
+        ReportError(msg::kCannotCreateFile);
         return;
     }
     ConsolePercentReset();

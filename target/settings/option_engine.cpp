@@ -97,7 +97,10 @@ void ReadItemValue(OptionDialogPort* window, int i, int count, OptionItem* items
                 WriteFittingValue(it, WidthOf(kind), ScanNextArgument());
                 break;
             case kOptDecimal8: case kOptDecimal16: case kOptDecimal32:
-                WriteFittingValue(it, WidthOf(kind), ScanDecimal());
+                // The decimal fields are counts: a negative number is no
+                // count, not the count its bits would make.
+                if (*Interp().ScanPointer == '-') ErrorFlag() = 1;
+                else WriteFittingValue(it, WidthOf(kind), ScanDecimal());
                 break;
             case kOptMasked8: case kOptMasked16: {
                 uint16_t mask = 0;

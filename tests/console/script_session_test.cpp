@@ -6,59 +6,14 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+
+#include "tests/console/script_session.h"
 
 namespace {
 
+using orv::testing::ScriptSession;
 namespace fs = std::filesystem;
-
-const fs::path kDemo = fs::path(ORV_BUILD_DIR) / "examples/demo";
-const std::string kProgram = std::string(ORV_BUILD_DIR) + "/bin/orvante-console";
-
-class ScriptSession : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/orv-script-XXXXXX";
-        dir_ = mkdtemp(pattern);
-        ASSERT_TRUE(fs::exists(kDemo / "demo.elf")) << kDemo;
-        for (const char* name : {"demo.elf", "demo.c", "crt0.s", "ZVQV831Q.CFG", "init.mcr"})
-            fs::copy_file(kDemo / name, fs::path(dir_) / name);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    void Write(const std::string& name, const std::string& text) {
-        std::ofstream f(fs::path(dir_) / name, std::ios::binary);
-        f << text;
-    }
-    std::string Read(const std::string& name) {
-        std::ifstream f(fs::path(dir_) / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(f), {});
-    }
-
-    // Runs the program on the input; the exit status goes to status_ (124
-    // when the guard time ran out: the script did not end by itself).
-    std::string Run(const std::string& input, const std::string& options = "-XG --run-wait=1") {
-        Write("input.txt", input);
-        const std::string cmd =
-            "cd '" + dir_ + "' && timeout 60 '" + kProgram + "' " + options + " < input.txt > output.txt 2>&1";
-        const int status = std::system(cmd.c_str());
-        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return Read("output.txt");
-    }
-
-    static size_t Count(const std::string& text, const std::string& what) {
-        size_t n = 0;
-        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
-        return n;
-    }
-
-    std::string dir_;
-    int status_ = -1;
-};
 
 // Listings longer than the command window do not stop for a key in a pipe,
 // so the lines after them arrive whole.
@@ -202,6 +157,30 @@ TEST_F(ScriptSession, PacedPlaybackEndsWithItsInput) {
     EXPECT_EQ(status_, 0) << out;
     EXPECT_NE(out.find("\nplayed-2"), std::string::npos) << out;
     EXPECT_EQ(Count(out, "データ指定が誤りです"), 2u) << out;
+}
+
+// A piped line waiting behind a paced playback ends its pauses (*TM_MAX
+// 32767 would hold the line half an hour a playback line): the playback
+// plays on, then the line is typed. The line waits both in input that has
+// ended behind it and in a pipe that stays open.
+TEST_F(ScriptSession, PacedPlaybackGivesWayToAWaitingLine) {
+    Write("keys.txt", "*TM_MAX 32767\r\nPRINTF 'played-1\\n'\r\n*TM_KEY 32767\r\nPRINTF 'played-2\\n'\r\n");
+    Write("typed.txt", "PRINTF 'typed\\n'\nEXIT\n");
+    for (const bool pipeStaysOpen : {false, true}) {
+        // The open pipe: its writer keeps it open until the program has ended.
+        const std::string program = "timeout 40 '" + orv::testing::kProgram + "' -XG -KEYkeys.txt";
+        const std::string cmd =
+            "cd '" + dir_ + "' && rm -f ended && " +
+            (pipeStaysOpen ? "{ cat typed.txt; while [ ! -e ended ]; do sleep 0.2; done; } | { " + program +
+                                 " > output.txt 2>&1; rc=$?; touch ended; exit $rc; }"
+                           : program + " < typed.txt > output.txt 2>&1");
+        const int status = std::system(cmd.c_str());
+        const std::string out = Read("output.txt");
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << pipeStaysOpen << "\n" << out;
+        const size_t played = out.find("\nplayed-2");
+        EXPECT_NE(played, std::string::npos) << out;
+        EXPECT_NE(out.find("\ntyped", played == std::string::npos ? 0 : played), std::string::npos) << out;
+    }
 }
 
 // A width taken from an argument is bounded like a written one: the line

@@ -2,6 +2,7 @@
 // layout numbers it stores, and its errors with the definition file's lines.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -325,6 +326,16 @@ TEST_F(ReaderTest, MissingFileAndTheFileForEachCpu) {
     S().config.CpuCode = 28;
     WriteDefinitions("R : \"r\" = {}, {};", "zvqv832.io");
     EXPECT_EQ(IODefLoad(), 1) << Error();
+}
+
+// A definition file far larger than any real one cannot be opened: the
+// window program is neither held for the time it takes to read nor made to
+// keep its bytes. (The file is sparse: 64 MB on no disk.)
+TEST_F(ReaderTest, AFileFarTooLargeIsNotRead) {
+    WriteDefinitions("R : \"r\" = {}, {};\n");
+    std::filesystem::resize_file(dir_ / "ZVQV831.IO", 64 << 20);
+    EXPECT_EQ(IODefLoad(), 0);
+    EXPECT_EQ(Error(), "I/O定義ファイルが見つかりません");
 }
 
 TEST_F(ReaderTest, NodePoolLimit) {

@@ -1,7 +1,8 @@
 // The window program under a file-size limit smaller than its project file
 // and its memo, under a virtual X display: typing into the memo and EXIT
-// bring the close question, then a box for each file that could not be
-// written; the program ends normally (no SIGXFSZ), the project file and the
+// bring the close question, then one box for each file that could not be
+// written (the project file, the memo, the state file); the program ends
+// normally (no SIGXFSZ), the project file and the
 // memo keep their old bytes, and no work file is left. A screenshot of the
 // first such box is kept under the build folder
 // (artifacts/xvfb-size-limit.png).
@@ -73,6 +74,12 @@ TEST_F(XvfbSizeLimit, SavesThatCannotFinishKeepTheOldFilesAndTheProgramEndsNorma
     EXPECT_NE(log.find("\nexit 0\n"), std::string::npos) << "not ended by the limit's signal:\n" << log;
     EXPECT_EQ(ReadAll(dir / "ZVQV831Q.QPJ"), project);
     EXPECT_EQ(ReadAll(dir / "Memo.VQ"), memo);
+    for (const char* file : {"ZVQV831Q.QPJ", "Memo.VQ", "ZVQV831Q.DAT"}) {
+        const std::string box = std::string("box ORVANTE ERROR: Can't Write ") + file;
+        size_t boxes = 0;
+        for (size_t at = log.find(box); at != std::string::npos; at = log.find(box, at + 1)) ++boxes;
+        EXPECT_EQ(boxes, 1u) << file << "\n" << log;
+    }
     for (const auto& e : fs::directory_iterator(dir))
         EXPECT_NE(e.path().filename().string()[0], '.') << "a work file is left: " << e.path();
     fs::remove_all(dir);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace zelsim::test {
 namespace {
@@ -146,6 +147,41 @@ TEST(ZelFlashErase, AnAreaTheBoardDoesNotDescribeHasNoDevice) {
     char text[100];
     ZelGetErrorString(p.h, ZEL_E_FLASH_NO_DEVICE, text, sizeof text);
     EXPECT_STREQ(text, "Flash: the board has no flash device for this area");
+}
+
+// The request log is longer than one answer can hold: each answer ends with
+// its last whole line and a line that names the command for the rest, so
+// that following it lists every request once.
+TEST(ZelFlashErase, ALongRequestLogIsListedInWholeLinesPageByPage) {
+    Probe p;
+    ASSERT_EQ(SendTable(p, {{0, 0x400000, 0x80000, 2, 2}}), ZEL_OK);
+    constexpr int kRequests = 400;
+    for (int i = 0; i < kRequests; ++i) ASSERT_EQ(Program(p, 0x400000 + 2 * i, {0}), ZEL_E_FLASH_NO_DEVICE);
+    std::vector<std::string> seen;
+    std::string command = "sim flashlog";
+    for (int page = 0; page < 20 && !command.empty(); ++page) {
+        const std::string answer = p.native(command);
+        ASSERT_LE(answer.size(), static_cast<size_t>(ZEL_COMMAND_SIZE - 2));
+        ASSERT_FALSE(answer.empty());
+        ASSERT_EQ(answer.back(), '\n') << "a line cut in the middle:\n" << answer;
+        command.clear();
+        std::istringstream lines(answer);
+        for (std::string line; std::getline(lines, line);) {
+            const size_t more = line.find(" more: ");
+            if (line.front() == '(' && more != std::string::npos) {
+                command = line.substr(more + 7, line.size() - more - 8);
+                continue;
+            }
+            EXPECT_EQ(line.substr(0, 8), "program ") << line;
+            seen.push_back(line);
+        }
+    }
+    ASSERT_EQ(seen.size(), static_cast<size_t>(kRequests));
+    for (int i = 0; i < kRequests; ++i) {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "program %08X 1 -> 154", 0x400000 + 2 * i);
+        EXPECT_EQ(seen[static_cast<size_t>(i)], expected);
+    }
 }
 
 TEST(ZelBoardFile, SettingsApplyAndBadLinesNameTheirNumber) {

@@ -73,6 +73,12 @@ public:
             std::printf("box %s %s\n", box->windowTitle().toUtf8().constData(), text.toUtf8().constData());
             std::fflush(stdout);
         } else if (auto* dialog = qobject_cast<QDialog*>(watched)) {
+            // A message box says what it says: a script counts the boxes.
+            if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+                std::printf("box %s: %s\n", box->windowTitle().toUtf8().constData(),
+                            box->text().replace(QLatin1Char('\n'), QLatin1Char(' ')).toUtf8().constData());
+                std::fflush(stdout);
+            }
             QTimer::singleShot(50, dialog, [dialog] {
                 for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
                     if (!b->objectName().isEmpty() && b->isVisible())

@@ -484,9 +484,8 @@ void VQ_Frame::StoreFramePlacement() {
 void VQ_Frame::SaveSessionState() {
     // 1.
     StoreFramePlacement();
-    // 2.
-    for (int section : {kSectionSys, kSectionBrk, kSectionOpt, kSectionDir, kSectionPrj, kSectionEnd})
-        ProjectSaveSection(section);
+    // 2. One write: a file that cannot be written is said once.
+    ProjectSaveSections({kSectionSys, kSectionBrk, kSectionOpt, kSectionDir, kSectionPrj, kSectionEnd});
     // 3.
     engine_.CloseProbe();
 }

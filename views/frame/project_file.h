@@ -18,6 +18,9 @@ namespace orv {
 
 inline constexpr char kProjectFileName[] = "ZVQV831Q.QPJ";
 inline constexpr char kEndOfFileByte = 26;   // ^Z
+// The design holds the file in 64 KB; one far larger than any project file is
+// refused before it is read.
+inline constexpr std::size_t kProjectFileMaxBytes = 1 << 20;
 
 enum ProjectSection : int {
     kSectionSys = 0,

@@ -183,7 +183,7 @@ std::vector<int> PlaceOrder(const LayoutTable& layouts) {
 
 void ProjectLoadSection(int n) {
     CloseNewestInspect();
-    const std::optional<std::string> bytes = ReadWholeFile(kProjectFileName);
+    const std::optional<std::string> bytes = ReadWholeFile(kProjectFileName, kProjectFileMaxBytes);
     if (!bytes) {
         StopBox("Can't Open %s");
         QuitState() = 1;
@@ -223,15 +223,17 @@ void ProjectLoadSection(int n) {
     if (n == kSectionSys) FinishStartupRead();
 }
 
-bool ProjectSaveSection(int n) {
+bool ProjectSaveSection(int n) { return ProjectSaveSections({n}); }
+
+bool ProjectSaveSections(std::initializer_list<int> sections) {
     CloseNewestInspect();
-    const std::optional<std::string> bytes = ReadWholeFile(kProjectFileName);
+    const std::optional<std::string> bytes = ReadWholeFile(kProjectFileName, kProjectFileMaxBytes);
     if (!bytes) {
         StopBox("Can't Write %s");
         return false;
     }
     ProjectFile file(*bytes);
-    file.ReplaceSection(n, SectionContent(n));
+    for (const int n : sections) file.ReplaceSection(n, SectionContent(n));
     if (!WriteFileAtomically(kProjectFileName, file.Bytes())) {
         StopBox("Can't Write %s");
         return false;

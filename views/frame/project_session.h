@@ -4,6 +4,7 @@
 // windows or the probe goes through ProjectState::Hooks.
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ void ProjectLoadSection(int n);
 
 // Rewrites section n in place; false after the "Can't Write" box.
 bool ProjectSaveSection(int n);
+// Rewrites the sections in the order given, as that many single saves would,
+// in one write of the file: a file that cannot be written gets one box.
+bool ProjectSaveSections(std::initializer_list<int> sections);
 
 // A saved layout again (the engine's restore request, Ctrl+0 to Ctrl+3):
 // section + kRestoreFlag.

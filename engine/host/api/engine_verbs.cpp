@@ -84,6 +84,8 @@ void SetPipedInput(bool on) { Input().PipedInput = on; }
 
 void SetPipedInputEnded() { Input().PipedInputEnded = true; }
 
+void SetPipedLineWaiting(bool waiting) { Input().PipedLineWaiting = waiting; }
+
 bool StateFileNotSaved() { return Input().StateSaveFailed; }
 
 bool EngineRunsUntilKey() { return Input().UntilKeyDepth > 0; }

@@ -65,6 +65,9 @@ bool EngineFeedingInput();
 void SetPipedInput(bool on);
 // The pipe has ended: a paced key playback plays on without its pauses.
 void SetPipedInputEnded();
+// A piped line waits to be typed: a paced key playback plays on without its
+// pauses, so that the line is not held for the length of the pauses.
+void SetPipedLineWaiting(bool waiting);
 // The engine's last save of the state file (at its quit) did not reach the
 // disk: the previous file stays, and a host that shows no console says so.
 bool StateFileNotSaved();

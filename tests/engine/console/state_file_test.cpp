@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,12 +19,44 @@ namespace {
 
 using StateFile = testing::TempDirSession;
 
-TEST_F(StateFile, EmptyStateSavesToFixedSizeAndCreatesMemo) {
+// The memo file is made when there is a memo to keep, not by every start in
+// every folder; the memo pad may use it when the folder would take it.
+TEST_F(StateFile, EmptyStateSavesToFixedSizeAndLeavesTheMemoUnmade) {
     StateFileLoad();
-    EXPECT_TRUE(std::filesystem::exists("Memo.VQ"));
+    EXPECT_FALSE(std::filesystem::exists("Memo.VQ"));
     EXPECT_EQ(MemoUnavailable(), 0);
     StateFileSave();
     EXPECT_EQ(std::filesystem::file_size("ZVQV831Q.DAT"), 1448u);
+    EXPECT_FALSE(std::filesystem::exists("Memo.VQ"));
+
+    // A folder of the memo's name: there is no memo file to use.
+    SessionScope fresh;
+    std::filesystem::create_directory("Memo.VQ");
+    StateFileLoad();
+    EXPECT_EQ(MemoUnavailable(), 1);
+}
+
+// A state file that cannot be created or replaced (a folder of its name, a
+// file that nobody may write) is said with the file message, and a host
+// that shows no console learns of it.
+TEST_F(StateFile, AStateFileThatCannotBeWrittenIsSaid) {
+    for (const bool folder : {true, false}) {
+        SessionScope fresh;
+        std::filesystem::remove_all("ZVQV831Q.DAT");
+        if (folder) {
+            std::filesystem::create_directory("ZVQV831Q.DAT");
+        } else {
+            WriteFile("ZVQV831Q.DAT", "old");
+            ::chmod("ZVQV831Q.DAT", 0444);
+        }
+        HistoryStore("d 100");
+        StateFileSave();
+        EXPECT_EQ(PendingMessageNumber(), msg::kCannotCreateFile) << folder;
+        EXPECT_TRUE(Input().StateSaveFailed) << folder;
+        if (!folder) {
+            EXPECT_EQ(ReadFile("ZVQV831Q.DAT"), "old");
+        }
+    }
 }
 
 TEST_F(StateFile, RoundTrip) {
@@ -163,11 +196,13 @@ TEST_F(StateFile, SaveCutShortKeepsThePreviousFile) {
         EXPECT_EQ(Input().StoredDefineTexts, (std::vector<std::string>{"A 1", "B 2", "C 3", "D 4"})) << c.what;
     }
 
-    // After a killed save the next one goes through beside the work file it left.
+    // After a killed save the next one goes through and takes away the
+    // work file it left.
+    EXPECT_EQ(TemporaryFiles(), 1) << "the killed save's";
     HistoryStore("dd 300");
     StateFileSave();
     EXPECT_EQ(PendingMessage(), 0);
-    EXPECT_EQ(TemporaryFiles(), 1) << "only the killed save's";
+    EXPECT_EQ(TemporaryFiles(), 0);
     SessionScope next;
     StateFileLoad();
     EXPECT_EQ(HistoryNewest(), "dd 300");

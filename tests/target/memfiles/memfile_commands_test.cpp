@@ -115,9 +115,11 @@ TEST_F(MemoryFiles, WriteArgumentsAreChecked) {
         EXPECT_NE(out.find(bad), std::string::npos) << line << ": " << out;
         EXPECT_FALSE(std::filesystem::exists("x.s")) << line;
     }
-    EXPECT_NE(Out("WR nofolder/x.s,1000,1001").find(bad), std::string::npos) << "a file that cannot be created";
+    // A file that cannot be created is the file's fault, not the form's.
+    const std::string file = Msg(msg::kCannotCreateFile);
+    EXPECT_NE(Out("WR nofolder/x.s,1000,1001").find(file), std::string::npos) << "a file that cannot be created";
     // A device is no file to replace: it is refused, not renamed over.
-    EXPECT_NE(Out("WR /dev/full,1000,1FFF").find(bad), std::string::npos);
+    EXPECT_NE(Out("WR /dev/full,1000,1FFF").find(file), std::string::npos);
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
 }
 
@@ -151,7 +153,7 @@ TEST_F(MemoryFiles, APipeIsRefusedNotWaitedOn) {
         int message;
     } cases[] = {
         {"RD fifo.s", msg::kFileNotFound},           {"RD fifo,1000", msg::kFileNotFound},
-        {"WR fifo,1000,10FF", msg::kBadCommandFormat}, {"WR fifo.s,1000,10FF", msg::kBadCommandFormat},
+        {"WR fifo,1000,10FF", msg::kCannotCreateFile}, {"WR fifo.s,1000,10FF", msg::kCannotCreateFile},
         {"<fifo", msg::kFileNotFound},               {">fifo", msg::kCannotCreateFile},
         {">>fifo", msg::kCannotCreateFile},
     };

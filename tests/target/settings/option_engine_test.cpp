@@ -391,6 +391,17 @@ TEST_F(OptionDialog, ARefusedFieldKeepsTheDialogOpen) {
     EXPECT_EQ(g_okCalls, 0) << "but no callback after it runs";
 }
 
+// A decimal field holds a count: a negative number there is refused, not
+// stored as the count its bits make.
+TEST_F(OptionDialog, ANegativeCountIsRefused) {
+    LoadOptionControls(dialog_, 0, Count(), items_.data());
+    dialog_.text[2] = "-1";
+    PreparedText().clear();
+    EXPECT_EQ(StoreOptionControls(dialog_, kOptOkControl, Count(), items_.data()), 0);
+    EXPECT_EQ(PreparedText(), MessageString(msg::kBadData));
+    EXPECT_EQ(v_.dec, 42u);
+}
+
 TEST_F(OptionDialog, AClickRefusedByItsCallbackReloadsTheControls) {
     std::vector<OptionItem> items = {
         ValueItem(nullptr, 1, kOptNumber32, &v_.addr),

@@ -82,6 +82,20 @@ TEST_F(ProbeSettings, NumbersWiderThan32BitsAreRefused) {
     EXPECT_EQ(Out("B").find("1000"), std::string::npos) << "no breakpoint at 1000";
 }
 
+// The delay is a count: a negative number is refused with the data message,
+// not taken as the count its bits make (4294967295), in the command as in
+// its dialog's text field.
+TEST_F(ProbeSettings, ANegativeDelayIsRefused) {
+    UseUnit(2);
+    Out("TRC DELAY 100");
+    for (const char* line : {"TRC DELAY -1", "TRC DELAY  -5"}) {
+        const std::string out = Out(line);
+        EXPECT_NE(out.find(Msg(msg::kBadData)), std::string::npos) << line << ": " << out;
+        EXPECT_EQ(zel_get32(sim_->traceMode().data(), ZEL_TMODE_DELAY_COUNT), 100u) << line;
+    }
+    EXPECT_NE(Out("TRC").find(" Delay Count\t= 100\n"), std::string::npos);
+}
+
 TEST_F(ProbeSettings, AccessBreaksAddListDisableEnableDeleteAndRenumber) {
     UseUnit(2);
     EXPECT_EQ(Out("BH 1000 MEM"),

@@ -141,6 +141,42 @@ TEST_F(ProjectSession, WithoutTheFileTheStartEndsAndNothingIsCreated) {
     EXPECT_TRUE(std::filesystem::is_empty("."));
 }
 
+// A project file far larger than any real one is not read: the start ends
+// as without the file, at once and without its bytes in memory.
+TEST_F(ProjectSession, AFileFarTooLargeIsNotRead) {
+    WriteFile(kProjectFileName, "%SYS\r\n%END\r\n");
+    std::filesystem::resize_file(kProjectFileName, 64 << 20);
+    ProjectLoadSection(kSectionSys);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, "Can't Open ZVQV831Q.QPJ");
+    EXPECT_EQ(QuitState(), 1);
+    EXPECT_EQ(probeOpens_, 0);
+}
+
+// The sections saved at exit go out in one write, as the saves one by one
+// would write them: a file that cannot be written gets one box, not one a
+// section.
+TEST_F(ProjectSession, TheExitSaveIsOneWriteWithOneBox) {
+    const std::string text = "%SYS\r\n%BRK\r\n%OPT\r\n-XG\r\n%DIR\r\n%PRJ\r\nnotes\r\n%END\r\n\x1a";
+    WriteFile(kProjectFileName, text);
+    ProjectLoadSection(kSectionOpt);
+    ProjectLoadSection(kSectionPrj);
+    Project().LoadDirectory = "/tmp/loads";
+    for (int n : {kSectionSys, kSectionBrk, kSectionOpt, kSectionDir, kSectionPrj, kSectionEnd})
+        ASSERT_TRUE(ProjectSaveSection(n));
+    const std::string oneByOne = ReadFile(kProjectFileName);
+    WriteFile(kProjectFileName, text);
+    ASSERT_TRUE(ProjectSaveSections({kSectionSys, kSectionBrk, kSectionOpt, kSectionDir, kSectionPrj, kSectionEnd}));
+    EXPECT_EQ(ReadFile(kProjectFileName), oneByOne);
+
+    std::filesystem::remove(kProjectFileName);
+    std::filesystem::create_directory(kProjectFileName);
+    const size_t before = Boxes().size();
+    EXPECT_FALSE(ProjectSaveSections({kSectionSys, kSectionBrk, kSectionOpt, kSectionDir, kSectionPrj, kSectionEnd}));
+    ASSERT_EQ(Boxes().size(), before + 1);
+    EXPECT_EQ(Boxes().back().text, "Can't Write ZVQV831Q.QPJ");
+}
+
 TEST_F(ProjectSession, ProjectOptionsGoInFrontAndAreShownAtStart) {
     WriteFile(kProjectFileName, "%OPT\r\n-XG\r\n-TAB4\r\n%DIR\r\n%END\r\n\x1a");
     Input().SharedTextBuffer = " -Q ";
