@@ -3,11 +3,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMap>
 #include <QMenuBar>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 #include <cstdio>
 #include <cstdlib>
 
@@ -24,6 +27,12 @@ void Print(const char* kind, const QString& name, QPoint global) {
     std::fflush(stdout);
 }
 
+// A text a dialog shows, on one line.
+void PrintText(QString text) {
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    Print("text", text, QPoint());
+}
+
 class PositionReport : public QObject {
 public:
     explicit PositionReport(TMDIApp& app) : QObject(qApp), app_(app) {
@@ -31,7 +40,7 @@ public:
         auto* timer = new QTimer(this);
         connect(timer, &QTimer::timeout, this, [this] {
             ReportProgramCounter();
-            if (reported_) ReportButtons();
+            if (reported_) ReportPlaces();
             // A line a second while the event loop runs: a script sees a
             // hung program by its silence.
             if (++ticks_ % 10 == 0) Print("alive", QString::number(ticks_ / 10), QPoint());
@@ -53,6 +62,20 @@ public:
                 for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
                     if (!b->objectName().isEmpty() && b->isVisible())
                         Print("control", b->objectName(), b->mapToGlobal(b->rect().center()));
+                for (QLabel* l : dialog->findChildren<QLabel*>())
+                    if (l->isVisible() && !l->text().isEmpty()) PrintText(l->text());
+                for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+                    if (b->isVisible() && !b->text().isEmpty()) PrintText(b->text());
+            });
+        } else if (auto* help = qobject_cast<QTextBrowser*>(watched); help != nullptr && help->isWindow()) {
+            if (!help->property("reported").toBool()) {
+                help->setProperty("reported", true);
+                connect(help, &QTextBrowser::sourceChanged, this,
+                        [](const QUrl& page) { Print("help-page", page.fileName(), QPoint()); });
+            }
+            QTimer::singleShot(50, help, [help] {
+                const QRect r = help->frameGeometry();
+                Print("help", QStringLiteral("%1x%2").arg(r.width()).arg(r.height()), r.topLeft());
             });
         } else if (watched == app_.Frame()) {
             QTimer::singleShot(500, this, [this] {
@@ -67,6 +90,20 @@ private:
     void ReportFrame() {
         VQ_Frame* frame = app_.Frame();
         if (frame == nullptr) return;
+        if (TVQStatusBar* status = frame->StatusBar(); status != nullptr && !hintsReported_) {
+            hintsReported_ = true;
+            connect(status, &QStatusBar::messageChanged, this, [](const QString& hint) {
+                Print("hint", hint.isEmpty() ? QStringLiteral("-") : hint, QPoint());
+            });
+        }
+        ReportPlaces();
+    }
+
+    // The menu titles and the bar buttons, again whenever one has moved (a
+    // rebuilt tool bar moves the window bar beside it, a moved frame all).
+    void ReportPlaces() {
+        VQ_Frame* frame = app_.Frame();
+        if (frame == nullptr) return;
         // A menu title is named by its first item's command.
         for (QAction* title : frame->menuBar()->actions()) {
             if (title->menu() == nullptr) continue;
@@ -76,27 +113,24 @@ private:
                     first = a->data().toInt();
                     break;
                 }
-            Print("menu", QString::number(first),
-                  frame->menuBar()->mapToGlobal(frame->menuBar()->actionGeometry(title).center()));
+            ReportPlace("menu", QString::number(first),
+                        frame->menuBar()->mapToGlobal(frame->menuBar()->actionGeometry(title).center()));
         }
-        ReportButtons();
-    }
-
-    // The buttons again whenever one has moved (a rebuilt tool bar moves
-    // the window bar beside it).
-    void ReportButtons() {
         for (QToolBar* bar : {app_.ToolBar, app_.WindowBar}) {
             if (bar == nullptr || bar->isHidden()) continue;
             for (QAction* a : bar->actions()) {
                 QWidget* w = bar->widgetForAction(a);
                 if (w == nullptr || a->isSeparator()) continue;
-                const QString id = QString::number(a->data().toInt());
-                const QPoint at = w->mapToGlobal(w->rect().center());
-                if (buttons_.value(id) == at) continue;
-                buttons_[id] = at;
-                Print("button", id, at);
+                ReportPlace("button", QString::number(a->data().toInt()), w->mapToGlobal(w->rect().center()));
             }
         }
+    }
+
+    void ReportPlace(const char* kind, const QString& id, QPoint at) {
+        const QString key = QLatin1String(kind) + QLatin1Char(' ') + id;
+        if (places_.contains(key) && places_.value(key) == at) return;
+        places_[key] = at;
+        Print(kind, id, at);
     }
 
     void ReportProgramCounter() {
@@ -111,8 +145,9 @@ private:
 
     TMDIApp& app_;
     QString lastPc_;
-    QMap<QString, QPoint> buttons_;
+    QMap<QString, QPoint> places_;
     bool reported_ = false;
+    bool hintsReported_ = false;
     int ticks_ = 0;
 };
 
