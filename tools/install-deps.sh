@@ -3,8 +3,9 @@
 set -euo pipefail
 pkgs=(cmake ninja-build g++ gcc-multilib g++-multilib googletest libgtest-dev libgmock-dev
       libbenchmark-dev clang libclang-rt-14-dev srecord tmux binutils binutils-multiarch ccache
-      # The window program, its fonts and its end-to-end test under Xvfb.
-      qt6-base-dev fonts-ipafont-gothic xvfb xauth xdotool imagemagick x11-utils)
+      # The window program, its fonts, Qt's own texts in Japanese, and its
+      # end-to-end test under Xvfb.
+      qt6-base-dev fonts-ipafont-gothic qt6-translations-l10n xvfb xauth xdotool imagemagick x11-utils)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

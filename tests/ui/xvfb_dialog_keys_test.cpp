@@ -143,7 +143,7 @@ TEST_F(XvfbDialogKeys, TypedTextReplacesWhatTheFieldHeldAndAltF10OpensTheMenu) {
              "field 104 data 09\n",                 // and the data is typed
          })
         EXPECT_NE(log.find(line), std::string::npos) << line << log;
-    EXPECT_NE(log.find("box ORVANTE ERROR ZVQSETUP.EXE"), std::string::npos) << log;
+    EXPECT_NE(log.find("box ORVANTE ERROR: ZVQSETUP.EXE"), std::string::npos) << log;
     fs::remove_all(dir);
 }
 

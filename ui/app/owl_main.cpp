@@ -2,6 +2,7 @@
 
 #include "ui/app/mdi_app.h"
 #include "ui/app/position_report.h"
+#include "ui/app/qt_translations.h"
 #include "ui/app/single_instance.h"
 #include "ui/bridge/core_verbs.h"
 #include "ui/bridge/cp932_text.h"
@@ -11,6 +12,9 @@
 namespace orv::ui {
 
 int OwlMain(const ProgramStart& start, UiServices& services, EngineBridge& engine) {
+    // The interface is Japanese: so are the texts Qt's own dialogs and
+    // buttons bring.
+    InstallQtTranslations();
     // 1.
     TMDIApp app("VQ_WIN", services, engine);
     // 2.

@@ -4,13 +4,16 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMap>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 #include <cstdio>
 #include <cstdlib>
 
@@ -42,6 +45,12 @@ void PrintFields(QDialog* dialog) {
     std::fflush(stdout);
 }
 
+// A text a dialog shows, on one line.
+void PrintText(QString text) {
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    Print("text", text, QPoint());
+}
+
 class PositionReport : public QObject {
 public:
     explicit PositionReport(TMDIApp& app) : QObject(qApp), app_(app) {
@@ -49,7 +58,7 @@ public:
         auto* timer = new QTimer(this);
         connect(timer, &QTimer::timeout, this, [this] {
             ReportProgramCounter();
-            if (reported_) ReportButtons();
+            if (reported_) ReportPlaces();
             // A line a second while the event loop runs: a script sees a
             // hung program by its silence.
             if (++ticks_ % 10 == 0) Print("alive", QString::number(ticks_ / 10), QPoint());
@@ -67,22 +76,21 @@ public:
                               menu->mapToGlobal(menu->actionGeometry(a).center()));
             });
         } else if (auto* box = qobject_cast<QMessageBox*>(watched)) {
-            // A box by its caption and text, its lines joined by "|".
+            // A box by its caption and text, its lines joined by "|": a
+            // script counts the boxes and reads what they say.
             QString text = box->text();
             text.replace(QLatin1Char('\n'), QLatin1Char('|'));
-            std::printf("box %s %s\n", box->windowTitle().toUtf8().constData(), text.toUtf8().constData());
+            std::printf("box %s: %s\n", box->windowTitle().toUtf8().constData(), text.toUtf8().constData());
             std::fflush(stdout);
         } else if (auto* dialog = qobject_cast<QDialog*>(watched)) {
-            // A message box says what it says: a script counts the boxes.
-            if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
-                std::printf("box %s: %s\n", box->windowTitle().toUtf8().constData(),
-                            box->text().replace(QLatin1Char('\n'), QLatin1Char(' ')).toUtf8().constData());
-                std::fflush(stdout);
-            }
             QTimer::singleShot(50, dialog, [dialog] {
                 for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
                     if (!b->objectName().isEmpty() && b->isVisible())
                         Print("control", b->objectName(), b->mapToGlobal(b->rect().center()));
+                for (QLabel* l : dialog->findChildren<QLabel*>())
+                    if (l->isVisible() && !l->text().isEmpty()) PrintText(l->text());
+                for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+                    if (b->isVisible() && !b->text().isEmpty()) PrintText(b->text());
             });
             // OK (1, or 10 in the settings dialogs) is pressed before its
             // click runs the dialog's answer.
@@ -92,6 +100,16 @@ public:
                     b->setProperty("orvFieldsReported", true);
                     connect(b, &QAbstractButton::pressed, dialog, [dialog] { PrintFields(dialog); });
                 }
+        } else if (auto* help = qobject_cast<QTextBrowser*>(watched); help != nullptr && help->isWindow()) {
+            if (!help->property("reported").toBool()) {
+                help->setProperty("reported", true);
+                connect(help, &QTextBrowser::sourceChanged, this,
+                        [](const QUrl& page) { Print("help-page", page.fileName(), QPoint()); });
+            }
+            QTimer::singleShot(50, help, [help] {
+                const QRect r = help->frameGeometry();
+                Print("help", QStringLiteral("%1x%2").arg(r.width()).arg(r.height()), r.topLeft());
+            });
         } else if (watched == app_.Frame()) {
             QTimer::singleShot(500, this, [this] {
                 ReportFrame();
@@ -105,6 +123,20 @@ private:
     void ReportFrame() {
         VQ_Frame* frame = app_.Frame();
         if (frame == nullptr) return;
+        if (TVQStatusBar* status = frame->StatusBar(); status != nullptr && !hintsReported_) {
+            hintsReported_ = true;
+            connect(status, &QStatusBar::messageChanged, this, [](const QString& hint) {
+                Print("hint", hint.isEmpty() ? QStringLiteral("-") : hint, QPoint());
+            });
+        }
+        ReportPlaces();
+    }
+
+    // The menu titles and the bar buttons, again whenever one has moved (a
+    // rebuilt tool bar moves the window bar beside it, a moved frame all).
+    void ReportPlaces() {
+        VQ_Frame* frame = app_.Frame();
+        if (frame == nullptr) return;
         // A menu title is named by its first item's command.
         for (QAction* title : frame->menuBar()->actions()) {
             if (title->menu() == nullptr) continue;
@@ -114,27 +146,24 @@ private:
                     first = a->data().toInt();
                     break;
                 }
-            Print("menu", QString::number(first),
-                  frame->menuBar()->mapToGlobal(frame->menuBar()->actionGeometry(title).center()));
+            ReportPlace("menu", QString::number(first),
+                        frame->menuBar()->mapToGlobal(frame->menuBar()->actionGeometry(title).center()));
         }
-        ReportButtons();
-    }
-
-    // The buttons again whenever one has moved (a rebuilt tool bar moves
-    // the window bar beside it).
-    void ReportButtons() {
         for (QToolBar* bar : {app_.ToolBar, app_.WindowBar}) {
             if (bar == nullptr || bar->isHidden()) continue;
             for (QAction* a : bar->actions()) {
                 QWidget* w = bar->widgetForAction(a);
                 if (w == nullptr || a->isSeparator()) continue;
-                const QString id = QString::number(a->data().toInt());
-                const QPoint at = w->mapToGlobal(w->rect().center());
-                if (buttons_.value(id) == at) continue;
-                buttons_[id] = at;
-                Print("button", id, at);
+                ReportPlace("button", QString::number(a->data().toInt()), w->mapToGlobal(w->rect().center()));
             }
         }
+    }
+
+    void ReportPlace(const char* kind, const QString& id, QPoint at) {
+        const QString key = QLatin1String(kind) + QLatin1Char(' ') + id;
+        if (places_.contains(key) && places_.value(key) == at) return;
+        places_[key] = at;
+        Print(kind, id, at);
     }
 
     void ReportProgramCounter() {
@@ -149,8 +178,9 @@ private:
 
     TMDIApp& app_;
     QString lastPc_;
-    QMap<QString, QPoint> buttons_;
+    QMap<QString, QPoint> places_;
     bool reported_ = false;
+    bool hintsReported_ = false;
     int ticks_ = 0;
 };
 

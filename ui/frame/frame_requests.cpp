@@ -70,7 +70,12 @@ TVQStatusBar* VQ_Frame::StatusBar() const {
 
 void VQ_Frame::TakeCodeTitle() {
     std::string title;
-    if (currentCode_ != nullptr && engine_.TakeCodeTitle(title)) currentCode_->SetTitle(title);
+    if (currentCode_ == nullptr || !engine_.TakeCodeTitle(title)) return;
+    currentCode_->SetTitle(title);
+    // The other code window shows the same cells until it keeps its own:
+    // it bears their title too.
+    TCODEWindow* other = currentCode_->Other();
+    if (other != nullptr && other->ShowsCurrentCells()) other->SetTitle(title);
 }
 
 void VQ_Frame::PostCommandKey(int code) {

@@ -1,12 +1,22 @@
 #include "ui/frame/status_bar.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QTimer>
 
 #include "views/text/status_line.h"
 
 namespace orv::ui {
+
+namespace {
+
+// How often a shown hint looks for its widget under the pointer.
+constexpr int kHintCheckMs = 100;
+
+}  // namespace
 
 TVQStatusBar::TVQStatusBar(QWidget* parent) : QStatusBar(parent) {
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -27,6 +37,9 @@ TVQStatusBar::TVQStatusBar(QWidget* parent) : QStatusBar(parent) {
     addWidget(message_, 1);
     // Qt shows menu hints as temporary messages over the fields.
     connect(this, &QStatusBar::messageChanged, this, [this](const QString& text) { SetHintText(text); });
+    hintCheck_ = new QTimer(this);
+    hintCheck_->setInterval(kHintCheckMs);
+    connect(hintCheck_, &QTimer::timeout, this, [this] { CheckHintSource(); });
 }
 
 void TVQStatusBar::SetStatusText(const QString& text, int style) {
@@ -45,10 +58,30 @@ void TVQStatusBar::SetHintText(const QString& text) {
     if (shown && !hintShown_ && style_ == views::kStyleMessage && !message_->text().isEmpty())
         hintReplacedMessage_ = true;
     hintShown_ = shown;
-    if (!shown) return;
+    if (!shown) {
+        hintCheck_->stop();
+        return;
+    }
+    if (!hintCheck_->isActive()) hintCheck_->start();
     // Only the description before the line feed.
     const QString first = text.section(QLatin1Char('\n'), 0, 0);
     if (first != text) showMessage(first);
+}
+
+void TVQStatusBar::CheckHintSource() {
+    const QString hint = currentMessage();
+    if (hint.isEmpty()) {
+        hintCheck_->stop();
+        return;
+    }
+    // A menu's hint lasts while the menu is open; the menu ends it.
+    if (QApplication::activePopupWidget() != nullptr) return;
+    // A widget's hint lasts while the pointer is on it (or on a part of it).
+    for (const QWidget* w = QApplication::widgetAt(QCursor::pos()); w != nullptr; w = w->parentWidget()) {
+        if (w->statusTip() == hint) return;
+        if (w->isWindow()) break;
+    }
+    clearMessage();
 }
 
 bool TVQStatusBar::TakeHintReplacedMessage() {

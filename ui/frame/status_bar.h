@@ -1,12 +1,14 @@
 // The frame's status bar, in the fixed system font: the run state (four
 // characters, black on white), the program counter and the message field,
 // whose error texts are white on red and message texts blue on yellow. A
-// menu hint replaces the fields while it is shown.
+// menu hint replaces the fields while it is shown; a button's hint only
+// while the pointer is on the button.
 #pragma once
 
 #include <QStatusBar>
 
 class QLabel;
+class QTimer;
 
 namespace orv::ui {
 
@@ -32,12 +34,17 @@ public:
     bool TakeHintReplacedMessage();
 
 private:
+    // Ends a hint whose widget the pointer has left: the widget is not told
+    // when a dialog or a menu came up over it in between.
+    void CheckHintSource();
+
     QLabel* runState_ = nullptr;
     QLabel* pc_ = nullptr;
     QLabel* message_ = nullptr;
     int style_ = 0;
     bool hintShown_ = false;
     bool hintReplacedMessage_ = false;
+    QTimer* hintCheck_ = nullptr;
 };
 
 }  // namespace orv::ui

@@ -180,7 +180,7 @@ void VQ_Frame::CreateDebuggerWindows() {
     // 4. In place order, so that the window in place 13 ends on top.
     for (int kind : places) {
         if (kind < 0) continue;
-        const QString caption = kind == kWindowMemo ? QString() : FromCp932(TableString(str::kCaptionWatch + kind));
+        const QString caption = FromCp932(TableString(str::kCaptionWatch + kind));
         TVQWindow* w = MakeDebuggerWindow(*this, kind, caption);
         windowTable_[kind] = w;
         w->ApplyLayout(2);

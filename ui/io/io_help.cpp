@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "ui/bridge/cp932_text.h"
+#include "ui/services/screen_placement.h"
 #include "views/io/io_window_model.h"
 
 namespace orv::ui {
@@ -18,11 +19,11 @@ TIOHelp::TIOHelp(QWidget* owner) : QWidget(owner, Qt::Tool) {
 void TIOHelp::ShowHelp(const QString& caption, uint32_t offset, uint16_t lineCount, QPoint at, QSize size) {
     offset_ = offset;
     lines_ = lineCount;
+    resize(size);
     if (!placed_) {
-        move(at);
+        PlaceAt(*this, at);
         placed_ = true;
     }
-    resize(size);
     setWindowTitle(caption);
     update();
     show();

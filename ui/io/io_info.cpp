@@ -73,7 +73,7 @@ void TIOInfo::SetFont(const QFont& font) {
     const CellMetrics cells = MeasureCells(font_);
     cellWidth_ = std::max(1, cells.width);
     cellHeight_ = std::max(1, cells.height);
-    ascent_ = QFontMetrics(font_).ascent();
+    baseline_ = cells.baseline;
     resizeEvent(nullptr);
 }
 
@@ -138,7 +138,7 @@ void TIOInfo::DrawRun(QPainter& painter, const IOPaneRun& run) {
     while (i < run.Text.size()) {
         const size_t n = Cp932CharLength(run.Text, i);
         if (run.Text[i] != ' ')
-            painter.drawText(x + static_cast<int>(i) * cellWidth_, y + ascent_, FromCp932(run.Text.substr(i, n)));
+            painter.drawText(x + static_cast<int>(i) * cellWidth_, y + baseline_, FromCp932(run.Text.substr(i, n)));
         i += n;
     }
 }
@@ -149,7 +149,7 @@ void TIOInfo::DrawError(const std::string& text) {
     QPainter p(&image_);
     p.setFont(font_);
     p.setPen(text_);
-    p.drawText(0, ascent_, FromCp932(Cp932Prefix(text, 128)));
+    p.drawText(0, baseline_, FromCp932(Cp932Prefix(text, 128)));
     viewport()->update();
 }
 

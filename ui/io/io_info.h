@@ -77,7 +77,7 @@ private:
     QFont font_;
     int cellWidth_ = 8;
     int cellHeight_ = 16;
-    int ascent_ = 12;
+    int baseline_ = 12;
     QColor text_{Qt::black};
     QColor background_{Qt::white};
     QImage image_;

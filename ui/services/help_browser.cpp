@@ -1,10 +1,13 @@
 #include "ui/services/help_browser.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QTextBrowser>
 #include <QUrl>
+#include <QWindow>
 
 #include "ui/bridge/cp932_text.h"
+#include "ui/services/screen_placement.h"
 
 namespace orv::ui {
 
@@ -12,6 +15,8 @@ namespace {
 
 constexpr char kKeywordPage[] = "keywords.html";
 constexpr char kUsagePage[] = "usage.html";
+constexpr int kWidth = 640;
+constexpr int kHeight = 520;
 
 }  // namespace
 
@@ -19,13 +24,32 @@ HelpBrowser::HelpBrowser(std::string folder) : folder_(FromCp932(folder)) {}
 
 HelpBrowser::~HelpBrowser() { delete browser_; }
 
+void HelpBrowser::Attach(QWidget* owner) {
+    QWindow* window = browser_->windowHandle();
+    if (window == nullptr || owner == nullptr) return;
+    QWindow* ownerWindow = owner->window()->windowHandle();
+    if (ownerWindow == nullptr || ownerWindow == window) return;
+    window->setTransientParent(ownerWindow);
+    if (!browser_->isVisible()) PlaceOver(*browser_, owner->window()->frameGeometry());
+}
+
 void HelpBrowser::Show(const QString& page, int context) {
     if (!browser_) {
         browser_ = new QTextBrowser;
+        // A window of another's, as a dialog is: the window system keeps it
+        // in front of its owner.
+        browser_->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                 Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
         browser_->setAttribute(Qt::WA_DeleteOnClose);
         browser_->setOpenLinks(true);
-        browser_->resize(640, 520);
+        browser_->resize(kWidth, kHeight);
     }
+    // Asked from a modal dialog, the help is the dialog's; else the active
+    // window's (the main window's).
+    QWidget* owner = QApplication::activeModalWidget();
+    if (owner == nullptr) owner = QApplication::activeWindow();
+    browser_->winId();
+    Attach(owner);
     const QString path = folder_ + "/" + page;
     current_ = page;
     if (QFileInfo::exists(path)) {

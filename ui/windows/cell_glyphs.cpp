@@ -1,20 +1,20 @@
 #include "ui/windows/cell_glyphs.h"
 
-#include <QFontMetrics>
 #include <QGlyphRun>
 #include <QPainter>
 #include <QTextLayout>
 #include <map>
 #include <memory>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "ui/bridge/cp932_text.h"
 
 namespace orv::ui {
 
-CellGlyphs::CellGlyphs(const QFont& font, int cellWidth)
-    : font_(font), cellWidth_(cellWidth), baseline_(QFontMetrics(font).ascent()) {}
+CellGlyphs::CellGlyphs(const QFont& font, int cellWidth, int baseline)
+    : font_(font), cellWidth_(cellWidth), baseline_(baseline) {}
 
 int CellGlyphs::FontSlot(const QRawFont& font) {
     for (size_t i = 0; i < fonts_.size(); ++i)
@@ -90,12 +90,12 @@ void CellGlyphs::Draw(QPainter& painter, std::span<const uint8_t> text, int firs
     }
 }
 
-CellGlyphs& GlyphsFor(const QFont& font, int cellWidth) {
+CellGlyphs& GlyphsFor(const QFont& font, int cellWidth, int baseline) {
     // Shared by every window drawn in the font; fonts are few and live as
     // long as the program.
-    static std::map<std::pair<QString, int>, std::unique_ptr<CellGlyphs>> sets;
-    auto& set = sets[{font.key(), cellWidth}];
-    if (!set) set = std::make_unique<CellGlyphs>(font, cellWidth);
+    static std::map<std::tuple<QString, int, int>, std::unique_ptr<CellGlyphs>> sets;
+    auto& set = sets[{font.key(), cellWidth, baseline}];
+    if (!set) set = std::make_unique<CellGlyphs>(font, cellWidth, baseline);
     return *set;
 }
 

@@ -21,12 +21,13 @@ namespace orv::ui {
 
 class CellGlyphs {
 public:
-    CellGlyphs(const QFont& font, int cellWidth);
+    CellGlyphs(const QFont& font, int cellWidth, int baseline);
 
     // Draws the characters of columns [first, last) of a row of cp932 text
     // in the painter's pen colour, column 0 at x 0 and the cell's top at
-    // top. A lead byte takes the next byte along (when it lies before
-    // last); blanks and zero bytes draw nothing.
+    // top, the baseline as far below it as the cells have it. A lead byte
+    // takes the next byte along (when it lies before last); blanks and zero
+    // bytes draw nothing.
     void Draw(QPainter& painter, std::span<const uint8_t> text, int first, int last, int top);
 
 private:
@@ -55,7 +56,7 @@ private:
     std::vector<QList<QPointF>> runPositions_;
 };
 
-// The glyph set of a font drawn at a cell width.
-CellGlyphs& GlyphsFor(const QFont& font, int cellWidth);
+// The glyph set of a font drawn in cells of its measure.
+CellGlyphs& GlyphsFor(const QFont& font, int cellWidth, int baseline);
 
 }  // namespace orv::ui

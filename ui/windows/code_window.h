@@ -33,6 +33,9 @@ public:
     // Takes the engine's title; the lock suffix and "-1" follow it.
     void SetTitle(const std::string& title);
     const std::string& Title() const { return title_; }
+    // Not the current window, and without a copy of cells of its own: it
+    // shows what the current window shows.
+    bool ShowsCurrentCells() const { return !IsCurrent() && frozenText_.empty(); }
     views::CodeLock& Lock() { return lock_; }
     CodeViewSlot& SavedView() { return *view_; }
     // The scroll bar follows the engine's code-area position.

@@ -120,7 +120,7 @@ void TVQWindow::AddFindCommands(QMenu* menu) {
 void TVQWindow::BuildFont() {
     font_ = BuildWindowFont(*layout_);
     cells_ = MeasureCells(font_);
-    glyphs_ = &GlyphsFor(font_, cells_.width);
+    glyphs_ = &GlyphsFor(font_, cells_.width, cells_.baseline);
     MeasureWidths();
 }
 
@@ -207,7 +207,7 @@ void TVQWindow::SetFont(const QFont& chosen) {
     f.setFixedPitch(true);
     font_ = f;
     cells_ = MeasureCells(font_);
-    glyphs_ = &GlyphsFor(font_, cells_.width);
+    glyphs_ = &GlyphsFor(font_, cells_.width, cells_.baseline);
     MeasureWidths();
     if (layout_ != nullptr && kind_ != kWindowInspect) StoreWindowFont(*layout_, font_);
     const int minimum = MinimumHeight();

@@ -16,6 +16,18 @@ constexpr int kDefaultPixelSize = 14;
 // screen, tried in this order when the record's face is not installed.
 const char* const kFallbackFaces[] = {"IPAGothic", "IPAexGothic", "Noto Sans Mono CJK JP", "DejaVu Sans Mono"};
 
+// The characters whose glyphs set a cell's height: the printable ASCII
+// characters, the half-width katakana and full-width kana, kanji and
+// symbols. Box-drawing characters are left out: they are made to run on
+// into the next cell.
+QString TallestGlyphs() {
+    QString s;
+    for (char16_t c = 0x21; c < 0x7F; ++c) s += QChar(c);
+    for (char16_t c = 0xFF61; c <= 0xFF9F; ++c) s += QChar(c);
+    s += QStringLiteral("漢字あアゴ｜＿（）［］「」ｇｊＱ");
+    return s;
+}
+
 QString FallbackFace() {
     for (const char* face : kFallbackFaces)
         if (QFontDatabase::hasFamily(QString::fromLatin1(face))) return QString::fromLatin1(face);
@@ -39,7 +51,20 @@ QFont BuildWindowFont(const LayoutRecord& record) {
 
 CellMetrics MeasureCells(const QFont& font) {
     const QFontMetrics m(font);
-    return {std::max(1, m.horizontalAdvance(QLatin1Char('0'))), std::max(1, m.height())};
+    // The ink's highest and lowest rows, counted from the baseline.
+    int top = -m.ascent();
+    int bottom = m.descent() - 1;
+    for (const QChar c : TallestGlyphs()) {
+        const QRect ink = m.boundingRect(c);
+        if (ink.isEmpty()) continue;
+        top = std::min(top, ink.top());
+        bottom = std::max(bottom, ink.bottom());
+    }
+    CellMetrics cells;
+    cells.width = std::max(1, m.horizontalAdvance(QLatin1Char('0')));
+    cells.baseline = std::max(m.ascent(), 1 - top);
+    cells.height = std::max({cells.baseline + m.descent(), cells.baseline + bottom + 2, m.lineSpacing(), 1});
+    return cells;
 }
 
 void StoreWindowFont(LayoutRecord& record, const QFont& font) {

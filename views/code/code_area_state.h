@@ -53,6 +53,14 @@ struct FindMemory {
     uint32_t ViewLine = 0;
     uint32_t FirstAddress = 0;
     uint8_t FirstKind = 0;
+    // The screen cells the last match is marked on (none while MarkRow is
+    // -1): the characters and attributes they had, and the characters the
+    // mark left there.
+    int MarkRow = -1;
+    int MarkColumn = 0;
+    std::string MarkText;
+    std::string MarkAttributes;
+    std::string MarkShown;
 };
 
 struct CodeAreaState {

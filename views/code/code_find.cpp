@@ -29,22 +29,44 @@ constexpr int kFindDisassembly = 4;
 int FirstViewLine() { return std::max(0, Screen().RingViewLines - HistoryRows()); }
 int LastViewLine() { return std::max(0, Screen().RingViewLines - 1); }
 
+// Takes the mark off the cells of the window's last match while they still
+// show it (a view drawn again since shows other cells there).
+void ClearMatchMark(FindMemory& f) {
+    const int row = f.MarkRow;
+    f.MarkRow = -1;
+    const int n = static_cast<int>(f.MarkAttributes.size());
+    if (row < 0 || n == 0) return;
+    for (int i = 0; i < n; ++i) {
+        if (CellAttributeAt(f.MarkColumn + i, row) != kAttrMarkedRow) return;
+        if (CellCharAt(f.MarkColumn + i, row) != static_cast<uint8_t>(f.MarkShown[static_cast<size_t>(i)])) return;
+    }
+    TextToCells(CellOffset(f.MarkColumn, row), reinterpret_cast<const uint8_t*>(f.MarkText.data()), n);
+    for (int i = 0; i < n; ++i)
+        SetCellAttributeAt(f.MarkColumn + i, row, static_cast<uint8_t>(f.MarkAttributes[static_cast<size_t>(i)]));
+    MarkDirtyRect(f.MarkColumn, row, f.MarkColumn + n, row + 1);
+}
+
 // Marks the match on a row, or ">>>" at the right edge when it starts past
-// what the window shows.
-void HighlightMatch(int row, int column, int width, int visibleColumns) {
+// what the window shows, and remembers the cells.
+void HighlightMatch(FindMemory& f, int row, int column, int width, int visibleColumns) {
     ScreenState& s = Screen();
     const int right = std::min<int>(visibleColumns, s.ScreenColumns);
-    if (column >= right) {
-        const int at = std::max(0, right - 3);
-        static constexpr uint8_t kMark[] = {'>', '>', '>'};
-        TextToCells(CellOffset(at, row), kMark, 3);
-        SetCellAttributes(at, row, 3, kAttrMarkedRow);
-        MarkDirtyRect(at, row, at + 3, row + 1);
-        return;
+    const bool past = column >= right;
+    const int at = past ? std::max(0, right - 3) : column;
+    const int n = past ? std::min(3, right - at) : std::max(1, std::min(width, right - column));
+    if (n <= 0) return;
+    f.MarkRow = row;
+    f.MarkColumn = at;
+    f.MarkText.clear();
+    f.MarkAttributes.clear();
+    for (int i = 0; i < n; ++i) {
+        f.MarkText.push_back(static_cast<char>(CellCharAt(at + i, row)));
+        f.MarkAttributes.push_back(static_cast<char>(CellAttributeAt(at + i, row)));
     }
-    const int n = std::max(1, std::min(width, right - column));
-    SetCellAttributes(column, row, n, kAttrMarkedRow);
-    MarkDirtyRect(column, row, column + n, row + 1);
+    f.MarkShown = past ? std::string(static_cast<size_t>(n), '>') : f.MarkText;
+    if (past) TextToCells(CellOffset(at, row), reinterpret_cast<const uint8_t*>(f.MarkShown.data()), n);
+    SetCellAttributes(at, row, n, kAttrMarkedRow);
+    MarkDirtyRect(at, row, at + n, row + 1);
 }
 
 }  // namespace
@@ -119,6 +141,8 @@ void FindInCodeArea(int mode) {
     const uint16_t region = s.CurrentRegion;
     const uint16_t cursorColumn = s.CursorColumn, consoleRow = s.CursorRow;
     if (a.Word(12) != 0) {
+        // Only the newest match stands out.
+        ClearMatchMark(f);
         const int line = a.SignedWord(13);
         const int start = a.SignedWord(14);
         const int end = std::max(start + 1, a.SignedWord(15));
@@ -132,12 +156,17 @@ void FindInCodeArea(int mode) {
             if (region != kRegionConsole) SwitchScreenRegion(region, kRegionConsole);
             const int rows = HistoryRows();
             const int first = FirstViewLine();
+            // The view is drawn again, moved to the line when it is not in
+            // view: the output scrolled since the last match, so its mark
+            // is found nowhere but in a fresh view.
             if (line < first || line >= first + rows) {
                 ShowHistoryEndingAt(std::min<int>(s.RingLineCount, std::max(rows, line + 1 + rows / 2)));
+            } else {
+                ShowHistoryEndingAt(s.RingViewLines);
             }
             f.ViewLine = s.RingViewLines;
             const int row = s.RegionFirstRow + line - FirstViewLine();
-            HighlightMatch(row, column, width, s.ScreenColumns);
+            HighlightMatch(f, row, column, width, s.ScreenColumns);
         } else if (kind == kFindSource) {
             HideCodeCursor();
             const int rows = CodeRows();
@@ -148,7 +177,7 @@ void FindInCodeArea(int mode) {
             ClampCodeCursor();
             const int shown = kCodeTextStart + column - Loader().SourceColumnOffset;
             ShowCodeCursor();
-            HighlightMatch(s.CodeCursorRow, shown, width, c.CodeWindowColumns);
+            HighlightMatch(f, s.CodeCursorRow, shown, width, c.CodeWindowColumns);
         } else {
             const int foundRow = a.SignedWord(9) - 1;
             const uint32_t address = addresses[static_cast<size_t>(std::max(0, foundRow))];
@@ -171,7 +200,7 @@ void FindInCodeArea(int mode) {
             f.FirstAddress = c.CodeRowTable[CodeFirstRow()];
             f.FirstKind = c.RowKinds[CodeFirstRow()];
             f.ViewLine = static_cast<uint32_t>(row);
-            HighlightMatch(row, column, width, c.CodeWindowColumns);
+            HighlightMatch(f, row, column, width, c.CodeWindowColumns);
         }
     }
     Input().ScratchText.clear();

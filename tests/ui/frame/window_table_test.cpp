@@ -75,14 +75,19 @@ TEST_F(DemoFrame, EveryKindHasItsWindowTheKeysTileAndTheCloseSaves) {
             }
             ASSERT_NE(w, nullptr) << k;
             EXPECT_EQ(w->Kind(), k);
-            const QString caption = k == kWindowMemo ? QString() : FromCp932(StringTableEntry(950 + k));
-            // The first code window shows the engine's title instead.
-            if (k != kWindowCode) {
+            const QString caption = FromCp932(StringTableEntry(950 + k));
+            // The code windows show the engine's title instead.
+            if (k != kWindowCode && k != kWindowCode1) {
                 EXPECT_EQ(w->windowTitle(), caption) << k;
             }
             EXPECT_GT(w->Columns(), 1) << k;
         }
         EXPECT_EQ(frame.WindowOf(kWindowCommand)->windowTitle(), QStringLiteral("コマンド"));
+        // The memo's icon is named; the second code window, which shows what
+        // the first shows until it is used, bears its title with "-1".
+        EXPECT_EQ(frame.WindowOf(kWindowMemo)->windowTitle(), QStringLiteral("メモ"));
+        EXPECT_EQ(frame.WindowOf(kWindowCode)->windowTitle(), QStringLiteral("CRT0.S"));
+        EXPECT_EQ(frame.WindowOf(kWindowCode1)->windowTitle(), QStringLiteral("CRT0.S-1"));
         // The project file's states and stacking: Code on top, Local minimised.
         EXPECT_EQ(frame.ActiveWindow(), frame.WindowOf(kWindowCode));
         EXPECT_TRUE(frame.WindowOf(kWindowLocal)->isMinimized());

@@ -17,9 +17,13 @@
 #include "ioview/io_pane_test_support.h"
 #include "ui/io/io_info.h"
 #include "ui/io/io_input_dialog.h"
+#include "ui/support/glyph_ink.h"
 
 namespace orv::ui {
 namespace {
+
+using testing::ExpectWholeGlyphs;
+using testing::kEdgeGlyphs;
 
 constexpr const char* kDefinitions = R"IO(
 $DEV : "デバイス" = {
@@ -126,6 +130,27 @@ TEST_F(IoInfoTest, PaintsEachAttributeInItsColours) {
     info->SetColors(Qt::white, Qt::black);
     EXPECT_EQ(CellColour(22, 2), QColor(Qt::white));
     EXPECT_EQ(CellColour(24, 2), QColor(Qt::black));
+}
+
+// A value text with strokes at the glyphs' top and bottom shows whole, the
+// underscore's row below the baseline included.
+TEST_F(IoInfoTest, DrawsWholeGlyphs) {
+    ASSERT_EQ(Load("$D : \"d\" = {\nR : \"r\" = {\n size byte;\n valid 0xFF, 0xFF;\n address 0x100;\n}, {\n"
+                   " flag (1-0) \"F\" = 0 : \"_[]gjy|\", 1 : \"X\";\n};\n};\n"),
+              1)
+        << Cp932ToUtf8(IOPaneErrorText());
+    SetPort(0x100, 0, 1);
+    Select("R");
+    // The demo's window font.
+    QFont font(QStringLiteral("IPAGothic"));
+    font.setPixelSize(12);
+    info->SetFont(font);
+    info->Redraw(true);
+    int row = 0;
+    while (row < 20 && ColumnOf(row, "_[]gjy|") < 0) ++row;
+    ASSERT_LT(row, 20);
+    ExpectWholeGlyphs(info->Image(), info->PaneFont(), info->CellSize(), ColumnOf(row, "_[]gjy|"), row, Qt::white,
+                      kEdgeGlyphs, "I/O pane");
 }
 
 TEST_F(IoInfoTest, ShowsTheReaderErrorInPlaceOfTheGrid) {

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <cstring>
 
 #include "engine/session_state.h"
 #include "ui/dialogs/dialog_requests.h"
@@ -20,6 +21,7 @@ namespace orv::ui::testing {
 namespace {
 
 constexpr uint8_t kMarked = 32;
+constexpr int kSourceMode = 2;
 
 class FindRequestDemo : public DemoFrameTest {
 protected:
@@ -118,6 +120,46 @@ TEST_F(FindRequestDemo, TheCommandWindowFindsTheTextItShows) {
             EXPECT_EQ(engine_.CellAttribute(row, at), kMarked) << text << ": " << engine_.RowText(row);
         }
         SaveArtifact(frame, "find-request-command-view.png");
+    });
+}
+
+// Find next moves the mark on: only the newest match stays marked, in the
+// command window's output and in the code window's disassembly, whose view
+// does not move for a match it shows already.
+TEST_F(FindRequestDemo, OnlyTheNewestMatchStaysMarked) {
+    RunProgram([&](VQ_Frame& frame) {
+        ASSERT_TRUE(BeatUntil(frame, [&] { return Idle() && S().syscalls.SystemCallEntry != 0; }, 300));
+        const auto markedCells = [&](int first, int end) {
+            int n = 0;
+            for (int row = first; row < end; ++row)
+                for (int column = 0; column < engine_.ScreenColumns(); ++column)
+                    if (engine_.CellAttribute(row, column) == kMarked) ++n;
+            return n;
+        };
+        const auto findThrice = [&](TMainWindow& w, const char* text, int first, int end) {
+            answers_.answers = {QString::fromLatin1(text)};
+            w.CmFind();
+            ASSERT_TRUE(BeatUntil(frame, [&] { return Idle(); }));
+            EXPECT_EQ(markedCells(first, end), static_cast<int>(std::strlen(text))) << text << ", found";
+            for (int i = 1; i <= 2; ++i) {
+                w.CmFindNext();
+                ASSERT_TRUE(BeatUntil(frame, [&] { return Idle(); }));
+                EXPECT_EQ(markedCells(first, end), static_cast<int>(std::strlen(text)))
+                    << text << ", found next " << i << " time(s)";
+            }
+        };
+        // "demo" stands on three lines of the start-up output.
+        TCMDWindow& command = *frame.CommandWindow();
+        frame.Client()->setActiveSubWindow(&command);
+        findThrice(command, "demo", command.FirstScreenRow(), engine_.ScreenRows());
+        SaveArtifact(frame, "find-request-newest-command.png");
+        // "mov" in the first three instructions of the start-up code.
+        TCODEWindow& code = *frame.CurrentCodeWindow();
+        frame.Client()->setActiveSubWindow(&code);
+        code.CmDisplaySwitch();
+        ASSERT_TRUE(BeatUntil(frame, [&] { return Idle() && engine_.CodeAreaMode() != kSourceMode; }));
+        findThrice(code, "mov", code.FirstScreenRow(), command.FirstScreenRow());
+        SaveArtifact(frame, "find-request-newest-code.png");
     });
 }
 
