@@ -38,6 +38,7 @@ private:
     void Row();
     void OpenModule();
     void EndRowAt(uint32_t address);
+    void FlushRun();
 
     std::span<const uint8_t> sec_;
     size_t start_;
@@ -51,10 +52,27 @@ private:
     // the next row of the sequence, whatever that row's file.
     int32_t rowModule_ = -1;
     uint32_t rowAddress_ = 0;
+    // Rows of one module that follow each other make one range, stored
+    // when a row of another module or a gap ends it.
+    int32_t runModule_ = -1;
+    uint32_t runFrom_ = 0, runTo_ = 0;
 };
 
+void LineProgram::FlushRun() {
+    if (runModule_ >= 0 && ModuleAddCodeRange(static_cast<uint32_t>(runModule_), runFrom_, runTo_)) Stop(kLoadFull);
+    runModule_ = -1;
+}
+
 void LineProgram::EndRowAt(uint32_t address) {
-    if (rowModule_ >= 0 && ModuleAddCodeRange(static_cast<uint32_t>(rowModule_), rowAddress_, address)) Stop(kLoadFull);
+    if (rowModule_ < 0) return;
+    if (rowModule_ == runModule_ && rowAddress_ == runTo_ && address >= runTo_) {
+        runTo_ = address;
+    } else {
+        FlushRun();
+        runModule_ = rowModule_;
+        runFrom_ = rowAddress_;
+        runTo_ = address;
+    }
     rowModule_ = -1;
 }
 
@@ -199,6 +217,7 @@ size_t LineProgram::Run() {
         }
         if (c.Failed()) Stop(kLoadBadFormat);
     }
+    FlushRun();
     // A program cut off before its end_sequence leaves its last row without
     // an end: that module's code is known only by its span again.
     if (rowModule_ >= 0) ModuleAt(static_cast<uint32_t>(rowModule_)).CodeRangesKnown = false;
