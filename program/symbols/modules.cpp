@@ -19,6 +19,7 @@ int ModuleAddCodeRange(uint32_t index, uint32_t from, uint32_t to) {
     ModuleRecord& m = ModuleAt(index);
     m.CodeRangesKnown = true;
     if (from >= to) return 0;
+    if (m.CodeRangeEnd == 0 || from < m.CodeRangeStart) m.CodeRangeStart = from;
     if (to > m.CodeRangeEnd) m.CodeRangeEnd = to;
     return RangeListAdd(m.CodeRangeLocation, m.CodeRangeExtent, from, to);
 }
@@ -28,7 +29,7 @@ bool ModuleHoldsAddress(const ModuleRecord& module, uint32_t address) {
     if (!module.CodeRangesKnown)
         return address >= module.LowestAddress &&
                static_cast<uint64_t>(address) <= static_cast<uint64_t>(module.LowestAddress) + module.AddressSpan;
-    if (address < module.LowestAddress || address >= module.CodeRangeEnd) return false;
+    if (address < module.CodeRangeStart || address >= module.CodeRangeEnd) return false;
     return AddressInRange(address, static_cast<uint32_t>(module.CodeRangeLocation),
                           static_cast<uint32_t>(module.CodeRangeExtent)) != 0;
 }

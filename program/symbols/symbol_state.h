@@ -147,13 +147,14 @@ struct ModuleRecord {
     std::vector<std::unique_ptr<LinePage>> LinePages;
     // The code the module's line rows cover, where the reader knows each
     // row's end (DWARF 2: the next row of the sequence): a range list in the
-    // scope records' form, and the end of its highest range. Optimised
-    // units interleave, so the span from the lowest to the highest line
-    // record may hold another unit's functions; without known ends that
-    // span stands for the module's code.
+    // scope records' form, and the bounds of its ranges. Optimised units
+    // interleave, so the span from the lowest to the highest line record
+    // may hold another unit's functions; without known ends that span
+    // stands for the module's code.
     bool CodeRangesKnown = false;
     int32_t CodeRangeLocation = 0;
     int32_t CodeRangeExtent = 0;
+    uint32_t CodeRangeStart = 0;
     uint32_t CodeRangeEnd = 0;
 };
 
