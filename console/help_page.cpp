@@ -14,7 +14,7 @@ namespace orv::console {
 
 namespace {
 
-enum class BlockKind { Title, Paragraph, Item, Table };
+enum class BlockKind { Title, Paragraph, Item, Table, Code };
 
 struct Block {
     BlockKind kind = BlockKind::Paragraph;
@@ -93,6 +93,12 @@ public:
 
 private:
     void Text(const std::string& t) {
+        if (inCode_) {
+            // A command's form or example keeps its lines as written.
+            for (char c : t)
+                if (c != '\r') text_.push_back(c);
+            return;
+        }
         for (char c : t) {
             // Blanks and line ends run together into one blank, as a browser shows them.
             if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
@@ -146,6 +152,18 @@ private:
             EndText(closing ? BlockKind::Item : BlockKind::Paragraph);
             return;
         }
+        if (name == "pre") {
+            if (!closing) {
+                EndText();
+                inCode_ = true;
+                return;
+            }
+            inCode_ = false;
+            Block b{BlockKind::Code, Utf8ToCp932(text_), {}};
+            text_.clear();
+            if (!b.text.empty()) blocks_.push_back(std::move(b));
+            return;
+        }
         if (name == "p" || name == "div" || name == "br" || name == "ul" || name == "ol") {
             EndText();
             return;
@@ -178,6 +196,7 @@ private:
     std::string text_;
     std::string skipTo_;
     bool inCell_ = false;
+    bool inCode_ = false;
     bool ended_ = false;
 };
 
@@ -309,6 +328,15 @@ std::string HelpPageText(const std::string& html, int width) {
             break;
         case BlockKind::Table:
             AppendTable(block, width, part);
+            break;
+        case BlockKind::Code:
+            // Indented, one line per line; a line wider than the page goes on below.
+            for (size_t at = 0; at <= block.text.size();) {
+                const size_t end = std::min(block.text.find('\n', at), block.text.size());
+                const std::vector<std::string> wrapped = Wrap(block.text.substr(at, end - at), width, "  ", "    ");
+                part.insert(part.end(), wrapped.begin(), wrapped.end());
+                at = end + 1;
+            }
             break;
         }
         lines.insert(lines.end(), part.begin(), part.end());

@@ -14,14 +14,17 @@ bool IsBlank(uint8_t b) { return b >= 1 && b <= 32; }
 
 // Scans a bracket or quote group starting at text[p] ('[' or '\''); further
 // groups right behind continue it. Gives the position behind the group, or
-// npos when the line ends inside it.
-size_t ScanGroup(const std::string& text, size_t p) {
+// npos when the line ends inside it (openQuote: inside a quote).
+size_t ScanGroup(const std::string& text, size_t p, bool& openQuote) {
     const size_t n = text.size();
     while (p < n && (text[p] == '[' || text[p] == '\'')) {
         if (text[p] == '\'') {
             ++p;
             while (p < n && text[p] != '\'') p += IsCp932Lead(static_cast<uint8_t>(text[p])) ? 2 : 1;
-            if (p >= n) return std::string::npos;
+            if (p >= n) {
+                openQuote = true;
+                return std::string::npos;
+            }
             ++p;
         } else {
             int depth = 0;
@@ -65,7 +68,7 @@ SplitResult SplitCommandLine(const std::string& line) {
         const size_t start = p;
         const bool grouped = text[p] == '[' || text[p] == '\'';
         if (grouped) {
-            p = ScanGroup(text, p);
+            p = ScanGroup(text, p, r.openQuote);
             if (p == std::string::npos) {
                 r.error = msg::kBadFormat;
                 return r;
@@ -78,7 +81,7 @@ SplitResult SplitCommandLine(const std::string& line) {
                     continue;
                 }
                 if (index == 0 && b == '[') {
-                    p = ScanGroup(text, p);
+                    p = ScanGroup(text, p, r.openQuote);
                     if (p == std::string::npos) {
                         r.error = msg::kBadFormat;
                         return r;

@@ -65,6 +65,17 @@ bool IsAssignment(const std::string& arg) {
     return !StartsWithNoCase(arg, "VAL") && !StartsWithNoCase(arg, "G=");
 }
 
+// The memory commands whose values may hold a quoted string (S, F, E):
+// for them a quote the line leaves open is bad data, as their value reader
+// reports it.
+bool TakesValueList(const std::string& line) {
+    const size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos) return false;
+    KeywordHit hit;
+    if (!LookupKeyword(line.c_str() + start, hit)) return false;
+    return hit.code == 0xA5 || hit.code == 0xA6 || hit.code == 0xB0;
+}
+
 }  // namespace
 
 bool LineIsAssignment(const std::string& firstArgument) { return IsAssignment(firstArgument); }
@@ -78,7 +89,7 @@ const std::string* Argument(int i) {
 void SplitArguments() {
     CommandLineState& c = CmdLine();
     SplitResult r = SplitCommandLine(c.InputLine);
-    if (r.error) AbortWithError(r.error);
+    if (r.error) AbortWithError(r.openQuote && TakesValueList(c.InputLine) ? msg::kBadData : r.error);
     c.ArgumentSet.fill(false);
     c.ArgumentCount = 0;
     c.Unsplit = r.unsplit;

@@ -37,6 +37,8 @@ public:
 private:
     void Row();
     void OpenModule();
+    void EndRowAt(uint32_t address);
+    void FlushRun();
 
     std::span<const uint8_t> sec_;
     size_t start_;
@@ -46,7 +48,33 @@ private:
     uint32_t file_ = 1, line_ = 1, address_ = 0;
     uint32_t openFile_ = 0;
     bool newSequence_ = true, ignore_ = false;
+    // The last row with a line: its module and address. Its code runs up to
+    // the next row of the sequence, whatever that row's file.
+    int32_t rowModule_ = -1;
+    uint32_t rowAddress_ = 0;
+    // Rows of one module that follow each other make one range, stored
+    // when a row of another module or a gap ends it.
+    int32_t runModule_ = -1;
+    uint32_t runFrom_ = 0, runTo_ = 0;
 };
+
+void LineProgram::FlushRun() {
+    if (runModule_ >= 0 && ModuleAddCodeRange(static_cast<uint32_t>(runModule_), runFrom_, runTo_)) Stop(kLoadFull);
+    runModule_ = -1;
+}
+
+void LineProgram::EndRowAt(uint32_t address) {
+    if (rowModule_ < 0) return;
+    if (rowModule_ == runModule_ && rowAddress_ == runTo_ && address >= runTo_) {
+        runTo_ = address;
+    } else {
+        FlushRun();
+        runModule_ = rowModule_;
+        runFrom_ = rowAddress_;
+        runTo_ = address;
+    }
+    rowModule_ = -1;
+}
 
 void LineProgram::OpenModule() {
     SymbolState& st = Symbols();
@@ -74,7 +102,11 @@ void LineProgram::Row() {
     if (ignore_) return;
     if (file_ == 0 || file_ > files_.size()) Stop(kLoadBadFormat);
     if (file_ != openFile_) OpenModule();
-    if (line_ != 0 && AddLineRecord(line_, address_)) Stop(kLoadFull);
+    EndRowAt(address_);
+    if (line_ == 0) return;
+    if (AddLineRecord(line_, address_)) Stop(kLoadFull);
+    rowModule_ = Symbols().CurrentModule;
+    rowAddress_ = address_;
 }
 
 size_t LineProgram::Run() {
@@ -141,6 +173,7 @@ size_t LineProgram::Run() {
             const size_t next = c.Pos() + len;
             const uint8_t sub = c.U8();
             if (sub == 1) {
+                EndRowAt(address_);
                 file_ = 1;
                 line_ = 1;
                 address_ = 0;
@@ -184,6 +217,10 @@ size_t LineProgram::Run() {
         }
         if (c.Failed()) Stop(kLoadBadFormat);
     }
+    FlushRun();
+    // A program cut off before its end_sequence leaves its last row without
+    // an end: that module's code is known only by its span again.
+    if (rowModule_ >= 0) ModuleAt(static_cast<uint32_t>(rowModule_)).CodeRangesKnown = false;
     if (openFile_ != 0 && ModuleEnd()) Stop(kLoadFull);
     return end;
 }

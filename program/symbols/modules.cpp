@@ -2,6 +2,7 @@
 
 #include "engine/session_state.h"
 #include "program/symbols/name_pool.h"
+#include "program/symbols/scopes.h"
 #include "program/symbols/symbol_lookup.h"
 #include "program/symbols/symbol_store.h"
 #include "program/text_bytes.h"
@@ -12,6 +13,25 @@ ModuleRecord& ModuleAt(uint32_t index) { return Symbols().Modules.At(index); }
 
 LineNumberRecord& ModuleLineAt(ModuleRecord& module, uint32_t n) {
     return module.LinePages.at(n / kLinesPerPage)->at(n % kLinesPerPage);
+}
+
+int ModuleAddCodeRange(uint32_t index, uint32_t from, uint32_t to) {
+    ModuleRecord& m = ModuleAt(index);
+    m.CodeRangesKnown = true;
+    if (from >= to) return 0;
+    if (m.CodeRangeEnd == 0 || from < m.CodeRangeStart) m.CodeRangeStart = from;
+    if (to > m.CodeRangeEnd) m.CodeRangeEnd = to;
+    return RangeListAdd(m.CodeRangeLocation, m.CodeRangeExtent, from, to);
+}
+
+bool ModuleHoldsAddress(const ModuleRecord& module, uint32_t address) {
+    if (module.LineCount == 0) return false;
+    if (!module.CodeRangesKnown)
+        return address >= module.LowestAddress &&
+               static_cast<uint64_t>(address) <= static_cast<uint64_t>(module.LowestAddress) + module.AddressSpan;
+    if (address < module.CodeRangeStart || address >= module.CodeRangeEnd) return false;
+    return AddressInRange(address, static_cast<uint32_t>(module.CodeRangeLocation),
+                          static_cast<uint32_t>(module.CodeRangeExtent)) != 0;
 }
 
 namespace {

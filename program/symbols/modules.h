@@ -16,6 +16,12 @@ int ModuleBegin(std::string_view fileName, std::string_view compilationDirectory
 int ModuleEnd();
 
 ModuleRecord& ModuleAt(uint32_t index);
+// Adds [from, to) to the code a module's line rows cover; 0 ok, 3 when the
+// name pool is full.
+int ModuleAddCodeRange(uint32_t index, uint32_t from, uint32_t to);
+// Whether the address lies in the module's code: the ranges its rows cover
+// when the reader gave their ends, else the span of its line records.
+bool ModuleHoldsAddress(const ModuleRecord& module, uint32_t address);
 // Line record n (0-based) of a module.
 LineNumberRecord& ModuleLineAt(ModuleRecord& module, uint32_t n);
 

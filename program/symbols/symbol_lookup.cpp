@@ -243,17 +243,23 @@ std::optional<std::string> LineOfAddress(uint32_t address, uint32_t& line) {
     for (uint32_t mi = 0; mi < st.ModuleCount; ++mi) {
         ModuleRecord& m = ModuleAt(mi);
         if (m.LineCount == 0) continue;
-        if (address < m.LowestAddress || static_cast<uint64_t>(address) > static_cast<uint64_t>(m.LowestAddress) + m.AddressSpan)
+        // Only the module whose code holds the address names its line; the
+        // next line after it may come from any module whose records span it.
+        const bool holds = ModuleHoldsAddress(m, address);
+        if (!holds && (address < m.LowestAddress ||
+                       static_cast<uint64_t>(address) > static_cast<uint64_t>(m.LowestAddress) + m.AddressSpan))
             continue;
         const int32_t k = RecordAtOrBelow(m, address);
         if (k < 0) continue;
         const LineNumberRecord& r = ModuleLineAt(m, static_cast<uint32_t>(k));
-        st.FoundLine = static_cast<int32_t>(r.Line);
-        std::string name = NameHandleToText(m.FileName);
-        if (r.Address == address) {
-            line = r.Line;
-            st.CurrentModule = static_cast<int32_t>(mi);
-            return name;
+        if (holds) {
+            st.FoundLine = static_cast<int32_t>(r.Line);
+            found = NameHandleToText(m.FileName);
+            if (r.Address == address) {
+                line = r.Line;
+                st.CurrentModule = static_cast<int32_t>(mi);
+                return found;
+            }
         }
         if (static_cast<uint32_t>(k) + 1 < m.LineCount) {
             const uint32_t distance = ModuleLineAt(m, static_cast<uint32_t>(k) + 1).Address - address;
@@ -263,7 +269,6 @@ std::optional<std::string> LineOfAddress(uint32_t address, uint32_t& line) {
                 st.NearestLineRecord = k + 1;
             }
         }
-        found = std::move(name);
     }
     st.LastFoundFile = found.value_or(std::string());
     return std::nullopt;

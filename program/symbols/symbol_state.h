@@ -145,6 +145,17 @@ struct ModuleRecord {
     uint16_t ViewColumnOffset = 0;
     uint16_t LinePageCount = 0;
     std::vector<std::unique_ptr<LinePage>> LinePages;
+    // The code the module's line rows cover, where the reader knows each
+    // row's end (DWARF 2: the next row of the sequence): a range list in the
+    // scope records' form, and the bounds of its ranges. Optimised units
+    // interleave, so the span from the lowest to the highest line record
+    // may hold another unit's functions; without known ends that span
+    // stands for the module's code.
+    bool CodeRangesKnown = false;
+    int32_t CodeRangeLocation = 0;
+    int32_t CodeRangeExtent = 0;
+    uint32_t CodeRangeStart = 0;
+    uint32_t CodeRangeEnd = 0;
 };
 
 // Same field order as the evaluator's value descriptor, so a variable's

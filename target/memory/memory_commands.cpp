@@ -637,7 +637,9 @@ void PortOutCommand() {
         if (*Scan() == ',') {
             ++Scan();
             interval = ScanDecimal();
-            if (ErrorFlag()) {
+            // The wait is a 16-bit count of milliseconds: a longer one is
+            // refused, not cut.
+            if (ErrorFlag() || interval > 0xFFFF) {
                 ErrorFlag() = 0;
                 ReportError(msg::kBadData);
                 return;
@@ -652,7 +654,7 @@ void PortOutCommand() {
         else if (unit == 2) PortWrite16(port, static_cast<uint16_t>(data));
         else PortWrite32(port, data);
         if (!repeat || ErrorFlag()) return;
-        DelayMs(static_cast<uint16_t>(std::min<uint32_t>(interval, 0xFFFF)));
+        DelayMs(static_cast<uint16_t>(interval));
         if (InputPoll(kPollBusy)) return;
     }
 }

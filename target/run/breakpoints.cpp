@@ -147,7 +147,8 @@ int BreakpointWithArguments() {
         SkipBlanks();
         if (*in.ScanPointer != ',' && *in.ScanPointer != 0) {
             pass = ScanDecimal();
-            if (ErrorFlag()) {
+            // The count is kept in 16 bits: a larger one is refused, not cut.
+            if (ErrorFlag() || pass > 0xFFFF) {
                 ReportError(msg::kBadData);
                 return 1;
             }
@@ -170,7 +171,7 @@ int BreakpointWithArguments() {
         DeleteBreakpoint(address);
         rc = 0;
     } else {
-        rc = AddBreakpoint(address, static_cast<uint16_t>(std::min<uint32_t>(pass, 0xFFFF)), hasCommand);
+        rc = AddBreakpoint(address, static_cast<uint16_t>(pass), hasCommand);
     }
     if (in.OutputOn) RefreshAfterEdit(1);
     return rc;

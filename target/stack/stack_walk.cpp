@@ -11,6 +11,7 @@
 #include "engine/session_state.h"
 #include "program/expr/expr_target.h"
 #include "program/symbols/globals.h"
+#include "program/symbols/modules.h"
 #include "program/symbols/name_pool.h"
 #include "program/symbols/scopes.h"
 #include "program/symbols/symbol_lookup.h"
@@ -496,7 +497,7 @@ int FunctionBoundsAtPc(int mode, uint32_t result[2]) {
         for (uint32_t k = 0; k < st.ModuleCount; ++k) {
             const uint32_t m = (first + k) % st.ModuleCount;
             ModuleRecord& rec = st.Modules.At(m);
-            if (rec.LineCount == 0 || pc < rec.LowestAddress || pc > rec.HighestAddress) continue;
+            if (!ModuleHoldsAddress(rec, pc)) continue;
             result[0] = rec.LowestAddress;
             result[1] = rec.HighestAddress - rec.LowestAddress + 1;
             w.BoundsName = NameHandleToText(rec.FileName);

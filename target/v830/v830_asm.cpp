@@ -99,12 +99,17 @@ void EncodeBranch(InstructionState& st) {
     st.FirstHalfword |= static_cast<uint16_t>((d & 0x1FE) | st.AFlag);
 }
 
-// MOVEA and ADDI add a signed immediate; the logical forms, MOVHI, MACI and
-// MULI take the halfword as the listing shows it, unsigned.
+// MOVEA and ADDI add a signed immediate; the logical forms and MOVHI take
+// the halfword as the listing shows it, unsigned. MULI and MACI multiply by
+// the sign-extended halfword: a negative factor is written as that halfword,
+// and the listing's unsigned form is taken too.
 void EncodeImmediate16(InstructionState& st) {
     const int32_t imm = st.OperandValues[0];
+    const uint16_t opcode = st.FirstHalfword & 0xFC00;
     if ((st.FirstHalfword >> 11) == 0x14)
         CheckRange(st, imm, -32768, 32767);
+    else if (opcode == 0xC800 || opcode == 0xD800)
+        CheckRange(st, imm, -32768, 65535);
     else
         CheckRange(st, imm, 0, 65535);
     st.SecondHalfword = static_cast<uint16_t>(imm);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,6 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kPages = fs::path(ORV_SOURCE_DIR) / "resources/help";
+// What the build ships: those pages and the command pages made from the
+// command reference.
+const fs::path kShippedPages = fs::path(ORV_BUILD_DIR) / "bin/ZVQV831Q.HLP";
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -36,7 +40,8 @@ std::string Read(const fs::path& p) {
 
 TEST(HelpPage, EveryShippedPageBecomesPlainTextWithinTheWidth) {
     int pages = 0;
-    for (const auto& entry : fs::directory_iterator(kPages)) {
+    for (const auto& entry : fs::directory_iterator(kShippedPages)) {
+        if (entry.path().extension() != ".html") continue;
         const std::string html = Read(entry.path());
         for (int width : {40, 79}) {
             const std::string text = HelpPageText(html, width);
@@ -45,7 +50,11 @@ TEST(HelpPage, EveryShippedPageBecomesPlainTextWithinTheWidth) {
             bool ok = false;
             const std::string utf8 = Cp932ToUtf8(text, &ok);
             EXPECT_TRUE(ok) << name << ": a two-byte character was cut\n" << utf8;
-            EXPECT_EQ(utf8.find('<'), std::string::npos) << name << "\n" << utf8;
+            // No markup is left ('<' stands in commands: "< file", "n<3").
+            for (size_t lt = utf8.find('<'); lt != std::string::npos; lt = utf8.find('<', lt + 1))
+                EXPECT_FALSE(lt + 1 < utf8.size() && (std::isalpha(static_cast<unsigned char>(utf8[lt + 1])) ||
+                                                      utf8[lt + 1] == '/' || utf8[lt + 1] == '!'))
+                    << name << "\n" << utf8;
             EXPECT_EQ(utf8.find("&amp;"), std::string::npos) << name << "\n" << utf8;
             // The navigation links under the rule are left out.
             EXPECT_EQ(utf8.find("目次 | "), std::string::npos) << name << "\n" << utf8;
@@ -61,7 +70,7 @@ TEST(HelpPage, EveryShippedPageBecomesPlainTextWithinTheWidth) {
         }
         ++pages;
     }
-    EXPECT_GE(pages, 30);
+    EXPECT_GE(pages, 120);
 }
 
 TEST(HelpPage, TheCommandSummaryKeepsItsTitleParagraphsAndTable) {
@@ -84,6 +93,15 @@ TEST(HelpPage, TheCommandSummaryKeepsItsTitleParagraphsAndTable) {
     EXPECT_EQ(columns[1], columns[2]) << text;
     EXPECT_NE(text.find("\n  EXIT "), std::string::npos) << text;
     EXPECT_NE(text.find("HELP コマンド でそのコマンドのヘルプを開きます。"), std::string::npos) << text;
+}
+
+// A command's form and example keep their lines, indented; a line wider
+// than the page goes on below.
+TEST(HelpPage, CodeKeepsItsLines) {
+    const std::string html = "<h2>T</h2><p>Example:</p><pre class=\"example\">A 100000\nMOV 5,r10\n.</pre>"
+                             "<pre>PRINTF 'a long format text'</pre>";
+    EXPECT_EQ(Cp932ToUtf8(HelpPageText(html, 20)),
+              "T\n\nExample:\n\n  A 100000\n  MOV 5,r10\n  .\n  PRINTF 'a long\n    format text'");
 }
 
 TEST(HelpPage, ListItemsEntitiesAndAMissingTopic) {

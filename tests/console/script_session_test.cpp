@@ -194,15 +194,18 @@ TEST_F(ScriptSession, PrintfWidthFromAnArgumentIsBounded) {
 
 // HELP prints the help page of the topic, the pages the window program
 // opens, as text: piped, whole and without a pause, and the next line runs.
+// HELP alone gives the command summary, HELP BP the page of BP.
 TEST_F(ScriptSession, HelpPrintsThePageAsText) {
     const std::string out = Run("HELP\nHELP BP\nN 10\nPRINTF '<&d>',7\nEXIT\n");
     EXPECT_EQ(status_, 0) << out;
     EXPECT_EQ(out.find("Help topic"), std::string::npos) << out;
     EXPECT_EQ(out.find('<' + std::string("h2")), std::string::npos) << out;
-    // The command summary, title and table rows, once for each HELP.
-    EXPECT_EQ(Count(out, "\nコマンド\n"), 2u) << out;
-    EXPECT_EQ(Count(out, "プログラムのロード"), 2u) << out;
+    EXPECT_EQ(Count(out, "\nコマンド\n"), 1u) << out;
+    EXPECT_EQ(Count(out, "プログラムのロード"), 1u) << out;
     EXPECT_NE(out.find("HELP コマンド でそのコマンドのヘルプを開きます。"), std::string::npos) << out;
+    const size_t bp = out.find(">HELP BP\nBP: set or list breakpoints");
+    ASSERT_NE(bp, std::string::npos) << out;
+    EXPECT_NE(out.find("\n  BP address[,pass[,command]]\n", bp), std::string::npos) << out;
     EXPECT_NE(out.find("<7>"), std::string::npos) << out;
 }
 

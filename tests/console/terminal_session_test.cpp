@@ -204,8 +204,8 @@ TEST_F(TerminalSession, CtrlCStopsARunAndTabCompletes) {
 }
 
 // HELP shows the command summary in the command window, paged as a
-// listing; End, the help key, shows it again while a line is typed, and
-// the line stays.
+// listing; End, the help key, shows the page of the last command (HELP's
+// own) while a line is typed, and the line stays.
 TEST_F(TerminalSession, HelpPagesLikeAListing) {
     TmuxSession t(dir_, kProgram + " -XG", 80, 24);
     ASSERT_TRUE(t.WaitFor("SYSC morva_syscall")) << t.Screen();
@@ -216,9 +216,8 @@ TEST_F(TerminalSession, HelpPagesLikeAListing) {
     EXPECT_TRUE(t.WaitFor("でそのコマンドのヘルプを開きます")) << t.Screen();
     Pause(300);
     t.Keys("abc End");
-    ASSERT_TRUE(t.WaitFor("継続：その他のキー")) << t.Screen();
-    t.Keys("Space");
-    ASSERT_TRUE(t.WaitFor("でそのコマンドのヘルプを開きます")) << t.Screen();
+    ASSERT_TRUE(t.WaitFor("HELP: show help")) << t.Screen();
+    ASSERT_TRUE(t.WaitFor("Example:")) << t.Screen();
     const std::vector<std::string> lines = Lines(SettledScreen(t));
     EXPECT_GE(RowWith(lines, ">abc"), 0) << t.Screen();
     EXPECT_EQ(t.Screen().find("Help topic"), std::string::npos) << t.Screen();

@@ -402,7 +402,7 @@ void ShowCodeAtAddress(uint32_t address) {
         // Only a line record of the module holding the address counts.
         uint16_t index = 0;
         const ModuleRecord* m = ModuleOf(*file, index);
-        if (!m || address < m->LowestAddress || address > m->HighestAddress) file.reset();
+        if (!m || !ModuleHoldsAddress(*m, address)) file.reset();
     }
     ShowCodeAt(file ? std::string_view(*file) : std::string_view(), file ? line : 0);
 }

@@ -6,9 +6,11 @@ namespace orv {
 
 namespace {
 
-// Own topics: the general one, a macro definition ('{'), WHILE{, DO{ and
-// REPEAT{; every other command shares the general topic.
-constexpr std::array<int, 5> kOwnTopics{kHelpGeneral, 1282, 1277, 1224, 1260};
+// The first topics: the general one, a macro definition ('{'), WHILE{, DO{
+// and REPEAT{. Every other command's page is numbered from its command
+// number (the pages come from the command reference, docs/commands.md).
+constexpr std::array<int, 5> kFirstTopics{kHelpGeneral, 1282, 1277, 1224, 1260};
+constexpr int kCommandPageBase = 2000;
 
 constexpr int kHelpFontDialog = 1042;
 constexpr int kHelpDialogs = 1034;
@@ -22,7 +24,8 @@ int HelpContextForDialog(std::string_view caption) {
 }
 
 int HelpContextForCommand(int n) {
-    if (n >= 0 && n < static_cast<int>(kOwnTopics.size())) return kOwnTopics[static_cast<std::size_t>(n)];
+    if (n >= 0 && n < static_cast<int>(kFirstTopics.size())) return kFirstTopics[static_cast<std::size_t>(n)];
+    if (n >= 0 && n < kHelpCommandCount) return kCommandPageBase + n;
     return kHelpGeneral;
 }
 

@@ -6,12 +6,13 @@
 namespace orv {
 
 inline constexpr int kHelpContents = 4;
-// The general topic of every command without one of its own.
+// The general topic: HELP alone, and a macro of the user's.
 inline constexpr int kHelpGeneral = 1401;
 inline constexpr int kHelpCommandCount = 128;
 
 // The help context of the engine's current command number (the keyword's
-// code less 0x80); numbers outside the table give the general topic.
+// code less 0x80): each command has a page of its own; numbers outside the
+// table give the general topic.
 int HelpContextForCommand(int commandNumber);
 
 // The help of a common dialog's Help button, by the dialog's caption

@@ -56,6 +56,44 @@ TEST_F(LinesTest, RecordsMergeSortAndLookUp) {
     EXPECT_FALSE(SourcePositionOf(0x0FFF, line).has_value());
 }
 
+// A module whose reader gave the ends of its rows holds only that code:
+// B.C's function lies inside A.C's span, and the padding behind it belongs
+// to neither. A module without them (C.C) holds the span of its records.
+TEST_F(LinesTest, AnAddressBelongsToTheModuleWhoseRowsCoverIt) {
+    ModuleBegin("b.c", "");
+    AddLineRecord(3, 0x1020);
+    ASSERT_EQ(ModuleAddCodeRange(0, 0x1020, 0x1030), 0);
+    ModuleEnd();
+    ModuleBegin("a.c", "");
+    AddLineRecord(10, 0x1000);
+    AddLineRecord(12, 0x1040);
+    ASSERT_EQ(ModuleAddCodeRange(1, 0x1000, 0x1010), 0);
+    ASSERT_EQ(ModuleAddCodeRange(1, 0x1040, 0x1048), 0);
+    ModuleEnd();
+    ModuleBegin("c.c", "");
+    AddLineRecord(1, 0x2000);
+    AddLineRecord(2, 0x2010);
+    ModuleEnd();
+    SymbolIndexUpdate();
+    const struct {
+        uint32_t address;
+        const char* file;  // nullptr: none
+        uint32_t line;
+    } cases[] = {
+        {0x1024, "B.C", 3}, {0x1008, "A.C", 10}, {0x1034, nullptr, 0},
+        {0x1046, "A.C", 12},  // the last row's code, past the last record
+        {0x1010, nullptr, 0}, {0x2008, "C.C", 1}, {0x2010, "C.C", 2}, {0x2014, nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        uint32_t line = 0;
+        const std::optional<std::string> file = SourcePositionOf(c.address, line);
+        EXPECT_EQ(file.has_value(), c.file != nullptr) << std::hex << c.address;
+        if (!file || !c.file) continue;
+        EXPECT_EQ(*file, c.file) << std::hex << c.address;
+        EXPECT_EQ(line, c.line) << std::hex << c.address;
+    }
+}
+
 TEST_F(LinesTest, LineWithSeveralPiecesIsChainedOnce) {
     ModuleBegin("a.c", "");
     for (auto [line, address] : std::vector<std::pair<uint32_t, uint32_t>>{

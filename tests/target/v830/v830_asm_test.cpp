@@ -44,6 +44,9 @@ TEST(V830Assemble, HandCheckedEncodings) {
         {0x1000, "MOVEA 1234, r0, r1", "A020 1234", "MOVEA\t1234,r0,r1"},
         {0x1000, "movea -2,sp,sp", "A063 FFFE", "MOVEA\t-2,r3,r3"},
         {0x1000, "MOVHI 8000,zero,r5", "BCA0 8000", "MOVHI\t8000,r0,r5"},
+        // The CPU sign-extends these factors: -2 is the halfword FFFE.
+        {0x1000, "MULI -2,r2,r3", "C862 FFFE", "MULI\tFFFE,r2,r3"},
+        {0x1000, "MACI -8000,r2,r3", "D862 8000", "MACI\t8000,r2,r3"},
         {0x1000, "JR 2000", "A800 1000", "JR\t2000"},
         {0x10000, "JR FFF0", "ABFF FFF0", "JR\tFFF0"},
         {0x1000, "JAL 101234", "AC10 0234", "JAL\t101234"},
@@ -184,6 +187,8 @@ TEST(V830Assemble, RefusedLines) {
         "ANDI -1,r0,r1",
         "XORI 10000,r0,r1",
         "MOVHI -1,r0,r1",
+        "MULI -8001,r0,r1",        // a sign-extended halfword
+        "MACI 10000,r0,r1",
         "LD.W 8000[r1],r2",
         "ST.H r2,-8001[r1]",
         "VSHL.H 20,cpr1,cpr2",     // the count would overwrite the sub-opcode

@@ -134,11 +134,13 @@ TEST_F(FrameStart, HelpAndCloseRequestsOfTheEngine) {
     ScriptedEngine::Step help{GuiReqHelp, "", 0, 0};
     help.args.SetWord(0, 2);   // WHILE{
     engine_.script.push_back(help);
+    help.args.SetWord(0, 0x23);  // D: each command has a page of its own
+    engine_.script.push_back(help);
     engine_.script.push_back({GuiReqHelp, "", 0, 0});
     engine_.script.push_back({GuiReqCloseFrame, "", 0, 1});
     frame.IdlePass();
     ticks_.Tick();
-    const std::vector<int> expected{1277, kHelpGeneral};
+    const std::vector<int> expected{1277, 2035, kHelpGeneral};
     EXPECT_EQ(help_.contexts, expected);
     // The close comes after the service, through the close question.
     EXPECT_TRUE(frame.isVisible());

@@ -29,6 +29,17 @@ TEST(HelpBrowser, OpensThePageOfAContextAndAnswersUnknownOnes) {
     EXPECT_EQ(help.CurrentPage(), "usage.html");
 }
 
+// HELP D in the window program: the page of the D command with its form.
+TEST(HelpBrowser, ACommandsPageShowsItsForm) {
+    HelpBrowser help(std::string(ORV_BUILD_DIR) + "/bin/ZVQV831Q.HLP");
+    help.ShowContext(HelpContextForCommand(0xA3 - 0x80));
+    EXPECT_EQ(help.CurrentPage(), "2035.html");
+    ASSERT_NE(help.Browser(), nullptr);
+    const QString text = help.Browser()->toPlainText();
+    EXPECT_TRUE(text.contains("D[B|W|D|S|L|A] [start][,end]")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Example:")) << text.toStdString();
+}
+
 TEST(HelpBrowser, EveryContextThePartsUseHasAPage) {
     HelpBrowser help(std::string(ORV_BUILD_DIR) + "/bin/ZVQV831Q.HLP");
     const int contexts[] = {kHelpContents, 35, 39, 45, 56, 64, 67, 74, 1000, 1003, 1006, 1009, 1012, 1015,
