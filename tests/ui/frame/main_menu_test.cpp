@@ -96,6 +96,19 @@ protected:
         emit frame.RunMenu()->aboutToShow();
         return MenuAction(frame.RunMenu(), id);
     }
+    // True when the command output holds lines that contain the texts, one
+    // after another.
+    bool OutputFollows(const std::vector<std::string>& texts) {
+        std::vector<std::string> lines;
+        std::string line;
+        for (int n = 0; engine_.OutputLine(n, line, n == 0); ++n) lines.push_back(line);
+        for (size_t first = 0; first + texts.size() <= lines.size(); ++first) {
+            size_t k = 0;
+            while (k < texts.size() && lines[first + k].find(texts[k]) != std::string::npos) ++k;
+            if (k == texts.size()) return true;
+        }
+        return false;
+    }
     void WaitReady(VQ_Frame& frame) {
         ASSERT_TRUE(Loaded(frame));
     }
@@ -176,7 +189,9 @@ TEST_F(MainMenu, LoadFromAFolderWithABlankAndABrokenFile) {
         EXPECT_EQ(plugin_.notified, std::vector<int>{80});
         EXPECT_TRUE(frame.CommandEnabled(views::kCmReload));
 
-        // A broken file: the load-error box, and the windows still refreshed.
+        // A broken file: the load-error box, and the windows still
+        // refreshed. Nothing was replaced: Reload loads the program before.
+        const std::string loaded = chosen;
         chosen = folder + "/broken.elf";
         frame.ExecuteCommand(views::kCmLoad);
         ASSERT_EQ(Boxes().size(), 1u);
@@ -184,10 +199,42 @@ TEST_F(MainMenu, LoadFromAFolderWithABlankAndABrokenFile) {
         EXPECT_EQ(Boxes()[0].style & 0xF0, MbIconExclamation);
         EXPECT_FALSE(Boxes()[0].text.empty());
         EXPECT_EQ(engine_.ErrorCode(), 0);
-        EXPECT_EQ(engine_.LoadedProgram(), "");
-        EXPECT_FALSE(frame.CommandEnabled(views::kCmReload));
+        EXPECT_EQ(engine_.LoadedProgram(), loaded);
+        EXPECT_TRUE(frame.CommandEnabled(views::kCmReload));
         ASSERT_TRUE(BeatUntil(frame, [&] { return Idle(); }));
         SaveArtifact(frame, "menu-load-error.png");
+        checked = true;
+        frame.close();
+    });
+    EXPECT_EQ(OwlMain(Start(), services_, engine_), 0);
+    EXPECT_TRUE(checked);
+}
+
+// Load and Reload from the menu print in the command window what a typed
+// load prints: the command, "Load" with the file, and how it ended.
+TEST_F(MainMenu, MenuLoadsPrintTheLinesOfATypedLoad) {
+    const std::string demo = fs::absolute("demo.elf").string();
+    dialogs_.answers[kFileLoadDialogId] = [&](QDialog& d) {
+        static_cast<TFileLoadVQDialog&>(d).selectFile(QString::fromStdString(demo));
+        return int(QDialog::Accepted);
+    };
+    bool checked = false;
+    WhenFrameReady([&](VQ_Frame& frame) {
+        WaitReady(frame);
+        TypeCommand(frame, QStringLiteral("D 1"));
+        frame.ExecuteCommand(views::kCmLoad);
+        EXPECT_TRUE(Boxes().empty()) << Boxes().front().text;
+        EXPECT_TRUE(BeatUntil(frame, [&] {
+            return Idle() && OutputFollows({">L \"" + demo + "\"", "Load " + demo, "Complete", ">"});
+        }, 300));
+        frame.ExecuteCommand(views::kCmReload);
+        EXPECT_TRUE(BeatUntil(frame, [&] {
+            return Idle() && OutputFollows({">LP \"" + demo + "\"", "Load " + demo, "Complete", ">"});
+        }, 300));
+        // The command typed next goes behind a prompt of its own.
+        TypeCommand(frame, QStringLiteral("D 200"));
+        EXPECT_TRUE(OutputFollows({"Complete", ">D 200", "00000200 "}));
+        SaveArtifact(frame, "menu-load-echo.png");
         checked = true;
         frame.close();
     });
@@ -355,11 +402,28 @@ TEST_F(MainMenu, AProgramNamedOnTheCommandLineIsLoadedAtStart) {
         EXPECT_TRUE(Boxes().empty()) << Boxes().front().text;
         EXPECT_TRUE(frame.CommandEnabled(views::kCmReload));
         EXPECT_GE(CodeRowOf("0004"), 0) << "crt0.s at the program's entry";
+        EXPECT_TRUE(BeatUntil(frame, [&] { return OutputFollows({">L", "Load demo.elf", "Complete", ">"}); }, 300));
         SaveArtifact(frame, "start-load.png");
         checked = true;
         frame.close();
     });
     EXPECT_EQ(OwlMain(ProgramStart{"demo.elf", "/opt/orv/bin/orvante", lockFolder_, ""}, services_, engine_), 0);
+    EXPECT_TRUE(checked);
+}
+
+// A program named on the command line that is not there: the box names it.
+TEST_F(MainMenu, TheBoxOfAMissingProgramNamesIt) {
+    fs::remove("init.mcr");
+    bool checked = false;
+    WhenFrameReady([&](VQ_Frame& frame) {
+        ASSERT_TRUE(BeatUntil(frame, [&] { return !Boxes().empty(); }, 300));
+        EXPECT_EQ(Boxes()[0].caption, std::string(TableString(str::kLoadError)));
+        EXPECT_NE(Boxes()[0].text.find("\nnosuch.elf"), std::string::npos) << Boxes()[0].text;
+        EXPECT_TRUE(BeatUntil(frame, [&] { return OutputFollows({">L", "Load nosuch.elf", "Error", ">"}); }, 300));
+        checked = true;
+        frame.close();
+    });
+    EXPECT_EQ(OwlMain(ProgramStart{"nosuch.elf", "/opt/orv/bin/orvante", lockFolder_, ""}, services_, engine_), 0);
     EXPECT_TRUE(checked);
 }
 

@@ -139,6 +139,7 @@ TEST(MainMenu, RunAtFourAndEveryCommandOnce) {
 TEST(LoadCommand, TheNameIsQuotedWhole) {
     EXPECT_EQ(LoadCommandText("/home/me/my proj/demo.elf", false), "L \"/home/me/my proj/demo.elf\"");
     EXPECT_EQ(LoadCommandText("demo", true), "LP \"demo\"");
+    EXPECT_EQ(LoadCommandText("", false), "L") << "the program the start-up options named";
 }
 
 // Every -X mode names an ELF tool chain: its ELF files are offered; all
