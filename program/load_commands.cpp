@@ -143,7 +143,10 @@ void ReportUnwritten(const std::vector<AddressRun>& runs) {
 // afterwards.
 class HoldForPrompt {
 public:
-    HoldForPrompt() : in_(Interp()), lastChar_(in_.LastOutputChar) { in_.HoldForPrompt = true; }
+    HoldForPrompt() : in_(Interp()), lastChar_(in_.LastOutputChar) {
+        in_.HoldForPrompt = true;
+        Input().HeldOutput.clear();
+    }
     ~HoldForPrompt() {
         in_.HoldForPrompt = false;
         in_.LastOutputChar = lastChar_;
@@ -318,11 +321,13 @@ void TrappedLoadCommand() {
     Progress().ProgressMode = ProgressWanted;
     // The window side's load prints what a typed one prints; the engine
     // shows it, after the command as typed, at its prompt.
-    QueuePromptEcho(in.CommandBuffer.data());
+    const std::string command = in.CommandBuffer.data();
     {
         const HoldForPrompt hold;
         LoadProgram();
     }
+    QueuePromptEcho(command + Input().HeldOutput);
+    Input().HeldOutput.clear();
     // The window side refreshes every window after its load; the load's own
     // refresh request would be left behind here and reported as an error.
     if (Runtime().GuiRequest == GuiReqRefreshWindows) Runtime().GuiRequest = 0;

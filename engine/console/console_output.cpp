@@ -39,7 +39,7 @@ void ConsolePutChar(int ch) {
     }
     if (!in.OutputOn) return;
     if (in.HoldForPrompt) {
-        Input().PromptEcho.push_back(static_cast<char>(c));
+        Input().HeldOutput.push_back(static_cast<char>(c));
         in.LastOutputChar = static_cast<uint8_t>(c);
         return;
     }

@@ -418,7 +418,9 @@ void QueuePromptEcho(std::string_view text) {
 
 void ShowPromptEcho() {
     InputState& in = Input();
-    if (in.PromptEcho.empty() || !in.LineEditing || in.KeyPollDepth != 1) return;
+    // The window side's command may still run (its dialog lets the engine
+    // poll): its lines come whole, once it has ended.
+    if (in.PromptEcho.empty() || !in.LineEditing || in.KeyPollDepth != 1 || Interp().HoldForPrompt) return;
     const std::string text = std::move(in.PromptEcho);
     in.PromptEcho.clear();
     // The edited line is only on the screen: the command takes its place

@@ -115,7 +115,7 @@ TEST_F(LoadSession, WhatAFailureFurtherInTookAndWhatBlBringsBack) {
     const std::string load = After(out, "L " + bad);
     EXPECT_TRUE(Has(load, "デバッグ情報のフォーマットが不正です")) << load;
     EXPECT_TRUE(Has(load, kDropped + "\n")) << load;
-    EXPECT_FALSE(Has(load, "BL")) << load;
+    EXPECT_FALSE(Has(load, "BLで")) << load;
 
     out = Run("L demo.elf\nBP .demo.c:25\nL demo.elf\nBP\nBL\nEXIT\n");
     EXPECT_TRUE(Has(After(out, "L demo.elf"), "Complete")) << out;

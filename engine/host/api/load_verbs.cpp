@@ -18,7 +18,7 @@ std::optional<std::string> RunLoadRequest(const std::string& file, bool reload) 
         // The command line would cut the name: nothing is loaded.
         code = 0;
         const std::string missing(MessageString(msg::kFileNotFound));
-        return views::LoadErrorText({1, "", 0, missing});
+        return views::LoadErrorText({1, "", 0, missing, ""});
     }
     Flash().FlashResult = FlashGood;
     // A load that went well may still leave a message for the status bar

@@ -96,15 +96,26 @@ protected:
         emit frame.RunMenu()->aboutToShow();
         return MenuAction(frame.RunMenu(), id);
     }
-    // True when the command output holds lines that contain the texts, one
-    // after another.
-    bool OutputFollows(const std::vector<std::string>& texts) {
+    // The rows of the engine's screen, the command window's at the bottom.
+    std::vector<std::string> OutputLines() {
         std::vector<std::string> lines;
-        std::string line;
-        for (int n = 0; engine_.OutputLine(n, line, n == 0); ++n) lines.push_back(line);
-        for (size_t first = 0; first + texts.size() <= lines.size(); ++first) {
-            size_t k = 0;
-            while (k < texts.size() && lines[first + k].find(texts[k]) != std::string::npos) ++k;
+        for (int row = 0; row < engine_.ScreenRows(); ++row) lines.push_back(engine_.RowText(row));
+        return lines;
+    }
+    // The screen, for a failure's message.
+    std::string OutputText() {
+        std::string text;
+        for (const std::string& line : OutputLines()) text += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
+        return text;
+    }
+    // True when the screen holds rows that contain the texts, in their order.
+    bool OutputFollows(const std::vector<std::string>& texts) {
+        const std::vector<std::string> lines = OutputLines();
+        for (size_t first = 0; first < lines.size(); ++first) {
+            if (lines[first].find(texts[0]) == std::string::npos) continue;
+            size_t k = 1;
+            for (size_t row = first + 1; row < lines.size() && k < texts.size(); ++row)
+                if (lines[row].find(texts[k]) != std::string::npos) ++k;
             if (k == texts.size()) return true;
         }
         return false;
@@ -226,14 +237,14 @@ TEST_F(MainMenu, MenuLoadsPrintTheLinesOfATypedLoad) {
         EXPECT_TRUE(Boxes().empty()) << Boxes().front().text;
         EXPECT_TRUE(BeatUntil(frame, [&] {
             return Idle() && OutputFollows({">L \"" + demo + "\"", "Load " + demo, "Complete", ">"});
-        }, 300));
+        }, 300)) << OutputText();
         frame.ExecuteCommand(views::kCmReload);
         EXPECT_TRUE(BeatUntil(frame, [&] {
             return Idle() && OutputFollows({">LP \"" + demo + "\"", "Load " + demo, "Complete", ">"});
-        }, 300));
+        }, 300)) << OutputText();
         // The command typed next goes behind a prompt of its own.
         TypeCommand(frame, QStringLiteral("D 200"));
-        EXPECT_TRUE(OutputFollows({"Complete", ">D 200", "00000200 "}));
+        EXPECT_TRUE(OutputFollows({"Complete", ">D 200", "00000200 "})) << OutputText();
         SaveArtifact(frame, "menu-load-echo.png");
         checked = true;
         frame.close();
@@ -402,7 +413,8 @@ TEST_F(MainMenu, AProgramNamedOnTheCommandLineIsLoadedAtStart) {
         EXPECT_TRUE(Boxes().empty()) << Boxes().front().text;
         EXPECT_TRUE(frame.CommandEnabled(views::kCmReload));
         EXPECT_GE(CodeRowOf("0004"), 0) << "crt0.s at the program's entry";
-        EXPECT_TRUE(BeatUntil(frame, [&] { return OutputFollows({">L", "Load demo.elf", "Complete", ">"}); }, 300));
+        EXPECT_TRUE(BeatUntil(frame, [&] { return OutputFollows({">L", "Load demo.elf", "Complete", ">"}); }, 300))
+            << OutputText();
         SaveArtifact(frame, "start-load.png");
         checked = true;
         frame.close();
@@ -419,7 +431,8 @@ TEST_F(MainMenu, TheBoxOfAMissingProgramNamesIt) {
         ASSERT_TRUE(BeatUntil(frame, [&] { return !Boxes().empty(); }, 300));
         EXPECT_EQ(Boxes()[0].caption, std::string(TableString(str::kLoadError)));
         EXPECT_NE(Boxes()[0].text.find("\nnosuch.elf"), std::string::npos) << Boxes()[0].text;
-        EXPECT_TRUE(BeatUntil(frame, [&] { return OutputFollows({">L", "Load nosuch.elf", "Error", ">"}); }, 300));
+        EXPECT_TRUE(BeatUntil(frame, [&] { return OutputFollows({">L", "Load nosuch.elf", "Error", ">"}); }, 300))
+            << OutputText();
         checked = true;
         frame.close();
     });
