@@ -274,10 +274,11 @@ void LoadProgram() {
     }
     // A name that does not open, or a file the reader would refuse from its
     // headers on, changes nothing: the program, its symbols, breakpoints and
-    // host service hook stay, and so does the name a bare L and Reload use.
+    // host service hook stay, and so does the name a bare L and Reload use
+    // (unless that name was the one refused).
     if (const int r = CheckReader(path, ld.LoadMode == kLoadProgramOnly ? 0 : kElfReadSymbols); r != kLoadOk) {
         LoadMessage(kLoadMessageBase + r);
-        opt.ProgramFileName = previousName;
+        opt.ProgramFileName = previousName == argument ? std::string() : previousName;
         ProgressEnd(1);
         return;
     }

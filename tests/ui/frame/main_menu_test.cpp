@@ -201,7 +201,9 @@ TEST_F(MainMenu, LoadFromAFolderWithABlankAndABrokenFile) {
         EXPECT_TRUE(frame.CommandEnabled(views::kCmReload));
 
         // A broken file: the load-error box, and the windows still
-        // refreshed. Nothing was replaced: Reload loads the program before.
+        // refreshed. Nothing was replaced: the breakpoint stays, and Reload
+        // loads the program before.
+        TypeCommand(frame, QStringLiteral("BP .demo.c:25"));
         const std::string loaded = chosen;
         chosen = folder + "/broken.elf";
         frame.ExecuteCommand(views::kCmLoad);
@@ -212,6 +214,8 @@ TEST_F(MainMenu, LoadFromAFolderWithABlankAndABrokenFile) {
         EXPECT_EQ(engine_.ErrorCode(), 0);
         EXPECT_EQ(engine_.LoadedProgram(), loaded);
         EXPECT_TRUE(frame.CommandEnabled(views::kCmReload));
+        TypeCommand(frame, QStringLiteral("BP"));
+        EXPECT_TRUE(OutputHas(" 1  E  DEMO.C:25")) << OutputText();
         ASSERT_TRUE(BeatUntil(frame, [&] { return Idle(); }));
         SaveArtifact(frame, "menu-load-error.png");
         checked = true;
@@ -238,12 +242,19 @@ TEST_F(MainMenu, MenuLoadsPrintTheLinesOfATypedLoad) {
         EXPECT_TRUE(BeatUntil(frame, [&] {
             return Idle() && OutputFollows({">L \"" + demo + "\"", "Load " + demo, "Complete", ">"});
         }, 300)) << OutputText();
+        // A line half typed when Reload is chosen moves below the load's
+        // lines, to be finished there.
+        TCMDWindow& command = *frame.CommandWindow();
+        frame.Client()->setActiveSubWindow(&command);
+        command.Grid()->setFocus();
+        QTest::keyClicks(command.Grid(), QStringLiteral("D 2"));
+        ASSERT_TRUE(BeatUntil(frame, [&] { return OutputHas(">D 2"); }, 300));
         frame.ExecuteCommand(views::kCmReload);
         EXPECT_TRUE(BeatUntil(frame, [&] {
-            return Idle() && OutputFollows({">LP \"" + demo + "\"", "Load " + demo, "Complete", ">"});
+            return Idle() && OutputFollows({">LP \"" + demo + "\"", "Load " + demo, "Complete", ">D 2"});
         }, 300)) << OutputText();
-        // The command typed next goes behind a prompt of its own.
-        TypeCommand(frame, QStringLiteral("D 200"));
+        EXPECT_FALSE(OutputHas(">LP \"" + demo + "\"D")) << OutputText();
+        TypeCommand(frame, QStringLiteral("00"));
         EXPECT_TRUE(OutputFollows({"Complete", ">D 200", "00000200 "})) << OutputText();
         SaveArtifact(frame, "menu-load-echo.png");
         checked = true;
@@ -431,6 +442,7 @@ TEST_F(MainMenu, TheBoxOfAMissingProgramNamesIt) {
         ASSERT_TRUE(BeatUntil(frame, [&] { return !Boxes().empty(); }, 300));
         EXPECT_EQ(Boxes()[0].caption, std::string(TableString(str::kLoadError)));
         EXPECT_NE(Boxes()[0].text.find("\nnosuch.elf"), std::string::npos) << Boxes()[0].text;
+        EXPECT_FALSE(frame.CommandEnabled(views::kCmReload)) << "nothing was loaded";
         EXPECT_TRUE(BeatUntil(frame, [&] { return OutputFollows({">L", "Load nosuch.elf", "Error", ">"}); }, 300))
             << OutputText();
         checked = true;
