@@ -10,6 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!orv::fuzz::WriteInput(path, data, size)) return 0;
     orv::SessionScope session;
     orv::fuzz::StartSession(size, {16, 4});
+    // The look at the headers the load command takes first, then the load.
+    orv::fuzz::CheckResult(orv::CheckCoffObject(path, orv::kElfReadSymbols));
     orv::fuzz::CheckResult(orv::LoadCoffObject(path, orv::kElfReadSymbols));
     return 0;
 }

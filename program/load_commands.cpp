@@ -6,6 +6,7 @@
 #include "engine/console/console_output.h"
 #include "engine/console/format.h"
 #include "engine/console/input_state.h"
+#include "engine/console/line_editor.h"
 #include "engine/errors.h"
 #include "engine/host/coroutine.h"
 #include "engine/host/gui_request.h"
@@ -97,12 +98,66 @@ int RunReader(std::string_view path, uint32_t flags) {
     return Options().ToolChainMode == 3 ? LoadElfObject(path, flags) : LoadCoffObject(path, flags);
 }
 
+// The file as the reader would take it, before the load replaces anything.
+int CheckReader(std::string_view path, uint32_t flags) {
+    return Options().ToolChainMode == 3 ? CheckElfObject(path, flags) : CheckCoffObject(path, flags);
+}
+
+// A load's message. A window-side load reports it for its box, and writes
+// it among the lines that the command window shows for the load.
+void LoadMessage(int n) {
+    ReportError(n);
+    if (!Interp().HoldForPrompt) return;
+    if (n == kPreparedMessage) ConsolePutChar('\n');
+    ConsolePutString(MessageString(n));
+}
+
 void ReportLoadResult(int r) {
     if (r == kLoadFull) Symbols().SymbolAreaFull = 1;
-    ReportError(kLoadMessageBase + r);
+    LoadMessage(kLoadMessageBase + r);
     ErrorFlag() = 0;
     Loader().LoadFailed = 1;
 }
+
+// The line that names the bytes of the program the target's memory did not
+// take: how many, and where (the first few stretches).
+void ReportUnwritten(const std::vector<AddressRun>& runs) {
+    constexpr size_t kRunsNamed = 3;
+    uint64_t bytes = 0;
+    std::string where;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        bytes += runs[i].Size;
+        if (i < kRunsNamed) {
+            if (i != 0) where += ',';
+            where += FormatToString("%08lX-%08lX", runs[i].Start, runs[i].Start + runs[i].Size - 1);
+        } else if (i == kRunsNamed) {
+            where += ",...";
+        }
+    }
+    SetPreparedText(FormatToString(MessageString(msg::kLoadNotWritten).c_str(), static_cast<uint32_t>(bytes), where));
+    LoadMessage(kPreparedMessage);
+}
+
+// Holds the console's output for the prompt's echo for its scope, an abort
+// of the load included; the engine's last output character is its own again
+// afterwards.
+class HoldForPrompt {
+public:
+    HoldForPrompt() : in_(Interp()), lastChar_(in_.LastOutputChar) {
+        in_.HoldForPrompt = true;
+        Input().HeldOutput.clear();
+    }
+    ~HoldForPrompt() {
+        in_.HoldForPrompt = false;
+        in_.LastOutputChar = lastChar_;
+    }
+    HoldForPrompt(const HoldForPrompt&) = delete;
+    HoldForPrompt& operator=(const HoldForPrompt&) = delete;
+
+private:
+    InterpState& in_;
+    uint8_t lastChar_;
+};
 
 }  // namespace
 
@@ -111,6 +166,7 @@ void LoadReaderRun(std::string_view path, int /*selector*/) {
     SymbolState& st = Symbols();
     ld.LoadFailed = 0;
     ld.TransferCancelled = 0;
+    ld.Unwritten.clear();
     if (ld.LoadMode == kLoadProgramOnly) {
         const int r = RunReader(path, 0);
         if (r != kLoadOk) {
@@ -177,6 +233,7 @@ void LoadProgram() {
     } else {
         for (; p && *p && *p != ' ' && *p != '\t'; ++p) argument.push_back(*p);
     }
+    const std::string previousName = opt.ProgramFileName;
     if (argument.empty()) {
         argument = opt.ProgramFileName;
         if (!opt.LoadWithoutAsking) {
@@ -202,20 +259,35 @@ void LoadProgram() {
     } else {
         opt.ProgramFileName = argument;
     }
+    ConsolePutChar('\n');
     if (Progress().ProgressMode == ProgressIdle) {
-        ConsolePutChar('\n');
         YieldToGui();
         ld.ConsoleProgress = 1;
     }
     ProgressBegin(argument);
     const std::string path = BuildPath(argument);
-    if (ld.ConsoleProgress && !opt.ProgramFileName.empty()) {
+    ld.LoadPath = path;
+    if (!opt.ProgramFileName.empty()) {
         ConsolePutString("Load ");
         ConsolePutString(path);
         ConsolePutChar('\n');
     }
+    // A name that does not open, or a file the reader would refuse from its
+    // headers on, changes nothing: the program, its symbols, breakpoints and
+    // host service hook stay, and so does the name a bare L and Reload use
+    // (unless that name was the one refused).
+    if (const int r = CheckReader(path, ld.LoadMode == kLoadProgramOnly ? 0 : kElfReadSymbols); r != kLoadOk) {
+        LoadMessage(kLoadMessageBase + r);
+        opt.ProgramFileName = previousName == argument ? std::string() : previousName;
+        ProgressEnd(1);
+        return;
+    }
     LoadReaderRun(path, 0);
     if (!ld.LoadFailed) ProgressPercent(100);
+    // Bytes the target's memory did not take: the symbols are the program's
+    // all the same and stay, and the load ends with its error.
+    const bool unwritten = !ld.Unwritten.empty() && !ld.TransferCancelled;
+    if (unwritten) ReportUnwritten(ld.Unwritten);
     if (ld.LoadFailed) ErrorFlag() = 1;
     if (ld.LoadFailed || ld.TransferCancelled) {
         CodeAreaShowAddress(ProgramCounter());
@@ -225,14 +297,13 @@ void LoadProgram() {
         CodeAreaSetModeAndDraw(1);
         RefreshCodeArea();
         // What went with the load is said in one line, so that the next G
-        // does not run free as a surprise (the breakpoints' text is kept
-        // for BL). LP touches neither breakpoints nor the hook. The Load
-        // dialog's load has its error box instead.
-        if (ld.ConsoleProgress)
-            ConsolePutString(MessageString(ld.LoadMode == kLoadProgramOnly ? msg::kLoadDroppedSymbols
-                                                                           : msg::kLoadDroppedState));
+        // does not run free as a surprise. BL cannot bring the breakpoints
+        // back: their places were in the symbols that went. LP touches
+        // neither breakpoints nor the hook.
+        ConsolePutString(MessageString(ld.LoadMode == kLoadProgramOnly ? msg::kLoadDroppedSymbols
+                                                                       : msg::kLoadDroppedState));
     }
-    ProgressEnd(ld.LoadFailed ? 1 : 0);
+    ProgressEnd(ld.LoadFailed || unwritten ? 1 : 0);
     ld.TransferCancelled = 0;
 }
 
@@ -245,9 +316,19 @@ void LoadCommand() {
 }
 
 void TrappedLoadCommand() {
-    Loader().ConsoleProgress = 0;
+    LoaderState& ld = Loader();
+    InterpState& in = Interp();
+    ld.ConsoleProgress = 0;
     Progress().ProgressMode = ProgressWanted;
-    LoadProgram();
+    // The window side's load prints what a typed one prints; the engine
+    // shows it, after the command as typed, at its prompt.
+    const std::string command = in.CommandBuffer.data();
+    {
+        const HoldForPrompt hold;
+        LoadProgram();
+    }
+    QueuePromptEcho(command + Input().HeldOutput);
+    Input().HeldOutput.clear();
     // The window side refreshes every window after its load; the load's own
     // refresh request would be left behind here and reported as an error.
     if (Runtime().GuiRequest == GuiReqRefreshWindows) Runtime().GuiRequest = 0;

@@ -13,6 +13,7 @@
 
 #include "engine/errors.h"
 #include "resources/string_names.h"
+#include "target/memory/target_memory.h"
 
 namespace orv {
 
@@ -91,6 +92,9 @@ struct LoaderState {
     uint16_t TransferCancelled = 0;
     int LastPercent = -1;          // last percentage shown (-1 none yet)
     uint16_t ReaderError = 0;
+    // The bytes of the program the target's memory refused, in address order
+    // of the download; the load names them once at its end.
+    std::vector<AddressRun> Unwritten;
     // The DWARF version of the first compilation unit or line program the
     // reader passed over for not being version 2 (0 none); the load says so.
     uint16_t UnreadDwarfVersion = 0;
@@ -135,6 +139,7 @@ struct LoaderState {
     uint32_t MainSymbol = 0;
     uint16_t HasLineInfo = 0;
     uint16_t SourceLevel = 0;      // 2: the code view shows source
+    std::string LoadPath;          // the path the last load looked for
     uint32_t PrecompiledHighest = 0;  // highest index of the precompiled type table, 0 none loaded
 
     // --- source files ------------------------------------------------------------------------

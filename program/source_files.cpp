@@ -458,8 +458,10 @@ int PrefixPathDirectory(std::string& name) {
     if (dir.empty()) return 0;
     const bool absolute = HasDrive(name) || (!name.empty() && (name[0] == '\\' || name[0] == '/'));
     if (absolute && !(name.size() && name[0] == '.')) return 0;
+    // The folder is the host's (made absolute by SetPathDirectory): its
+    // separator is '/', so that the names shown are the host's names.
     std::string prefix = dir;
-    if (prefix.back() != '\\' && prefix.back() != '/') prefix.push_back('\\');
+    if (prefix.back() != '\\' && prefix.back() != '/') prefix.push_back('/');
     name = prefix + name;
     return 1;
 }

@@ -38,6 +38,11 @@ void ConsolePutChar(int ch) {
         return;
     }
     if (!in.OutputOn) return;
+    if (in.HoldForPrompt) {
+        Input().HeldOutput.push_back(static_cast<char>(c));
+        in.LastOutputChar = static_cast<uint8_t>(c);
+        return;
+    }
     ConsoleOutChar(c);
     if (c >= 8 && c <= 0xFD && CmdLine().LogFile != 0) LogFilePutChar(c);
     in.LastOutputChar = static_cast<uint8_t>(c);

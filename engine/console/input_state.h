@@ -60,6 +60,11 @@ struct InputState {
     // Texts handed over with some window-side commands.
     std::string SharedTextBuffer;  // at most 8 KB
     std::string ScratchText;       // at most 1023 characters
+    // What a command run for the window side printed (the command first),
+    // for the command window at the next prompt; and what it prints while
+    // it runs (InterpState::HoldForPrompt).
+    std::string PromptEcho;
+    std::string HeldOutput;
 
     // Typed-ahead text: a copy of its source and the next position.
     bool TypeAheadActive = false;

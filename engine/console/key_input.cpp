@@ -17,6 +17,7 @@
 #include "engine/console/input_poll.h"
 #include "engine/console/input_state.h"
 #include "engine/console/key_commands.h"
+#include "engine/console/line_editor.h"
 #include "engine/console/screen.h"
 #include "engine/errors.h"
 #include "engine/host/coroutine.h"
@@ -253,6 +254,7 @@ int TranslateKeyEvent() {
     InputState& in = Input();
     RuntimeState& rt = Runtime();
     StartupMacroCheck();
+    ShowPromptEcho();
 
     int c = 0;
     bool typed = false;

@@ -19,6 +19,7 @@
 #include "engine/host/gui_request.h"
 #include "engine/host/runtime_state.h"
 #include "engine/interp/interp_state.h"
+#include "engine/interp/interpreter.h"
 #include "engine/session_state.h"
 #include "program/symbols/globals.h"
 #include "program/symbols/symbol_state.h"
@@ -404,6 +405,35 @@ int LineEdit(std::string& buffer, int limit) {
         }
         PlaceCaret();
     }
+}
+
+void QueuePromptEcho(std::string_view text) {
+    InputState& in = Input();
+    if (!in.PromptEcho.empty()) {
+        in.PromptEcho.push_back('\n');
+        in.PromptEcho.push_back(static_cast<char>(Interp().PromptChar));
+    }
+    in.PromptEcho.append(text);
+}
+
+void ShowPromptEcho() {
+    InputState& in = Input();
+    // The window side's command may still run (its dialog lets the engine
+    // poll): its lines come whole, once it has ended.
+    if (in.PromptEcho.empty() || !in.LineEditing || in.KeyPollDepth != 1 || Interp().HoldForPrompt) return;
+    const std::string text = std::move(in.PromptEcho);
+    in.PromptEcho.clear();
+    // The edited line is only on the screen: the command takes its place
+    // behind the prompt, and the line is drawn again behind the next one.
+    ScreenState& s = Screen();
+    if (in.HighlightRow == s.CursorRow) UnhighlightCaretCell();
+    ClearRowFrom(in.StartColumn, s.CursorRow);
+    ScreenSetCursor(in.StartColumn, s.CursorRow);
+    ConsolePutString(text);
+    ShowPrompt();
+    in.StartColumn = s.CursorColumn;
+    in.Shown.Row = -1;
+    Redraw();
 }
 
 void DropEditedLine() {

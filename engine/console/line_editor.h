@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace orv {
 
@@ -21,6 +22,14 @@ int PrevCharWidth(const std::string& text, int start, int position);
 
 // Empties the line being edited (a line its source could not complete).
 void DropEditedLine();
+
+// A command the window side ran while the engine waited (a load from the
+// menu): its text and what it printed are shown at the prompt as if it had
+// been typed there, once the line editor waits for a key again.
+void QueuePromptEcho(std::string_view text);
+// Shows the queued text at the prompt; the line being edited moves to the
+// new prompt below it. Nothing while no line is edited.
+void ShowPromptEcho();
 
 // Caret placement for the window side.
 void PlaceCaret();

@@ -137,17 +137,17 @@ void ProgressEnd(int error) {
         S().flash.flush(2);
         InstallSystemCallHook();
     }
-    if (p.DialogOpen) {
-        CloseDialog();
-    } else {
-        // The word takes the place of the percentage; a message written
-        // after it (the reader's error) keeps its line, and the word goes
-        // below.
-        const InterpState& in = Interp();
-        if (in.ConsoleCharCount != p.PercentLineEnd && in.LastOutputChar != '\n') ConsolePutChar('\n');
-        if (p.Cancelled) ConsolePutString("\rCancel  ");
-        else if (error != 0) ConsolePutString("\rError   ");
-        else ConsolePutString("\rComplete");
+    const bool dialog = p.DialogOpen;
+    if (dialog) CloseDialog();
+    // The word takes the place of the percentage; a message written after
+    // it (the reader's error) keeps its line, and the word goes below. A
+    // transfer with its dialog says it too, for the command window.
+    const InterpState& in = Interp();
+    if (in.ConsoleCharCount != p.PercentLineEnd && in.LastOutputChar != '\n') ConsolePutChar('\n');
+    if (p.Cancelled) ConsolePutString("\rCancel  ");
+    else if (error != 0) ConsolePutString("\rError   ");
+    else ConsolePutString("\rComplete");
+    if (!dialog) {
         YieldToGui();
         p.ProgressMode = ProgressIdle;
     }

@@ -92,6 +92,9 @@ struct InterpState {
     char* OutputCapture = nullptr;    // capture buffer (kept NUL-terminated), null = off
     uint16_t OutputCaptureCount = 0;
     uint16_t OutputCaptureLimit = 0;  // bytes the buffer takes before its NUL; 0: the screen width
+    // Console-region output made for the window side while the engine waits
+    // (a load from the menu) is held (InputState::HeldOutput) for the prompt.
+    bool HoldForPrompt = false;
 
     // --- input ------------------------------------------------------------
     uint16_t StopRequest = 0;

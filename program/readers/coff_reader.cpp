@@ -45,20 +45,34 @@ int ReadHeader(CoffImage& image) {
     return kLoadOk;
 }
 
+// A section's line numbers and its bytes lie in the file.
+bool SectionInFile(const uint8_t* h) {
+    const uint32_t size = Get32(h + 16), data = Get32(h + 20), lines = Get32(h + 28);
+    const uint16_t lineCount = Get16(h + 34);
+    if (lines != 0 && lineCount != 0 && !FitsInFile(lines, uint64_t{lineCount} * kCoffLineEntrySize)) return false;
+    return size == 0 || data == 0 || FitsInFile(data, size);
+}
+
 int LoadSection(const uint8_t* h, CoffImage& image) {
+    if (!SectionInFile(h)) return kLoadBadFormat;
     const uint32_t physical = Get32(h + 8), virt = Get32(h + 12), size = Get32(h + 16), data = Get32(h + 20);
     const uint32_t lines = Get32(h + 28);
     const uint16_t lineCount = Get16(h + 34);
-    if (lines != 0 && lineCount != 0) {
-        const uint64_t end = uint64_t{lines} + uint64_t{lineCount} * kCoffLineEntrySize;
-        if (end > Loader().FileSize) return kLoadBadFormat;
-        if (image.LineRanges.size() < kMaxLineRanges) image.LineRanges.push_back({lines, static_cast<uint32_t>(end)});
-    }
+    if (lines != 0 && lineCount != 0 && image.LineRanges.size() < kMaxLineRanges)
+        image.LineRanges.push_back({lines, static_cast<uint32_t>(lines + uint32_t{lineCount} * kCoffLineEntrySize)});
     if (size == 0 || data == 0) return kLoadOk;
-    if (!FitsInFile(data, size)) return kLoadBadFormat;
     if (Loader().LoadMode == kLoadSymbolsOnly) return kLoadOk;
     const uint32_t address = virt < kCoffLowAddressLimit ? virt : physical;
     return DownloadToTarget(kHandleTables, data, size, address, kDownloadPiece);
+}
+
+// The file header and the section table, as ReadCoff reads them first.
+int ReadSectionTable(CoffImage& image, std::vector<uint8_t>& sections) {
+    if (int r = ReadHeader(image)) return r;
+    const uint32_t tableOffset = kCoffFileHeaderSize + image.OptionalSize;
+    if (!ObjectReadRange(kHandleHeaders, tableOffset, uint32_t{image.SectionCount} * kCoffSectionHeaderSize, sections))
+        return kLoadBadFormat;
+    return kLoadOk;
 }
 
 int ReadTables(CoffImage& image) {
@@ -83,11 +97,8 @@ int ReadTables(CoffImage& image) {
 int ReadCoff(uint32_t flags) {
     LoaderState& ld = Loader();
     CoffImage image;
-    if (int r = ReadHeader(image)) return r;
     std::vector<uint8_t> sections;
-    const uint32_t tableOffset = kCoffFileHeaderSize + image.OptionalSize;
-    if (!ObjectReadRange(kHandleHeaders, tableOffset, uint32_t{image.SectionCount} * kCoffSectionHeaderSize, sections))
-        return kLoadBadFormat;
+    if (int r = ReadSectionTable(image, sections)) return r;
     for (uint32_t i = 0; i < image.SectionCount; ++i) {
         if (int r = LoadSection(sections.data() + i * kCoffSectionHeaderSize, image)) return r;
         if (ld.TransferCancelled) return kLoadOk;
@@ -103,6 +114,22 @@ int ReadCoff(uint32_t flags) {
 }
 
 }  // namespace
+
+int CheckCoffObject(std::string_view path, uint32_t flags) {
+    if (!ObjectHandlesOpen(path, false)) return kLoadNoFile;
+    uint8_t magic[4] = {};
+    ObjectSeek(kHandleMagic, 0, 0);
+    if (ObjectRead(kHandleMagic, magic, 4) == 4 && std::memcmp(magic + 1, "ELF", 3) == 0)
+        return CheckElfObject(path, flags | kElfHandlesOpen);
+    CoffImage image;
+    std::vector<uint8_t> sections;
+    int result = ReadSectionTable(image, sections);
+    for (uint32_t i = 0; result == kLoadOk && i < image.SectionCount; ++i)
+        if (!SectionInFile(sections.data() + i * kCoffSectionHeaderSize)) result = kLoadBadFormat;
+    if (result == kLoadOk && (flags & kElfReadSymbols)) result = ReadTables(image);
+    ObjectHandlesClose();
+    return result;
+}
 
 int LoadCoffObject(std::string_view path, uint32_t flags) {
     LoaderState& ld = Loader();

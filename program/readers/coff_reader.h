@@ -22,5 +22,9 @@ inline constexpr uint32_t kCoffLowAddressLimit = 0x100000;
 
 // Flag bit 0: read the symbols. A LoadResult: 0, -7, 2 or 3.
 int LoadCoffObject(std::string_view path, uint32_t flags);
+// Before anything is replaced: 0 when the file opens and its headers,
+// sections and (flag bit 0) symbol and string tables are what
+// LoadCoffObject reads (ELF files as CheckElfObject sees them); else -7 or 2.
+int CheckCoffObject(std::string_view path, uint32_t flags);
 
 }  // namespace orv

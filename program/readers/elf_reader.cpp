@@ -160,7 +160,12 @@ int WalkSections(const ElfHeader& file, bool download) {
                 if (isDebug && !inFile) return kLoadBadFormat;
                 continue;
             }
-            if (!download || !(s.Flags & 2) || symbolsOnly) continue;
+            if (!(s.Flags & 2) || symbolsOnly) continue;
+            if (!download) {
+                // The walk that downloads copies this section: it must lie in the file.
+                if (!inFile && !(Mode() == 4 && debugSeen)) return kLoadBadFormat;
+                continue;
+            }
             if (name == ".text") {
                 if (ld.TextStart == 0xFFFFFFFF) ld.TextStart = s.Address;
                 SymbolState& st = Symbols();
@@ -296,7 +301,7 @@ void SetEntryPoint(uint32_t flags) {
     }
 }
 
-int LoadElfBody(std::string_view path, uint32_t flags) {
+int ReadElfHeader(ElfHeader& header) {
     LoaderState& ld = Loader();
     uint8_t h[52];
     ObjectSeek(kHandleHeaders, 0, 0);
@@ -307,12 +312,27 @@ int LoadElfBody(std::string_view path, uint32_t flags) {
     // A relocatable object has every section at 0 and its references not
     // yet resolved: downloaded as it stands it would show nothing true.
     if (Get16(h + 16) == kElfTypeRelocatable) return kLoadBadFormat;
-    ElfHeader header;
     header.PhOffset = Get32(h + 28);
     header.ShOffset = Get32(h + 32);
     header.PhCount = Get16(h + 44);
     header.ShCount = Get16(h + 48);
     header.ShStrIndex = Get16(h + 50);
+    return kLoadOk;
+}
+
+// Under -XN the line section is read as the vendor's line records: a DWARF
+// 2 line program (".debug_line"), or DWARF 1's ".line" beside a ".debug"
+// that has no vendor name table, is another tool chain's and cannot be read.
+bool LinesOfAnotherFormat() {
+    const DebugSectionTable& t = Loader().Sections;
+    if (Mode() != 3) return false;
+    return (t.DebugSectionFlags & 1) != 0 || (t.Line.Found && t.Info.Found && !t.HasVdbStrtab);
+}
+
+int LoadElfBody(std::string_view path, uint32_t flags) {
+    LoaderState& ld = Loader();
+    ElfHeader header;
+    if (int r = ReadElfHeader(header)) return r;
     const uint16_t mode = Mode();
     if (mode == 5) {
         if (int r = DownloadSegments(header)) return r;
@@ -338,6 +358,30 @@ uint32_t VirtualToLoadAddress(uint32_t address) {
         if (e.Virtual <= address && address - e.Virtual < e.Size) return address - e.Virtual + e.Load;
     }
     return address;
+}
+
+int CheckElfObject(std::string_view path, uint32_t flags) {
+    LoaderState& ld = Loader();
+    if (!(flags & kElfHandlesOpen)) {
+        if (!ObjectHandlesOpen(path, false)) return kLoadNoFile;
+    }
+    ld.Sections = DebugSectionTable{};
+    ElfHeader header;
+    int result = ReadElfHeader(header);
+    std::vector<uint8_t> ph;
+    const bool segments = Mode() == 4 || Mode() == 5;
+    if (result == kLoadOk && segments && !ReadProgramHeaders(header, ph)) result = kLoadBadFormat;
+    // Mode 5 downloads the segments' bytes from the file.
+    for (size_t p = 0; result == kLoadOk && Mode() == 5 && p + kProgramHeaderSize <= ph.size(); p += kProgramHeaderSize) {
+        const uint32_t offset = Get32(ph.data() + p + 4), size = Get32(ph.data() + p + 16);
+        if (offset > ld.FileSize || size > ld.FileSize - offset) result = kLoadBadFormat;
+    }
+    // The walk without a download checks every section the load reads.
+    if (result == kLoadOk) result = WalkSections(header, false);
+    if (result == kLoadOk && (flags & kElfReadSymbols) && LinesOfAnotherFormat()) result = kLoadBadFormat;
+    ld.Sections = DebugSectionTable{};
+    ObjectHandlesClose();
+    return result;
 }
 
 int LoadElfObject(std::string_view path, uint32_t flags) {

@@ -14,7 +14,7 @@ namespace orv {
 
 LoaderState& Loader() { return S().loader; }
 
-bool ObjectHandlesOpen(std::string_view path) {
+bool ObjectHandlesOpen(std::string_view path, bool progress) {
     LoaderState& ld = Loader();
     for (int i = 0; i < kObjectHandleCount; ++i) {
         const int h = FileOpen(path, kFileModeRead);
@@ -27,7 +27,7 @@ bool ObjectHandlesOpen(std::string_view path) {
     const int32_t size = FileSeek(ld.Handles[0], 0, kSeekEnd);
     FileSeek(ld.Handles[0], 0, kSeekStart);
     ld.FileSize = size > 0 ? static_cast<uint32_t>(size) : 0;
-    ld.TransferFileBytes = ld.FileSize;
+    ld.TransferFileBytes = progress ? ld.FileSize : 0;
     ld.TransferDone = 0;
     ld.LastPercent = -1;
     return true;
@@ -98,7 +98,7 @@ int DownloadToTarget(int handle, uint32_t offset, uint32_t size, uint32_t addres
         const uint32_t n = std::min(piece, size - done);
         if (ObjectRead(handle, buffer.data(), n) != n) return ld.TransferCancelled ? kLoadOk : kLoadBadFormat;
         Flash().FlashResult = FlashGood;
-        WriteTargetBlock(buffer.data(), address + done, n);
+        WriteTargetBlockNoting(buffer.data(), address + done, n, ld.Unwritten);
         // A flash sector that could not be read first drops the write: the
         // program is not all there, and the load must not say it is.
         const int32_t flash = Flash().FlashResult;

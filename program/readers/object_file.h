@@ -21,8 +21,9 @@ inline constexpr int kHandleData = 2;
 inline constexpr int kHandleMagic = 3;
 
 // Opens the file four times for reading; false (and nothing left open) when
-// any open fails. Sets TransferFileBytes and clears the progress.
-bool ObjectHandlesOpen(std::string_view path);
+// any open fails. Sets TransferFileBytes and clears the progress; without
+// progress (a look at the file before the load) reads show no percentage.
+bool ObjectHandlesOpen(std::string_view path, bool progress = true);
 void ObjectHandlesClose();
 
 // Reads n bytes through a handle; the number of bytes read. Nothing at all
@@ -39,7 +40,8 @@ bool ObjectReadRange(int handle, uint32_t offset, uint32_t size, std::vector<uin
 // Copies size bytes from the file offset to target memory at address, in
 // pieces of at most piece bytes read through the handle. 2 when the range
 // leaves the file or a read comes short (nothing stale is written), else 0
-// (also when the load was cancelled on the way).
+// (also when the load was cancelled on the way). Bytes the target's memory
+// refuses do not stop it: they are added to the loader's Unwritten runs.
 int DownloadToTarget(int handle, uint32_t offset, uint32_t size, uint32_t address, uint32_t piece);
 
 // The percentage of TransferDone against TransferFileBytes, as shown.

@@ -37,16 +37,40 @@ bool FlashWithin(uint32_t address, uint32_t length) {
 
 // A write cut at the areas' edges; a sector that cannot be read from the
 // device (the user stopped it, or the probe failed) ends the write there.
-void WriteAcrossAreas(const uint8_t* data, uint32_t address, uint32_t length) {
+// probePiece writes a piece that lies outside every flash area.
+template <class ProbePiece>
+void WriteAcrossAreas(const uint8_t* data, uint32_t address, uint32_t length, ProbePiece probePiece) {
     const FlashRouting& flash = S().flash;
     ForEachAreaPiece(address, length, [&](uint32_t at, uint32_t done, uint32_t n, bool inFlash) {
         if (!inFlash) {
-            ProbeWriteBlock(data + done, at, n);
+            probePiece(data + done, at, n);
             return true;
         }
         flash.write(at, data + done, n);
         return flash.result() == 0;
     });
+}
+
+void WriteAcrossAreas(const uint8_t* data, uint32_t address, uint32_t length) {
+    WriteAcrossAreas(data, address, length,
+                     [](const uint8_t* bytes, uint32_t at, uint32_t n) { ProbeWriteBlock(bytes, at, n); });
+}
+
+void NoteRefused(std::vector<AddressRun>& refused, uint32_t address) {
+    if (!refused.empty() && refused.back().Start + refused.back().Size == address) {
+        ++refused.back().Size;
+        return;
+    }
+    refused.push_back({address, 1});
+}
+
+// A piece the probe refused may lie partly in memory (at the end of the
+// board's RAM): byte by byte, the bytes that go in are written and the others
+// are named.
+void WritePieceNoting(const uint8_t* bytes, uint32_t at, uint32_t n, std::vector<AddressRun>& refused) {
+    if (ProbeWriteUnits(at, n, 4, bytes) == 0) return;
+    for (uint32_t i = 0; i < n; ++i)
+        if (ProbeWriteUnits(at + i, 1, 1, bytes + i) != 0) NoteRefused(refused, at + i);
 }
 
 uint8_t CachedByte(uint32_t address) {
@@ -155,6 +179,17 @@ void WriteTargetBlock(const void* data, uint32_t address, uint32_t length) {
     const bool running = RunAccess().running();
     if (running) RunAccess().pause();
     TargetWriteBlock(data, address, length);
+    if (running) RunAccess().resume();
+}
+
+void WriteTargetBlockNoting(const void* data, uint32_t address, uint32_t length, std::vector<AddressRun>& refused) {
+    length &= 0xFFFF;
+    if (length == 0 || ProgressCancelled()) return;
+    InvalidateReadCache();
+    const bool running = RunAccess().running();
+    if (running) RunAccess().pause();
+    WriteAcrossAreas(static_cast<const uint8_t*>(data), address, length,
+                     [&](const uint8_t* bytes, uint32_t at, uint32_t n) { WritePieceNoting(bytes, at, n, refused); });
     if (running) RunAccess().resume();
 }
 

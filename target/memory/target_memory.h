@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "target/memory/memory_state.h"
 
@@ -35,6 +36,16 @@ void WriteTargetWordVerified(uint32_t address, uint32_t value);
 // window side gets 0xFF bytes outside the live-read window instead.
 void ReadTargetBlock(void* buffer, uint32_t address, uint32_t length);
 void WriteTargetBlock(const void* data, uint32_t address, uint32_t length);
+
+// A stretch of target addresses.
+struct AddressRun {
+    uint32_t Start = 0;
+    uint32_t Size = 0;
+};
+// WriteTargetBlock for a transfer that sums up its own failures: a write the
+// probe refuses reports nothing, and the bytes it could not write are added
+// to refused (a run that continues the last one lengthens it).
+void WriteTargetBlockNoting(const void* data, uint32_t address, uint32_t length, std::vector<AddressRun>& refused);
 
 // Routing layer below the checks. Inside a flash area a sized access goes
 // by the sector of its first byte: reads come from the buffer only in a

@@ -10,6 +10,8 @@
 #include <iterator>
 #include <string>
 
+#include "console/pipe_output.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -42,13 +44,8 @@ protected:
         return std::string(std::istreambuf_iterator<char>(f), {});
     }
 
-    // The text from the echo of a command line up to the next prompt.
     static std::string After(const std::string& out, const std::string& command) {
-        const size_t at = out.find(">" + command + "\n");
-        if (at == std::string::npos) return {};
-        const size_t from = at + command.size() + 2;
-        const size_t to = out.find("\n>", from);
-        return out.substr(from, to == std::string::npos ? std::string::npos : to - from + 1);
+        return orv::testing::OutputAfter(out, command);
     }
 
     std::string dir_;

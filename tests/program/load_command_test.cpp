@@ -63,7 +63,7 @@ TEST_F(LoadNameTest, ExtensionRules) {
     // After a load a relative name is looked for in the program's folder.
     S().options.ToolChainMode = 16;
     const std::string out = Load("L", "prog");
-    EXPECT_NE(out.find("Load " + dir_.string() + "\\prog.out"), std::string::npos) << out;
+    EXPECT_NE(out.find("Load " + dir_.string() + "/prog.out"), std::string::npos) << out;
     EXPECT_EQ(out.find(MessageString(35)), std::string::npos) << out;
 }
 
@@ -117,9 +117,9 @@ TEST_F(LoadNameTest, EscCancelsTheLoadWithoutAnError) {
 }
 
 // The text screen after a failed load: the reader's message keeps its row
-// (the progress line's word goes on a row of its own), and one more row
-// says what the failure took with it; the breakpoints and the hook are gone
-// indeed, the breakpoints' text kept for BL.
+// (the progress line's word goes on a row of its own). A file that cannot be
+// read from its headers on leaves the breakpoints and the hook; one that fails
+// further in takes them, and one more row says so.
 class LoadOnScreen : public testing::TargetSession {
 protected:
     static std::vector<std::string> ScreenRows() {
@@ -143,8 +143,9 @@ TEST_F(LoadOnScreen, AFailedLoadKeepsItsMessageAndSaysWhatWentWithIt) {
     const struct {
         std::string file;
         int message;
-    } cases[] = {{"nosuch.elf", msg::kFileNotFound},
-                 {FixturePath("v830/malformed/bad-form.elf"), msg::kBadDebugInfo}};
+        bool dropped;
+    } cases[] = {{"nosuch.elf", msg::kFileNotFound, false},
+                 {FixturePath("v830/malformed/bad-form.elf"), msg::kBadDebugInfo, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         Out(std::string("L ") + ORV_BUILD_DIR + "/examples/demo/demo.elf");
@@ -156,14 +157,17 @@ TEST_F(LoadOnScreen, AFailedLoadKeepsItsMessageAndSaysWhatWentWithIt) {
         std::string shown;
         for (const std::string& r : rows) shown += r + "\n";
         EXPECT_TRUE(HasRow(rows, MessageString(c.message).substr(1))) << shown;
-        EXPECT_TRUE(HasRow(rows, MessageString(msg::kLoadDroppedState).substr(1))) << shown;
+        EXPECT_EQ(HasRow(rows, MessageString(msg::kLoadDroppedState).substr(1)), c.dropped) << shown;
         EXPECT_TRUE(HasRow(rows, "Error")) << shown;
-        EXPECT_EQ(Breaks().BreakpointCount, 0);
-        EXPECT_EQ(Syscalls().SystemCallEntry, 0u);
+        EXPECT_EQ(Breaks().BreakpointCount, c.dropped ? 0 : 1);
+        EXPECT_EQ(Syscalls().SystemCallEntry == 0u, c.dropped);
+        Out("BC *");
         Out("CLS");
     }
-    // LP takes only the symbols with it.
-    EXPECT_NE(Out("LP nosuch.elf").find(MessageString(msg::kLoadDroppedSymbols)), std::string::npos);
+    // LP of a name that is not there leaves the symbols too.
+    Out(std::string("L ") + ORV_BUILD_DIR + "/examples/demo/demo.elf");
+    EXPECT_EQ(Out("LP nosuch.elf").find(MessageString(msg::kLoadDroppedSymbols)), std::string::npos);
+    EXPECT_NE(SymbolByName("main", 2), 0u);
 }
 
 }  // namespace

@@ -25,7 +25,10 @@ std::string LoadFilter(int toolChainMode) {
 }
 
 std::string LoadCommandText(std::string_view file, bool reload) {
-    std::string text = reload ? "LP \"" : "L \"";
+    std::string text = reload ? "LP" : "L";
+    // No name: the program the start-up options named, as a bare L loads it.
+    if (file.empty()) return text;
+    text += " \"";
     text += file;
     text += '"';
     return text;
@@ -54,6 +57,10 @@ std::optional<std::string> LoadErrorText(const LoadErrorState& s) {
         at = next;
     }
     while (!box.empty() && (box.back() == ' ' || box.back() == '\n')) box.pop_back();
+    if (s.errorCode == msg::kFileNotFound + 1 && !s.path.empty()) {
+        box += '\n';
+        box += s.path;
+    }
     return box;
 }
 

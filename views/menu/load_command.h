@@ -16,7 +16,8 @@ namespace orv::views {
 std::string LoadFilter(int toolChainMode);
 
 // "L" (or "LP" for a reload), a blank and the file name in double quotes,
-// so that a name with blanks reaches the command whole.
+// so that a name with blanks reaches the command whole; without a name the
+// keyword alone.
 std::string LoadCommandText(std::string_view file, bool reload);
 
 // What the load left behind, as the box needs it.
@@ -25,11 +26,13 @@ struct LoadErrorState {
     std::string_view messageText;  // MessageText (cp932)
     int32_t flashResult = 0;       // FlashResult of the flash module
     std::string_view codeText;     // the string-table text the error code names
+    std::string_view path;         // the file the load looked for (cp932)
 };
 
 // The box text (cp932, leading line feeds and blanks skipped, the console's
-// overwritten progress lines left out), or nothing when the load needs no
-// box: no error code, or one with bit value 0x8000.
+// overwritten progress lines left out; a missing file named on a line of its
+// own), or nothing when the load needs no box: no error code, or one with
+// bit value 0x8000.
 std::optional<std::string> LoadErrorText(const LoadErrorState& state);
 
 inline constexpr const char* kFlashDeviceErrorText = "Flash ROM Device Error!";

@@ -4,6 +4,7 @@
 #include "engine/interp/interp_state.h"
 #include "engine/interp/startup_options.h"
 #include "engine/host/trapped_request.h"
+#include "program/loader_state.h"
 #include "resources/string_names.h"
 #include "target/flash/flash_state.h"
 #include "views/menu/load_command.h"
@@ -17,14 +18,15 @@ std::optional<std::string> RunLoadRequest(const std::string& file, bool reload) 
         // The command line would cut the name: nothing is loaded.
         code = 0;
         const std::string missing(MessageString(msg::kFileNotFound));
-        return views::LoadErrorText({1, "", 0, missing});
+        return views::LoadErrorText({1, "", 0, missing, ""});
     }
     Flash().FlashResult = FlashGood;
     // A load that went well may still leave a message for the status bar
     // (the host service hook it set up): only a failed load has its box.
     if (RunTrappedRequest(text, TrappedLoad) == 0) return std::nullopt;
     const std::string codeText = code != 0 ? DecodeErrorCode(code).text : std::string();
-    std::optional<std::string> box = views::LoadErrorText({code, MessageText(), Flash().FlashResult, codeText});
+    std::optional<std::string> box =
+        views::LoadErrorText({code, MessageText(), Flash().FlashResult, codeText, Loader().LoadPath});
     if (box) code = 0;
     return box;
 }

@@ -67,10 +67,16 @@ TEST_F(FormatLoad, DamagedFilesOfEveryFormatGiveTheFormatError) {
     for (const auto& entry : fs::directory_iterator(Formats("malformed"))) files.push_back(entry.path().string());
     std::sort(files.begin(), files.end());
     ASSERT_GE(files.size(), 30u);
+    int kept = 0, dropped = 0;
     for (const std::string& f : files) {
         SCOPED_TRACE(f);
         const std::string name = fs::path(f).filename().string();
         const uint16_t mode = name.starts_with("vendor") ? 3 : name.starts_with("dwarf1-") ? 4 : 16;
+        // A sound program of the mode first, whose symbols the damaged file meets.
+        ASSERT_EQ(LoadIn(mode, Formats(mode == 3 ? "vendor.elf" : "dwarf1.elf")).find(MessageString(msg::kBadDebugInfo)),
+                  std::string::npos);
+        const uint32_t before = Symbols().GlobalCount;
+        ASSERT_GT(before, 0u);
         const std::string out = LoadIn(mode, f);
         // The two sound variants: tables that end with their section rather than with a
         // terminator are read to the section's end.
@@ -81,8 +87,21 @@ TEST_F(FormatLoad, DamagedFilesOfEveryFormatGiveTheFormatError) {
             continue;
         }
         EXPECT_NE(out.find(MessageString(msg::kBadDebugInfo)), std::string::npos) << out;
-        EXPECT_EQ(Symbols().GlobalCount, 0u) << "the partly read symbols are dropped";
+        // Damage in the headers or the section layout is found before anything is replaced;
+        // damage further in drops the partly read symbols, and says so.
+        if (out.find(MessageString(msg::kLoadDroppedState)) != std::string::npos) {
+            ++dropped;
+            EXPECT_EQ(Symbols().GlobalCount, 0u) << "the partly read symbols are dropped";
+        } else {
+            ++kept;
+            EXPECT_EQ(Symbols().GlobalCount, before) << "the program before is kept";
+            EXPECT_TRUE(name.find("past-eof") != std::string::npos || name.find("truncate") != std::string::npos ||
+                        name.starts_with("coff-"))
+                << "refused from its layout";
+        }
     }
+    EXPECT_GT(kept, 0);
+    EXPECT_GT(dropped, 0);
 }
 
 // The file cut at the end of each of its parts: headers, section table, each section's

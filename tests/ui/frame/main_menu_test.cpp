@@ -96,6 +96,30 @@ protected:
         emit frame.RunMenu()->aboutToShow();
         return MenuAction(frame.RunMenu(), id);
     }
+    // The rows of the engine's screen, the command window's at the bottom.
+    std::vector<std::string> OutputLines() {
+        std::vector<std::string> lines;
+        for (int row = 0; row < engine_.ScreenRows(); ++row) lines.push_back(engine_.RowText(row));
+        return lines;
+    }
+    // The screen, for a failure's message.
+    std::string OutputText() {
+        std::string text;
+        for (const std::string& line : OutputLines()) text += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
+        return text;
+    }
+    // True when the screen holds rows that contain the texts, in their order.
+    bool OutputFollows(const std::vector<std::string>& texts) {
+        const std::vector<std::string> lines = OutputLines();
+        for (size_t first = 0; first < lines.size(); ++first) {
+            if (lines[first].find(texts[0]) == std::string::npos) continue;
+            size_t k = 1;
+            for (size_t row = first + 1; row < lines.size() && k < texts.size(); ++row)
+                if (lines[row].find(texts[k]) != std::string::npos) ++k;
+            if (k == texts.size()) return true;
+        }
+        return false;
+    }
     void WaitReady(VQ_Frame& frame) {
         ASSERT_TRUE(Loaded(frame));
     }
@@ -176,7 +200,11 @@ TEST_F(MainMenu, LoadFromAFolderWithABlankAndABrokenFile) {
         EXPECT_EQ(plugin_.notified, std::vector<int>{80});
         EXPECT_TRUE(frame.CommandEnabled(views::kCmReload));
 
-        // A broken file: the load-error box, and the windows still refreshed.
+        // A broken file: the load-error box, and the windows still
+        // refreshed. Nothing was replaced: the breakpoint stays, and Reload
+        // loads the program before.
+        TypeCommand(frame, QStringLiteral("BP .demo.c:25"));
+        const std::string loaded = chosen;
         chosen = folder + "/broken.elf";
         frame.ExecuteCommand(views::kCmLoad);
         ASSERT_EQ(Boxes().size(), 1u);
@@ -184,10 +212,51 @@ TEST_F(MainMenu, LoadFromAFolderWithABlankAndABrokenFile) {
         EXPECT_EQ(Boxes()[0].style & 0xF0, MbIconExclamation);
         EXPECT_FALSE(Boxes()[0].text.empty());
         EXPECT_EQ(engine_.ErrorCode(), 0);
-        EXPECT_EQ(engine_.LoadedProgram(), "");
-        EXPECT_FALSE(frame.CommandEnabled(views::kCmReload));
+        EXPECT_EQ(engine_.LoadedProgram(), loaded);
+        EXPECT_TRUE(frame.CommandEnabled(views::kCmReload));
+        TypeCommand(frame, QStringLiteral("BP"));
+        EXPECT_TRUE(OutputHas(" 1  E  DEMO.C:25")) << OutputText();
         ASSERT_TRUE(BeatUntil(frame, [&] { return Idle(); }));
         SaveArtifact(frame, "menu-load-error.png");
+        checked = true;
+        frame.close();
+    });
+    EXPECT_EQ(OwlMain(Start(), services_, engine_), 0);
+    EXPECT_TRUE(checked);
+}
+
+// Load and Reload from the menu print in the command window what a typed
+// load prints: the command, "Load" with the file, and how it ended.
+TEST_F(MainMenu, MenuLoadsPrintTheLinesOfATypedLoad) {
+    const std::string demo = fs::absolute("demo.elf").string();
+    dialogs_.answers[kFileLoadDialogId] = [&](QDialog& d) {
+        static_cast<TFileLoadVQDialog&>(d).selectFile(QString::fromStdString(demo));
+        return int(QDialog::Accepted);
+    };
+    bool checked = false;
+    WhenFrameReady([&](VQ_Frame& frame) {
+        WaitReady(frame);
+        TypeCommand(frame, QStringLiteral("D 1"));
+        frame.ExecuteCommand(views::kCmLoad);
+        EXPECT_TRUE(Boxes().empty()) << Boxes().front().text;
+        EXPECT_TRUE(BeatUntil(frame, [&] {
+            return Idle() && OutputFollows({">L \"" + demo + "\"", "Load " + demo, "Complete", ">"});
+        }, 300)) << OutputText();
+        // A line half typed when Reload is chosen moves below the load's
+        // lines, to be finished there.
+        TCMDWindow& command = *frame.CommandWindow();
+        frame.Client()->setActiveSubWindow(&command);
+        command.Grid()->setFocus();
+        QTest::keyClicks(command.Grid(), QStringLiteral("D 2"));
+        ASSERT_TRUE(BeatUntil(frame, [&] { return OutputHas(">D 2"); }, 300));
+        frame.ExecuteCommand(views::kCmReload);
+        EXPECT_TRUE(BeatUntil(frame, [&] {
+            return Idle() && OutputFollows({">LP \"" + demo + "\"", "Load " + demo, "Complete", ">D 2"});
+        }, 300)) << OutputText();
+        EXPECT_FALSE(OutputHas(">LP \"" + demo + "\"D")) << OutputText();
+        TypeCommand(frame, QStringLiteral("00"));
+        EXPECT_TRUE(OutputFollows({"Complete", ">D 200", "00000200 "})) << OutputText();
+        SaveArtifact(frame, "menu-load-echo.png");
         checked = true;
         frame.close();
     });
@@ -355,11 +424,31 @@ TEST_F(MainMenu, AProgramNamedOnTheCommandLineIsLoadedAtStart) {
         EXPECT_TRUE(Boxes().empty()) << Boxes().front().text;
         EXPECT_TRUE(frame.CommandEnabled(views::kCmReload));
         EXPECT_GE(CodeRowOf("0004"), 0) << "crt0.s at the program's entry";
+        EXPECT_TRUE(BeatUntil(frame, [&] { return OutputFollows({">L", "Load demo.elf", "Complete", ">"}); }, 300))
+            << OutputText();
         SaveArtifact(frame, "start-load.png");
         checked = true;
         frame.close();
     });
     EXPECT_EQ(OwlMain(ProgramStart{"demo.elf", "/opt/orv/bin/orvante", lockFolder_, ""}, services_, engine_), 0);
+    EXPECT_TRUE(checked);
+}
+
+// A program named on the command line that is not there: the box names it.
+TEST_F(MainMenu, TheBoxOfAMissingProgramNamesIt) {
+    fs::remove("init.mcr");
+    bool checked = false;
+    WhenFrameReady([&](VQ_Frame& frame) {
+        ASSERT_TRUE(BeatUntil(frame, [&] { return !Boxes().empty(); }, 300));
+        EXPECT_EQ(Boxes()[0].caption, std::string(TableString(str::kLoadError)));
+        EXPECT_NE(Boxes()[0].text.find("\nnosuch.elf"), std::string::npos) << Boxes()[0].text;
+        EXPECT_FALSE(frame.CommandEnabled(views::kCmReload)) << "nothing was loaded";
+        EXPECT_TRUE(BeatUntil(frame, [&] { return OutputFollows({">L", "Load nosuch.elf", "Error", ">"}); }, 300))
+            << OutputText();
+        checked = true;
+        frame.close();
+    });
+    EXPECT_EQ(OwlMain(ProgramStart{"nosuch.elf", "/opt/orv/bin/orvante", lockFolder_, ""}, services_, engine_), 0);
     EXPECT_TRUE(checked);
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <set>
 
+#include "resources/string_names.h"
 #include "views/frame/project_state.h"
 #include "views/frame/window_shortcuts.h"
 #include "views/frame/window_kind.h"
@@ -139,6 +140,7 @@ TEST(MainMenu, RunAtFourAndEveryCommandOnce) {
 TEST(LoadCommand, TheNameIsQuotedWhole) {
     EXPECT_EQ(LoadCommandText("/home/me/my proj/demo.elf", false), "L \"/home/me/my proj/demo.elf\"");
     EXPECT_EQ(LoadCommandText("demo", true), "LP \"demo\"");
+    EXPECT_EQ(LoadCommandText("", false), "L") << "the program the start-up options named";
 }
 
 // Every -X mode names an ELF tool chain: its ELF files are offered; all
@@ -161,13 +163,15 @@ TEST(LoadCommand, ErrorBoxText) {
         std::optional<std::string> box;
     };
     const Case cases[] = {
-        {"no error", {0, "msg", 0, "code"}, std::nullopt},
-        {"silent class", {0x8005, "msg", 1, "code"}, std::nullopt},
-        {"message text", {0x4000, "\n  broken file", 3, "code"}, "broken file"},
-        {"flash", {0x0025, "msg", 2, "\n file"}, "Flash ROM Device Error!"},
-        {"table text", {0x0025, "msg", 0, "\n 指定ファイルがありません"}, "指定ファイルがありません"},
-        {"progress line", {0x4000, "\n file missing\rError   ", 0, "code"}, "file missing"},
-        {"progress lines", {0x4000, "broken\r 10 %\r 20 %\nat 1000\rError   \n", 0, "code"}, "broken\nat 1000"},
+        {"no error", {0, "msg", 0, "code", ""}, std::nullopt},
+        {"silent class", {0x8005, "msg", 1, "code", ""}, std::nullopt},
+        {"message text", {0x4000, "\n  broken file", 3, "code", "x.elf"}, "broken file"},
+        {"flash", {0x0025, "msg", 2, "\n file", ""}, "Flash ROM Device Error!"},
+        {"table text", {0x0025, "msg", 0, "\n 指定ファイルがありません", ""}, "指定ファイルがありません"},
+        {"missing file", {msg::kFileNotFound + 1, "msg", 0, "\n 指定ファイルがありません", "/p/x.elf"},
+         "指定ファイルがありません\n/p/x.elf"},
+        {"progress line", {0x4000, "\n file missing\rError   ", 0, "code", ""}, "file missing"},
+        {"progress lines", {0x4000, "broken\r 10 %\r 20 %\nat 1000\rError   \n", 0, "code", ""}, "broken\nat 1000"},
     };
     for (const Case& c : cases) EXPECT_EQ(LoadErrorText(c.state), c.box) << c.name;
 }
