@@ -17,6 +17,7 @@
 #include "engine/console/input_poll.h"
 #include "engine/console/input_state.h"
 #include "engine/console/key_commands.h"
+#include "engine/console/line_editor.h"
 #include "engine/console/screen.h"
 #include "engine/errors.h"
 #include "engine/host/coroutine.h"
@@ -117,6 +118,7 @@ void SetPace(const std::string& line, int16_t& pace) {
     const long v = ParseNumber(line.c_str() + 7, 10, &end);
     if (v < 0 || v > kPlaybackPaceMax) {
         ReportError(msg::kBadData);
+        ContinueLineBelowMessage();
         return;
     }
     pace = static_cast<int16_t>(v);

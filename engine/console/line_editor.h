@@ -22,6 +22,11 @@ int PrevCharWidth(const std::string& text, int start, int position);
 // Empties the line being edited (a line its source could not complete).
 void DropEditedLine();
 
+// A message printed while a line is being typed (a refused line of the key
+// playback file) ends the row the line was on: the line goes on below it,
+// after the prompt. Nothing while no line is edited.
+void ContinueLineBelowMessage();
+
 // Caret placement for the window side.
 void PlaceCaret();
 void SetCaret(int column, int row);
