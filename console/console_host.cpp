@@ -350,7 +350,7 @@ void ConsoleHost::Render() {
         if (r >= codeRows && r < codeRows + boxRows) {
             const int i = r - codeRows - 1;
             if (r == codeRows) text = "\x1b[2m-- Watch / Local --\x1b[0m";
-            else text = i < static_cast<int>(trees.size()) ? trees[static_cast<size_t>(i)].substr(0, columns) : "";
+            else text = i < static_cast<int>(trees.size()) ? FitToColumns(trees[static_cast<size_t>(i)], columns) : "";
         } else if (r == codeRows - 1 || r == 0) {
             // Frame rows of the code window, drawn dim: the top one carries its
             // title, the bottom one is a rule (the screen row behind it belongs
@@ -359,7 +359,7 @@ void ConsoleHost::Render() {
             const std::string rule = InputInCodeWindow() ? "==" : "--";
             text = r == 0 ? rule + " " + CodeWindowTitleUtf8() + " " + rule
                           : std::string(static_cast<size_t>(columns), rule[0]);
-            text = "\x1b[2m" + text + "\x1b[0m";
+            text = "\x1b[2m" + FitToColumns(text, columns) + "\x1b[0m";
         } else {
             text = RowText(r < codeRows ? r : r - boxRows, columns, true);
         }

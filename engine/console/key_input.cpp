@@ -244,6 +244,7 @@ int KeyRecorder() {
             FileClose(in.KeyRecordFile);
             in.KeyRecordFile = 0;
             ReportError(msg::kDiskFull);
+            ContinueLineBelowMessage();
         }
     }
     return 1;

@@ -23,8 +23,9 @@ int PrevCharWidth(const std::string& text, int start, int position);
 void DropEditedLine();
 
 // A message printed while a line is being typed (a refused line of the key
-// playback file) ends the row the line was on: the line goes on below it,
-// after the prompt. Nothing while no line is edited.
+// playback file, a key record file that filled the disk) ends the row the
+// line was on: the line goes on below it, after the prompt. Nothing while no
+// line is edited.
 void ContinueLineBelowMessage();
 
 // Caret placement for the window side.

@@ -19,7 +19,10 @@ namespace {
 using namespace orv::ui::testing::xvfb;
 
 const char kSession[] = R"(log=program.log
-waitfor() { for i in $(seq 1 300); do grep -aq "$2" "$1" 2>/dev/null && return 0; sleep 0.2; done; echo "no $2 in $1"; return 1; }
+waitfor() {
+  for i in $(seq 1 300); do grep -aq "$2" "$1" 2>/dev/null && return 0; sleep 0.2; done
+  echo "no $2 in $1"; return 1
+}
 : > keys.xdo
 for n in $(seq 1 12); do
   printf '%s\n' "type --delay 5 \"W ?probe.level+$n\"" "key --delay 5 Return" \

@@ -139,8 +139,11 @@ TEST_F(TwoCodeWindows, AStopShownInTheOtherWindowIsDrawnForItsRows) {
         const int pcRow = CodeRowOf("0035");
         ASSERT_GT(pcRow, 0);
         EXPECT_EQ(engine_.CellAttribute(pcRow, 8), views::kCellPcRow);
-        for (int row = 1; row < pcRow; ++row)
-            EXPECT_NE(engine_.RowText(row).find("|"), std::string::npos) << "row " << row << " " << engine_.RowText(row);
+        // Every row above the stop's is a source row of the first window.
+        for (int row = 1; row < pcRow; ++row) {
+            const std::string text = engine_.RowText(row);
+            EXPECT_NE(text.find("|"), std::string::npos) << "row " << row << " " << text;
+        }
         SaveArtifact(frame, "two-code-windows-stop.png");
     });
 }
