@@ -14,6 +14,9 @@ namespace {
 constexpr int kEsc = 27;
 constexpr int kCtrlC = 3;
 constexpr int kCtrlS = 0x13;
+// As many keys wait as the type-ahead text holds characters; a key held
+// down through a long run fills no more.
+constexpr size_t kTypedKeysMax = 1024;
 
 bool MailboxEmpty(const RuntimeState& rt) { return rt.InputChar == 0 && rt.InputKey == 0; }
 
@@ -58,7 +61,7 @@ void TypeKey(int character, int key, int modifiers) {
         Post(k);
         return;
     }
-    rt.TypedKeys.push_back(k);
+    if (rt.TypedKeys.size() < kTypedKeysMax) rt.TypedKeys.push_back(k);
 }
 
 bool DeliverTypedKey() {

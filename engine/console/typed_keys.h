@@ -10,8 +10,9 @@ namespace orv {
 // A key from the host (character, key code, modifier bits): into the
 // mailbox when the engine reads keys and nothing typed earlier waits, into
 // the mailbox at once when the busy engine needs it (Esc, ^C and ^S, any
-// key for a command that repeats until one comes, the keys a run answers at
-// once), else behind the keys already waiting. Esc and ^C stop what runs:
+// key for WAIT and the port commands that repeat until one comes, Space for
+// flash sector work, the keys a run answers at once), else behind the keys already waiting (up to 1024 of them, as many
+// as the type-ahead text holds; more are dropped). Esc and ^C stop what runs:
 // the keys with key codes typed ahead of them are dropped (text stays).
 // Nothing is resumed.
 void TypeKey(int character, int key, int modifiers);
