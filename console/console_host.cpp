@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <deque>
 #include <iostream>
 #include <optional>
 #include <unistd.h>
@@ -80,6 +79,27 @@ std::string RunningText() {
 }
 
 std::string CodeWindowTitleUtf8() { return ToUtf8(views::CodeWindowTitle()); }
+
+// The columns a character takes in the terminal: the debugger's texts are
+// cp932, whose one-byte characters (ASCII, half-width katakana) take one
+// column and whose two-byte characters take two.
+int TerminalColumns(char32_t c) { return c < 0x80 || (c >= 0xFF61 && c <= 0xFF9F) ? 1 : 2; }
+
+// The first characters of a UTF-8 text that fit into the columns.
+std::string FitToColumns(const std::string& utf8, int columns) {
+    size_t end = 0;
+    for (int used = 0; end < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[end]);
+        const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if (end + length > utf8.size()) break;
+        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+        for (size_t i = 1; i < length; ++i) c = (c << 6) | (static_cast<unsigned char>(utf8[end + i]) & 0x3F);
+        used += TerminalColumns(c);
+        if (used > columns) break;
+        end += length;
+    }
+    return utf8.substr(0, end);
+}
 
 // A title line, then one line per row of the code area: "=>" before the
 // program-counter row, "* " before a breakpoint row, two blanks otherwise.
@@ -330,7 +350,7 @@ void ConsoleHost::Render() {
         if (r >= codeRows && r < codeRows + boxRows) {
             const int i = r - codeRows - 1;
             if (r == codeRows) text = "\x1b[2m-- Watch / Local --\x1b[0m";
-            else text = i < static_cast<int>(trees.size()) ? trees[static_cast<size_t>(i)].substr(0, columns) : "";
+            else text = i < static_cast<int>(trees.size()) ? FitToColumns(trees[static_cast<size_t>(i)], columns) : "";
         } else if (r == codeRows - 1 || r == 0) {
             // Frame rows of the code window, drawn dim: the top one carries its
             // title, the bottom one is a rule (the screen row behind it belongs
@@ -339,7 +359,7 @@ void ConsoleHost::Render() {
             const std::string rule = InputInCodeWindow() ? "==" : "--";
             text = r == 0 ? rule + " " + CodeWindowTitleUtf8() + " " + rule
                           : std::string(static_cast<size_t>(columns), rule[0]);
-            text = "\x1b[2m" + text + "\x1b[0m";
+            text = "\x1b[2m" + FitToColumns(text, columns) + "\x1b[0m";
         } else {
             text = RowText(r < codeRows ? r : r - boxRows, columns, true);
         }
@@ -351,7 +371,9 @@ void ConsoleHost::Render() {
     // The run field: a target running in the background is shown for as
     // long as it runs, whatever the rest of the line says.
     if (TargetRunning()) statusLine = "[" + RunningText() + "] " + statusLine;
-    statusLine = "\x1b[7m" + statusLine + "\x1b[0m";
+    // A line wider than the terminal would wrap and scroll the screen up;
+    // its last cell is left free too, which some terminals scroll at.
+    statusLine = "\x1b[7m" + FitToColumns(statusLine, terminal_->Columns() - 1) + "\x1b[0m";
     if (shownRows_.back() != statusLine) {
         shownRows_.back() = statusLine;
         out += "\x1b[" + std::to_string(termRows) + ";1H\x1b[2K" + statusLine;
@@ -674,7 +696,7 @@ int ConsoleHost::RunInteractive() {
         // With nothing that a tick could move on (the target stopped, the
         // engine waiting for a key with nothing queued), it waits for the key.
         const bool runHasTheTime = TargetRunning() && !decoder.HasPending();
-        const bool quiet = !TargetRunning() && !decoder.HasPending() && typed_.empty() && EngineQuietUntilInput();
+        const bool quiet = !TargetRunning() && !decoder.HasPending() && EngineQuietUntilInput();
         std::string bytes;
         if (!terminal_->Read(bytes, runHasTheTime ? 0 : quiet ? -1 : kHeartbeatMs)) break;
         if (bytes.empty()) {
@@ -683,20 +705,14 @@ int ConsoleHost::RunInteractive() {
             decoder.Feed(bytes);
         }
         for (const KeyEvent& key : decoder.Take()) {
-            const KeyEvent e = StopKeyWhileRunning(key, TargetRunning());
             status_.clear();
-            // Keys that only type text, typed while a command is busy, wait
-            // for the engine to ask for them (a run that waits would take
-            // them as stop checks and drop them). The others go at once, as
-            // the window program's do: Esc and ^C stop what runs, and a run
-            // key, a cursor key or a Ctrl key command is answered now (while
-            // the target runs, refused), not carried out after the stop.
-            if (!EngineWaitsForKey() && !TypesText(e)) SendEvent(e.ch, e.code, e.modifiers);
-            else typed_.push_back(e);
-        }
-        while (!typed_.empty() && EngineWaitsForKey()) {
-            const KeyEvent e = typed_.front();
-            typed_.pop_front();
+            // Keys typed while a command is busy wait in order for the
+            // engine's next key read (a run that waits would take them as
+            // stop checks and drop them); what the busy engine needs now
+            // goes in at once: Esc and ^C stop what runs, and a key command
+            // typed while a run goes on is answered now (refused), not
+            // carried out after the stop.
+            const KeyEvent e = StopKeyWhileRunning(key, TargetRunning());
             SendEvent(e.ch, e.code, e.modifiers);
         }
         // The heartbeat: one time slice for a busy engine, and for a running

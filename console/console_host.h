@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -90,7 +89,6 @@ private:
     bool skipLineEnd_ = false;  // pipe: that line was ended before the code rows
     bool lineEntered_ = false;  // pipe: a typed line runs (Enter sent, no prompt yet)
     bool typedAny_ = false;     // pipe: the script's first line has been typed
-    std::deque<KeyEvent> typed_;  // terminal: keys held while a command is busy
     std::vector<std::string> shownRows_;
     std::vector<std::string> printedCodeRows_;
     std::string codeSignature_;  // pipe: views::CodeWindowSignature() when the rows were last built

@@ -39,11 +39,6 @@ inline KeyEvent StopKeyWhileRunning(const KeyEvent& e, bool targetRunning) {
     return e;
 }
 
-// A key that only types text into the command line (a character, Enter,
-// Backspace, Tab), as opposed to Esc, a key with a key code and a control
-// key, which command something.
-inline bool TypesText(const KeyEvent& e) { return e.code == 0 && (e.modifiers & kCtrl) == 0 && e.ch != 27; }
-
 class KeyDecoder {
 public:
     // Feeds bytes; complete keys come out of Take(). A lone Esc stays

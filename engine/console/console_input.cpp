@@ -46,16 +46,14 @@ bool InputFileLineTooLong(int byte) {
     return true;
 }
 
-}  // namespace
-
-int WaitKey() {
+int WaitForKey(bool takesCtrlC) {
     PlaceCaret();
     int16_t lastPacing = Input().PacingCounter;
     int pacingChanges = 0;
     while (true) {
         const int c = NextInputChar();
         if (c == 0) RunKeyWaitPoll();
-        if (c != 0 && c != 3) {
+        if (c != 0 && (c != 3 || takesCtrlC)) {
             ClearDumpContinuation();
             return c;
         }
@@ -66,6 +64,12 @@ int WaitKey() {
         }
     }
 }
+
+}  // namespace
+
+int WaitKey() { return WaitForKey(false); }
+
+int WaitKeyOrCtrlC() { return WaitForKey(true); }
 
 int NextInputChar() {
     auto& in = Interp();

@@ -93,7 +93,8 @@ int PauseForKey() {
         // The message is a line feed, a blank and 17 two-byte characters:
         // 35 bytes to take back after the line feed.
         ConsolePutString(MessageString(msg::kBreakOrContinue));
-        key = WaitKey();
+        // The message names ^C: it ends the listing as Esc does.
+        key = WaitKeyOrCtrlC();
         for (int i = 0; i < 35; ++i) ConsolePutString("\b \b");
     } else {
         ConsolePutChar('\n');

@@ -9,6 +9,7 @@
 #include "engine/errors.h"
 #include "engine/host/runtime_state.h"
 #include "engine/session_state.h"
+#include "target/run/run_control.h"
 
 namespace orv {
 
@@ -40,6 +41,13 @@ bool CommandNeedsNoStop(uint16_t code) {
 }
 
 }  // namespace
+
+bool RunAnswersKeyAtOnce(int character, int key, int modifiers) {
+    if (!RunInProgress()) return false;
+    const int handler = KeyMapHandler(character == 0 ? key : 0, character, modifiers, Input().TmiroKeys);
+    if (handler == kEndStepLoop) return true;
+    return handler != 0 && RunGoesOn();
+}
 
 void AnswerInputDuringRun() {
     RuntimeState& rt = Runtime();

@@ -15,4 +15,11 @@ namespace orv {
 // run there.
 void AnswerInputDuringRun();
 
+// Whether the run under way wants a key typed now rather than at the next
+// key read: Ctrl+0 ends a loop of steps at once; while a run goes on
+// (RunGoesOn) every key command is answered at once (the input switch done,
+// the rest refused). During a single step nothing is: the step is over in a
+// moment and the key acts after it, as typed.
+bool RunAnswersKeyAtOnce(int character, int key, int modifiers);
+
 }  // namespace orv

@@ -118,6 +118,11 @@ struct InputState {
     // Commands that repeat until a key ends them (PI and PO with /C) count
     // here, so that a host can tell them from a long but finite command.
     int16_t UntilKeyDepth = 0;
+    // Busy polls that take more than Esc, ^C and ^S from the keys typed
+    // meanwhile: any key (WAIT), or Space as a stop (flash sector reads and
+    // writes). Such keys reach them at once (engine/console/typed_keys.h).
+    int16_t AnyKeyDepth = 0;
+    int16_t SpaceStopsDepth = 0;
 
     // History ring.
     std::array<uint8_t, kHistoryRingSize> HistoryRing{};
@@ -172,6 +177,17 @@ struct UntilKeyScope {
     ~UntilKeyScope() { --Input().UntilKeyDepth; }
     UntilKeyScope(const UntilKeyScope&) = delete;
     UntilKeyScope& operator=(const UntilKeyScope&) = delete;
+};
+
+// Marks a busy poll that takes any key, or Space as a stop, for its lifetime.
+struct KeyPollScope {
+    explicit KeyPollScope(int16_t& depth) : depth_(depth) { ++depth_; }
+    ~KeyPollScope() { --depth_; }
+    KeyPollScope(const KeyPollScope&) = delete;
+    KeyPollScope& operator=(const KeyPollScope&) = delete;
+
+private:
+    int16_t& depth_;
 };
 
 }  // namespace orv

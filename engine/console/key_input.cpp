@@ -120,6 +120,7 @@ void SetPace(const std::string& line, int16_t& pace) {
     const long v = ParseNumber(line.c_str() + 7, 10, &end);
     if (v < 0 || v > kPlaybackPaceMax) {
         ReportError(msg::kBadData);
+        ContinueLineBelowMessage();
         return;
     }
     pace = static_cast<int16_t>(v);
@@ -245,6 +246,7 @@ int KeyRecorder() {
             FileClose(in.KeyRecordFile);
             in.KeyRecordFile = 0;
             ReportError(msg::kDiskFull);
+            ContinueLineBelowMessage();
         }
     }
     return 1;

@@ -443,6 +443,15 @@ void DropEditedLine() {
     in.RecallActive = false;
 }
 
+void ContinueLineBelowMessage() {
+    InputState& in = Input();
+    if (!in.LineEditing) return;
+    ConsolePutChar('\n');
+    ConsolePutChar(Interp().PromptChar);
+    in.StartColumn = Screen().CursorColumn;
+    in.Shown.Row = -1;
+}
+
 void ReadKeyboardLine(std::string& buffer) {
     InputState& in = Input();
     in.LineEditing = 1;

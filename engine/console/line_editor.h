@@ -30,6 +30,11 @@ void QueuePromptEcho(std::string_view text);
 // Shows the queued text at the prompt; the line being edited moves to the
 // new prompt below it. Nothing while no line is edited.
 void ShowPromptEcho();
+// A message printed while a line is being typed (a refused line of the key
+// playback file, a key record file that filled the disk) ends the row the
+// line was on: the line goes on below it, after the prompt. Nothing while no
+// line is edited.
+void ContinueLineBelowMessage();
 
 // Caret placement for the window side.
 void PlaceCaret();

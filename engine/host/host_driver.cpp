@@ -1,5 +1,6 @@
 #include "engine/host/host_driver.h"
 
+#include "engine/console/typed_keys.h"
 #include "engine/errors.h"
 #include "engine/host/coroutine.h"
 #include "engine/host/host_files.h"
@@ -77,24 +78,29 @@ void HostDriver::ProcessInput() {
     auto& r = Runtime();
     if (serving_ || r.PendingMessage != 0 || r.GuiRequest != 0) return;
     if (!InterpreterAlive() || frameClosed_) return;
-    do {
-        ResumeAndServe();
-        if (Errors().QuitState == 1 || frameClosed_) break;
-    } while ((r.InterpreterWait & kWaitStopBit) == 0 && r.PendingMessage == 0);
+    bool typedAhead = DeliverTypedKey();
+    for (;;) {
+        do {
+            ResumeAndServe();
+            if (Errors().QuitState == 1 || frameClosed_) break;
+        } while ((r.InterpreterWait & kWaitStopBit) == 0 && r.PendingMessage == 0);
+        if (Errors().QuitState == 1 || frameClosed_ || r.PendingMessage != 0 || r.GuiRequest != 0) break;
+        if (!DeliverTypedKey()) break;
+        typedAhead = true;
+    }
+    if (typedAhead) RestoreHeldModifiers();
     AfterProcessInput();
 }
 
+void HostDriver::TypeKey(int character, int key, int modifiers) { orv::TypeKey(character, key, modifiers); }
+
 void HostDriver::SendChar(int c, int modifiers) {
-    auto& r = Runtime();
-    r.InputChar = static_cast<uint16_t>(c);
-    r.InputModifiers = static_cast<uint16_t>(modifiers);
+    TypeKey(c, 0, modifiers);
     ProcessInput();
 }
 
 void HostDriver::SendKey(int code, int modifiers) {
-    auto& r = Runtime();
-    r.InputKey = static_cast<uint16_t>(code);
-    r.InputModifiers = static_cast<uint16_t>(modifiers);
+    TypeKey(0, code, modifiers);
     ProcessInput();
 }
 

@@ -36,11 +36,18 @@ public:
     // Gives the engine time: nothing while a message is pending or a request
     // is still unserved, and never from inside a request service. Otherwise
     // resume, serve, repeat until the engine waits (wait word bit 0) or the
-    // user chose to quit.
+    // user chose to quit; whenever it waits for a key, the next key typed
+    // ahead goes in and it goes on.
     void ProcessInput();
 
-    // Mailbox helpers: put a character, a key code (with modifiers) or a
-    // window-side command into the key mailbox and give the engine time.
+    // A key typed (character, key code, modifiers): into the key mailbox, or
+    // kept in order for the engine's next key read while it is busy
+    // (engine/console/typed_keys.h). Nothing is resumed.
+    void TypeKey(int character, int key, int modifiers);
+
+    // Mailbox helpers: type a character or a key code (with modifiers), or
+    // put a window-side command into the key mailbox, and give the engine
+    // time.
     void SendChar(int c, int modifiers = 0);
     void SendKey(int code, int modifiers = 0);
     void SendCommand(uint16_t code);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,6 +27,13 @@ inline constexpr uint16_t kWaitStopBit = 1;   // bit 0: stop resuming for now
 inline constexpr uint16_t kWaitNoCaretBit = 4;
 inline constexpr uint16_t kWaitBusyBit = 8;
 
+// A key typed while the engine could not take it yet (engine/console/typed_keys.h).
+struct TypedKey {
+    uint16_t character = 0;
+    uint16_t key = 0;
+    uint16_t modifiers = 0;
+};
+
 struct RuntimeState {
     // --- the switch ----------------------------------------------------------
     uint32_t InInterpreter = 0;     // 1 while the engine runs
@@ -40,6 +48,10 @@ struct RuntimeState {
     uint16_t InputKey = 0;          // bit 15: window-side command; 0xFFFF shutdown
     uint16_t InputModifiers = 0;    // 1 Shift, 8 Alt, 16 Ctrl
     uint16_t PendingMessage = 0;    // message number + 1 left outside the engine
+    // Keys typed ahead of the engine, oldest first, and the modifiers the
+    // host last reported held (the mailbox's once a typed-ahead key is taken).
+    std::deque<TypedKey> TypedKeys;
+    uint16_t HeldModifiers = 0;
 
     uint16_t InterpreterWait = 0;
 

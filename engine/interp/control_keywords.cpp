@@ -81,7 +81,11 @@ void Wait(const std::string& rest) {
         if (steps > 65535) steps = 65535;
     }
     for (long i = 0; i < steps; ++i) {
-        const int key = GetKey();
+        int key = 0;
+        {
+            const KeyPollScope anyKey(Input().AnyKeyDepth);
+            key = GetKey();
+        }
         if (key) {
             if (key == 27) {
                 SetLoopBreak(2);

@@ -116,7 +116,9 @@ const std::vector<std::string>& BuiltinKeywords() {
             s += "\r}";
             t.push_back(s);
         }
-        t.push_back("{Q\rEXIT %0\r}");
+        // EXIT takes no argument: handed the rest of a word that begins with
+        // Q ("quit"), it would echo as "EXIT uit".
+        t.push_back("{Q\rEXIT\r}");
         t.push_back("");
         return t;
     }();

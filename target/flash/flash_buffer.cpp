@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/console/input_state.h"
 #include "engine/console/key_input.h"
 #include "engine/host/runtime_state.h"
 #include "engine/session_state.h"
@@ -190,6 +191,7 @@ bool FlashAbortKey() {
     // The keyboard is the engine's: the window side reading a sector has its
     // progress dialog to stop it.
     if (!Runtime().InInterpreter) return ProgressCancelled();
+    const KeyPollScope spaceStops(Input().SpaceStopsDepth);
     const int key = GetKey();
     return key == 27 || key == ' ';
 }

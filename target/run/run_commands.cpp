@@ -231,7 +231,7 @@ void GoCommand(int flags) {
 
 void StepLoop(uint32_t count, int kind, int quiet) {
     RunControlState& r = Run();
-    const RunLoopScope loop;
+    const RunLoopScope loop(count > 1);
     if (kind >= 2 && !Loader().HasLineInfo) kind -= 2;
     r.StepAbort = 0;
     Breaks().HitBreakpoint = 0;

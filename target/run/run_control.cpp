@@ -290,7 +290,7 @@ void RunKeyWaitPoll() {
 
 void RunUntilStopped() {
     RunControlState& r = R();
-    const RunLoopScope loop;
+    const RunLoopScope loop(true);
     r.RunStyleCopy = r.RunStyle;
     r.StepAbort = 0;
     for (;;) {
@@ -325,6 +325,12 @@ bool TargetRunning() { return (Run().RunState & kRunRunning) != 0; }
 
 bool RunInProgress() { return TargetRunning() || Run().RunLoopDepth != 0; }
 
+bool RunGoesOn() {
+    const RunControlState& r = Run();
+    // A target running with no loop under way runs in the background.
+    return r.GoingOnDepth != 0 || (TargetRunning() && r.RunLoopDepth == 0);
+}
+
 void PauseTargetForAccess() {
     RunControlState& r = R();
     if (r.RunState != kRunRunning) return;
@@ -336,9 +342,9 @@ void PauseTargetForAccess() {
     if (StopTarget()) r.StopRequested = 1;
     while (!RunWaitStep()) {
     }
+    // The pause is the debugger's own and the run goes on after the access:
+    // the warning that the CPU stopped would tell the user otherwise.
     r.RunState = kRunPaused;
-    ReportErrorClass(status::kCpuStop, ErrClassStatusText);
-    r.BusyMessageShown = 1;
 }
 
 void ResumeTargetAfterAccess() {

@@ -52,14 +52,28 @@ bool TargetRunning();
 // True while the target runs or a command's go or step loop is under way,
 // also between two of its steps: the user sees a target that runs.
 bool RunInProgress();
+// True while a run goes on until something stops it: a go (waited for or
+// in the background) or a loop of several steps. A single step is not one:
+// it is over in a moment.
+bool RunGoesOn();
 
-// Marks a go or step loop for its lifetime (RunInProgress).
+// Marks a go or step loop for its lifetime (RunInProgress); goesOn marks a
+// loop that RunGoesOn counts.
 class RunLoopScope {
 public:
-    RunLoopScope() { ++Run().RunLoopDepth; }
-    ~RunLoopScope() { --Run().RunLoopDepth; }
+    explicit RunLoopScope(bool goesOn) : goesOn_(goesOn) {
+        ++Run().RunLoopDepth;
+        if (goesOn_) ++Run().GoingOnDepth;
+    }
+    ~RunLoopScope() {
+        --Run().RunLoopDepth;
+        if (goesOn_) --Run().GoingOnDepth;
+    }
     RunLoopScope(const RunLoopScope&) = delete;
     RunLoopScope& operator=(const RunLoopScope&) = delete;
+
+private:
+    bool goesOn_;
 };
 void PauseTargetForAccess();
 void ResumeTargetAfterAccess();

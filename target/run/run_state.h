@@ -61,6 +61,7 @@ struct RunControlState {
     bool RunningTextShown = false;  // once per run
     uint32_t RerunTick = 0;         // tick of the last pass-count re-run, 0 none
     uint16_t RunLoopDepth = 0;      // go and step loops of a command under way
+    uint16_t GoingOnDepth = 0;      // those of them that go on (RunGoesOn)
 };
 
 inline constexpr int kHostFileSlots = 16;

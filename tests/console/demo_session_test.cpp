@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "console/pipe_output.h"
 
@@ -240,6 +241,22 @@ TEST_F(DemoSession, TheCallChainAfterALoadHasNoFrameOfTheRunBefore) {
     const std::string afterReset = After(out.substr(out.find(">RESET\n")), "K");
     EXPECT_EQ(afterReset.find("main"), std::string::npos) << afterReset;
     EXPECT_EQ(afterReset.find("record"), std::string::npos) << afterReset;
+}
+
+// Memory read while the target runs in the background (the host service
+// hook off, so G returns to the prompt): the target is paused for the read
+// and runs on, with no warning that the CPU stopped.
+TEST_F(DemoSession, AMemoryReadDuringABackgroundRunWarnsOfNoStop) {
+    const std::string out =
+        Run("L demo.elf\nSYSC OFF\nG\nD probe\n? ticks\n? ticks\nESC\nEXIT\n", "-XG --run-wait=1");
+    EXPECT_NE(out.find("\n00020004  07 00 00 00"), std::string::npos) << out;
+    EXPECT_EQ(out.find("CPU STOP"), std::string::npos) << out;
+    // ticks counts on between the two reads: the target kept running.
+    std::vector<long> ticks;
+    for (size_t at = out.find("(int ) "); at != std::string::npos; at = out.find("(int ) ", at + 1))
+        ticks.push_back(std::strtol(out.c_str() + at + 7, nullptr, 10));
+    ASSERT_EQ(ticks.size(), 2u) << out;
+    EXPECT_GT(ticks[1], ticks[0]) << out;
 }
 
 // C values at a stop: globals, a struct, the argument of the stopped function,

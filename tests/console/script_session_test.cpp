@@ -183,6 +183,24 @@ TEST_F(ScriptSession, PacedPlaybackGivesWayToAWaitingLine) {
     }
 }
 
+// A refused line of the key playback file is reported on a line of its
+// own: the line typed after it starts after a new prompt.
+TEST_F(ScriptSession, ARefusedPlaybackLineEndsItsMessageLine) {
+    Write("keys.txt", "*TM_MAX 99999\r\nPRINTF '<&d>\\n',5\r\n");
+    const std::string out = Run("", "-XG -KEYkeys.txt");
+    EXPECT_EQ(status_, 0) << out;
+    EXPECT_NE(out.find("データ指定が誤りです\n>PRINTF '<&d>\\n',5\n<5>"), std::string::npos) << out;
+}
+
+// "quit" runs the built-in macro Q, which is EXIT: what runs echoes as
+// EXIT alone, not with the rest of the word behind it.
+TEST_F(ScriptSession, QuitEchoesTheExitItRuns) {
+    const std::string out = Run("quit\n");
+    EXPECT_EQ(status_, 0) << out;
+    EXPECT_NE(out.find(">quit\n>EXIT\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("uit\n", out.find(">quit\n") + 6), std::string::npos) << out;
+}
+
 // A width taken from an argument is bounded like a written one: the line
 // ends at once instead of printing two thousand million blanks.
 TEST_F(ScriptSession, PrintfWidthFromAnArgumentIsBounded) {

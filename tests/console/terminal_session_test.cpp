@@ -2,7 +2,8 @@
 // a signal gives the terminal back, Esc answers a question at once, a
 // background run is shown while what is typed meanwhile is kept, the first
 // screen is laid out for the terminal's size, an idle terminal is left
-// alone, Ctrl+C stops a run, Tab completes, and help pages like a listing.
+// alone, Ctrl+C stops a run, Tab completes, help pages like a listing and
+// ^C ends it, and the status line fits the terminal.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -221,6 +222,38 @@ TEST_F(TerminalSession, HelpPagesLikeAListing) {
     const std::vector<std::string> lines = Lines(SettledScreen(t));
     EXPECT_GE(RowWith(lines, ">abc"), 0) << t.Screen();
     EXPECT_EQ(t.Screen().find("Help topic"), std::string::npos) << t.Screen();
+}
+
+// ^C at the listing's pause ends the listing, as the pause's prompt says.
+TEST_F(TerminalSession, CtrlCAtTheListingPauseEndsTheListing) {
+    TmuxSession t(dir_, kProgram + " -XG", 80, 24);
+    ASSERT_TRUE(t.WaitFor("SYSC morva_syscall")) << t.Screen();
+    t.Keys("HELP Enter");
+    ASSERT_TRUE(t.WaitFor("継続：その他のキー")) << t.Screen();
+    t.Keys("C-c");
+    t.Keys("\"PRINTF '<&d>',7\" Enter");
+    EXPECT_TRUE(t.WaitFor("<7>")) << t.Screen();
+    EXPECT_EQ(t.Screen().find("でそのコマンドのヘルプを開きます"), std::string::npos) << t.Screen();
+}
+
+// At 80x24 the status line of a background run is cut to the terminal's
+// width: the screen does not scroll, and the code window's title stays on
+// its top row.
+TEST_F(TerminalSession, TheStatusLineOfARunFitsTheWidth) {
+    TmuxSession t(dir_, kProgram + " -XG", 80, 24);
+    ASSERT_TRUE(t.WaitFor("SYSC morva_syscall")) << t.Screen();
+    t.Keys("\"SYSC OFF\" Enter");
+    t.Keys("G Enter");
+    ASSERT_TRUE(t.WaitFor("[ターゲット実行中]")) << t.Screen();
+    // A key typed meanwhile brings the key hints back behind the run field.
+    t.Keys("a");
+    ASSERT_TRUE(t.WaitFor("1:Module")) << t.Screen();
+    Pause(300);
+    const std::vector<std::string> lines = Lines(t.Screen());
+    ASSERT_EQ(lines.size(), 24u) << t.Screen();
+    EXPECT_NE(lines.front().find("CRT0.S"), std::string::npos) << t.Screen();
+    EXPECT_NE(lines.back().find("[ターゲット実行中]"), std::string::npos) << t.Screen();
+    t.Keys("Escape");
 }
 
 // The times the program was woken (it gave up the processor) so far.

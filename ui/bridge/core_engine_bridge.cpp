@@ -66,6 +66,7 @@ void CoreEngineBridge::ShowPendingDefault() { driver_->ShowPendingDefault(); }
 void CoreEngineBridge::SendChar(int c, int modifiers) { driver_->SendChar(c, modifiers); }
 void CoreEngineBridge::SendKey(int code, int modifiers) { driver_->SendKey(code, modifiers); }
 void CoreEngineBridge::SendCommand(uint16_t code) { driver_->SendCommand(code); }
+void CoreEngineBridge::TypeKey(int character, int key, int modifiers) { driver_->TypeKey(character, key, modifiers); }
 
 void CoreEngineBridge::SendClick(int column, int row) {
     SetClickCell(column, row);

@@ -55,6 +55,7 @@ public:
     bool OutputLine(int n, std::string& text, bool restart) override;
 
     void PutMailbox(int character, int key, int modifiers) override;
+    void TypeKey(int character, int key, int modifiers) override;
     void SetModifiers(int modifiers) override;
     int CaretColumn() const override;
     int CaretRow() const override;

@@ -138,6 +138,9 @@ public:
     // The key mailbox written without giving the engine time (the heartbeat
     // delivers it).
     virtual void PutMailbox(int character, int key, int modifiers) = 0;
+    // A key typed, without giving the engine time: into the mailbox, or
+    // kept in order for the engine's next key read while it is busy.
+    virtual void TypeKey(int character, int key, int modifiers) { PutMailbox(character, key, modifiers); }
     virtual void SetModifiers(int modifiers) = 0;
     // The engine's cursor cell; column -1 when there is none.
     virtual int CaretColumn() const = 0;

@@ -81,7 +81,9 @@ void VQ_Frame::TakeCodeTitle() {
 void VQ_Frame::PostCommandKey(int code) {
     const views::MailboxWords w = views::RunControlWords(code);
     if (code == views::kRunNone) return;
-    engine_.PutMailbox(w.character, w.key, w.modifiers);
+    // A run key waits behind the keys typed before it, as a pressed one does.
+    if ((w.key & 0x8000) == 0) engine_.TypeKey(w.character, w.key, w.modifiers);
+    else engine_.PutMailbox(w.character, w.key, w.modifiers);
     if (code == views::kRunBreak && engine_.CommandState() == kCommandStateGo)
         engine_.SetCommandState(kCommandStateStopRequested);
     // The key reaches the engine with the next heartbeat, as a posted timer
@@ -286,7 +288,9 @@ void VQ_Frame::ServeShowWatch() {
     if (side.ActiveChildKind == kWindowWatch) {
         side.ReactivateKind = 0;
     } else {
-        client_->setActiveSubWindow(watch);
+        // Shown on top, not activated: the keyboard stays with the window
+        // the user types into (keys typed meanwhile would reach the Watch
+        // window), which the heartbeat brings to the top again.
         watch->raise();
     }
 }

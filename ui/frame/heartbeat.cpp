@@ -134,7 +134,8 @@ void VQ_Frame::Heartbeat() {
     // 13.
     if (!pastedText_.empty() && !engine_.FeedingTypeAhead()) pastedText_.clear();
     // 14. A user who has gone to another window meanwhile (Home, a window
-    // shortcut, a click) is not taken back.
+    // shortcut, a click) is not taken back. A window that kept the keyboard
+    // while another was shown over it comes to the top again.
     if (side.ReactivateKind != 0) {
         if (reactivateCountdown_ == 0) {
             reactivateCountdown_ = kReactivateTicks;
@@ -144,8 +145,8 @@ void VQ_Frame::Heartbeat() {
             const int kind = side.ReactivateKind - 1;
             side.ReactivateKind = 0;
             TVQWindow* w = WindowOf(kind);
-            if (w != nullptr && ActiveWindow() != w && ActiveWindow() == reactivateFrom_) {
-                client_->setActiveSubWindow(w);
+            if (w != nullptr && ActiveWindow() == reactivateFrom_) {
+                if (ActiveWindow() != w) client_->setActiveSubWindow(w);
                 w->raise();
             }
         }

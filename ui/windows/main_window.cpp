@@ -27,6 +27,7 @@ constexpr uint16_t kCodeLineUp = 0x8004;
 constexpr uint16_t kCodeLineDown = 0x8002;
 constexpr uint16_t kCursorMarkOff = 0x8204;
 constexpr uint16_t kCursorMarkOn = 0x8203;
+constexpr int kWindowCommandBit = 0x8000;
 constexpr int kScrollRange = 1000;
 // The scroll bar's action when the thumb is let go (Qt has its own signal).
 constexpr int kThumbReleased = -1;
@@ -67,7 +68,10 @@ void TMainWindow::ProcessInput() {
 }
 
 void TMainWindow::SendToEngine(int character, int key, int modifiers) {
-    Engine().PutMailbox(character, key, modifiers);
+    // Typed while the engine is busy, a key waits for its next key read
+    // instead of overwriting the one before it.
+    if ((key & kWindowCommandBit) == 0) Engine().TypeKey(character, key, modifiers);
+    else Engine().PutMailbox(character, key, modifiers);
     ProcessInput();
 }
 

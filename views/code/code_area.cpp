@@ -339,6 +339,12 @@ void ShowCodeAt(std::string_view file, uint32_t line) {
             LeaveCodeRegion(previous);
             rt.GuiRequest = GuiReqSwitchCodeWindow;
             YieldToGui();
+            // The window side made the other window current and fitted the
+            // screen to its rows, but cannot redraw while it serves the
+            // request: its view and the command output are drawn here for
+            // the new rows. Marking the stop's row in the view it restored
+            // would leave the cells of the window before in it.
+            RelayoutScreen();
             EnterCodeRegion();
             ClearPcLineMark();
             c.CodeAreaAddress = address;

@@ -8,6 +8,7 @@
 #include "engine/console/input_state.h"
 #include "engine/console/key_input.h"
 #include "engine/console/line_editor.h"
+#include "engine/console/typed_keys.h"
 #include "engine/errors.h"
 #include "engine/host/coroutine.h"
 #include "engine/host/host_env.h"
@@ -77,7 +78,7 @@ uint16_t EngineCommandState() { return Interp().CommandState; }
 void SetEngineCommandState(uint16_t value) { Interp().CommandState = value; }
 int EngineRadix() { return Interp().Radix; }
 void SetEngineRadix(int radix) { Interp().Radix = static_cast<uint16_t>(radix); }
-void ReleaseModifierKeys() { Runtime().InputModifiers = 0; }
+void ReleaseModifierKeys() { SetHeldModifiers(0); }
 bool EngineFeedingInput() { return TypeAheadPending() || CmdLine().InputFile != 0; }
 
 void SetPipedInput(bool on) { Input().PipedInput = on; }
@@ -91,8 +92,8 @@ bool StateFileNotSaved() { return Input().StateSaveFailed; }
 bool EngineRunsUntilKey() { return Input().UntilKeyDepth > 0; }
 
 bool EngineQuietUntilInput() {
-    return EngineWaitsForKey() && !EngineFeedingInput() && !EngineRunsUntilKey() && Input().KeyPlaybackFile == 0 &&
-           Input().PluginRequestKind == 0;
+    return EngineWaitsForKey() && !KeysTypedAhead() && !EngineFeedingInput() && !EngineRunsUntilKey() &&
+           Input().KeyPlaybackFile == 0 && Input().PluginRequestKind == 0;
 }
 
 bool EngineEditsLine() { return Input().LineEditing != 0; }

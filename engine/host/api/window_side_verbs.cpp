@@ -7,6 +7,7 @@
 #include "engine/console/key_input.h"
 #include "engine/console/screen.h"
 #include "engine/console/screen_state.h"
+#include "engine/console/typed_keys.h"
 #include "engine/errors.h"
 #include "engine/host/runtime_state.h"
 #include "engine/host/trapped_request.h"
@@ -107,7 +108,7 @@ std::string EnginePreparedText() { return PreparedText(); }
 void SuppressNextBeep() { NoBeepOnce() = 1; }
 void SetSharedText(const std::string& text) { Input().SharedTextBuffer = text; }
 void SetCommandText(const std::string& text) { SubmitCommandText(text, 0); }
-void SetMailboxModifiers(int modifiers) { Runtime().InputModifiers = static_cast<uint16_t>(modifiers); }
+void SetMailboxModifiers(int modifiers) { SetHeldModifiers(modifiers); }
 
 bool TargetRunsNow() { return (Run().RunState & kRunRunning) != 0; }
 bool TargetRunInProgress() { return RunInProgress(); }

@@ -166,7 +166,7 @@ TEST_F(InterpreterSession, MacroFileWrittenAndReadBack) {
     Type("}");
     Type("MLIST > macros.mcr");
     EXPECT_EQ(ReadFile("macros.mcr"),
-              "* loading macros.mcr\r\nnlist\r\n{ONE\r\nPRMPT 1\r\n}\r\n{Q\r\nEXIT %0\r\n}\r\n{TWO\r\nPRMPT 2\r\nN 10\r\n}\r\n"
+              "* loading macros.mcr\r\nnlist\r\n{ONE\r\nPRMPT 1\r\n}\r\n{Q\r\nEXIT\r\n}\r\n{TWO\r\nPRMPT 2\r\nN 10\r\n}\r\n"
               "list\r\n* load end\r\n\x1a");
     Type("KILL ONE");
     Type("KILL TWO");

@@ -482,13 +482,15 @@ INSTANTIATE_TEST_SUITE_P(FlashBoard, EveryBuiltinDevice,
                                            BoardDevice{"I128_NO", 16, 16, 0x100000}),
                          [](const ::testing::TestParamInfo<BoardDevice>& info) { return std::string(info.param.name); });
 
-// Esc while a sector is programmed or read: the operation stops with its
-// message; a programmed sector stays Dirty, a read one Invalid.
+// Esc (or Space) typed while a sector is programmed or read: the operation
+// stops with its message; a programmed sector stays Dirty, a read one
+// Invalid.
 class EscDuringFlash : public testing::SimulatedTarget {
 protected:
     class Host : public HeadlessHost {
     public:
         std::function<bool()> escWhen;
+        int stopKey = 27;
 
     protected:
         // Time passes with every turn the engine gives the host, so that the
@@ -498,7 +500,7 @@ protected:
             // Only while a command is busy: not into the line being typed.
             if (escWhen && Runtime().InterpreterWait == kPollBusy && escWhen()) {
                 escWhen = nullptr;
-                Runtime().InputChar = 27;
+                TypeKey(stopKey, 0, 0);
             }
         }
     };
@@ -530,19 +532,23 @@ protected:
     Host host;
 };
 
-TEST_F(EscDuringFlash, EscWhileProgrammingKeepsTheSectorDirty) {
-    Type("E 410000,1");
-    sim_->clearFlashLog();
-    host.escWhen = [this] { return Count(sim_->flashLog(), "program") >= 4; };
-    const std::string out = Type("ZF F");
-    EXPECT_NE(out.find("Flash ROM Operation abort!"), std::string::npos) << out;
-    EXPECT_EQ(SectorState(0x410000), "Dirty");
-    EXPECT_LT(Count(sim_->flashLog(), "program"), 64) << "stopped before the sector's end";
-    EXPECT_EQ(Count(sim_->flashLog(), "abort"), 1);
-    // The next flush writes the sector whole.
-    Type("ZF F");
-    EXPECT_EQ(SectorState(0x410000), "Valid");
-    EXPECT_EQ(sim_->readBytes(0x410000, 1)[0], 1);
+TEST_F(EscDuringFlash, EscOrSpaceWhileProgrammingKeepsTheSectorDirty) {
+    for (const int key : {27, int{' '}}) {
+        const uint8_t value = key == 27 ? 1 : 2;
+        Type("E 410000," + std::to_string(value));
+        sim_->clearFlashLog();
+        host.stopKey = key;
+        host.escWhen = [this] { return Count(sim_->flashLog(), "program") >= 4; };
+        const std::string out = Type("ZF F");
+        EXPECT_NE(out.find("Flash ROM Operation abort!"), std::string::npos) << key << "\n" << out;
+        EXPECT_EQ(SectorState(0x410000), "Dirty") << key;
+        EXPECT_LT(Count(sim_->flashLog(), "program"), 64) << key << ": stopped before the sector's end";
+        EXPECT_EQ(Count(sim_->flashLog(), "abort"), 1) << key;
+        // The next flush writes the sector whole.
+        Type("ZF F");
+        EXPECT_EQ(SectorState(0x410000), "Valid") << key;
+        EXPECT_EQ(sim_->readBytes(0x410000, 1)[0], value) << key;
+    }
 }
 
 TEST_F(EscDuringFlash, EscWhileReadingASectorDropsTheWrite) {

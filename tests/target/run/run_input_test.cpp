@@ -1,6 +1,8 @@
 // Keys and window-side commands that arrive while a command runs the target
 // (a go that waits for its stop, a trace loop): answered at once, never
-// left in the mailbox to act after the stop at another place.
+// left in the mailbox to act after the stop at another place. Keys typed
+// during a single step, and text typed while a run keeps its command busy,
+// wait in order for the prompt.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -110,6 +112,50 @@ TEST_F(RunInput, KeysAndClicksDuringATraceLoopAreRefusedAndCtrlZeroEndsIt) {
     EXPECT_EQ(Runtime().InterpreterWait, 1) << "Ctrl+0 ended the loop";
     EXPECT_LT(sim_->reg(10), 0x4000u) << "long before its 10000 (hex) steps";
     EXPECT_EQ(Breaks().BreakpointCount, 0);
+}
+
+// A call at 1400 to a function at 1500 that counts r13 down from 100000
+// (hex) before it returns: a step over the call keeps the engine busy.
+class LongStep : public RunInput {
+protected:
+    void SetUp() override {
+        RunInput::SetUp();
+        Assemble(*sim_, 0x1400, {"jal 0x1500", "add 1,r11", "br 0x1406"});
+        Assemble(*sim_, 0x1500, {"movhi 0x10,r0,r13", "add -1,r13", "bne 0x1504", "jmp [lp]"});
+        SetPc(0x1400);
+    }
+    void UntilPrompt() {
+        for (int i = 0; i < 20000 && (Runtime().InterpreterWait != 1 || TargetRunning()); ++i) host_.ProcessInput();
+        Heartbeat();
+    }
+};
+
+TEST_F(LongStep, StepKeysAndTextTypedDuringAStepActAfterItInOrder) {
+    host_.SendKey(kKeyF1 + 9);
+    ASSERT_TRUE(Busy()) << "the step over the call runs";
+    ErrorCode() = 0;
+    host_.SendKey(kKeyF1 + 9);
+    EXPECT_EQ(ErrorCode(), 0) << "the second F10 was refused";
+    for (unsigned char c : std::string("N 10")) host_.SendChar(c);
+    host_.SendChar(13);
+    UntilPrompt();
+    EXPECT_EQ(Pc(), 0x1406u) << "both steps ran";
+    EXPECT_EQ(sim_->reg(11), 1u);
+    EXPECT_EQ(Interp().Radix, 10) << "the line typed during the step ran after it";
+}
+
+TEST_F(LongStep, TextTypedDuringAWaitedGoRunsAtThePromptAfterItsStop) {
+    Enter("G =1400,1404");
+    ASSERT_TRUE(Busy()) << "the go waits for its break";
+    ErrorCode() = 0;
+    host_.SendKey(kKeyF1 + 4);
+    EXPECT_EQ(ErrorCode(), kRunningStatus) << "F5 is answered at once";
+    for (unsigned char c : std::string("N 10")) host_.SendChar(c);
+    host_.SendChar(13);
+    UntilPrompt();
+    EXPECT_EQ(Pc(), 0x1404u);
+    EXPECT_EQ(Interp().Radix, 10) << "the line typed during the go ran after its stop";
+    EXPECT_FALSE(TargetRunning()) << "the refused F5 ran after all";
 }
 
 }  // namespace

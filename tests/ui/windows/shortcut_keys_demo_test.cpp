@@ -1,7 +1,8 @@
 // The window shortcuts on the demo with the real engine: keys used as
-// shortcuts type nothing into the command line, Home in a list window and
-// Ctrl+Alt+0 make the code window the active one, and Ctrl or Shift held
-// alone change the key hint line.
+// shortcuts type nothing into the command line, a new watch shows the Watch
+// window without taking the keyboard, Home and Ctrl+Alt+0 make the code
+// window the active one, and Ctrl or Shift held alone change the key hint
+// line.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -50,30 +51,40 @@ TEST_F(ShortcutKeys, KeysUsedAsWindowShortcutsTypeNothing) {
     });
 }
 
-// A watch added in the command window brings the Watch window up and the
-// command window back a little later, unless the user has gone to another
-// window meanwhile: Home there, or Ctrl+Alt+0, must leave the code window
-// active.
-TEST_F(ShortcutKeys, HomeOrCtrlAltZeroInTheWatchWindowAWatchBroughtUpActivateTheCodeWindow) {
+// A watch added in the command window shows the Watch window on top while
+// the command window keeps the keyboard, and brings the command window to
+// the top again a little later, unless the user has gone to another window
+// meanwhile: Home, or Ctrl+Alt+0, must leave the code window active.
+TEST_F(ShortcutKeys, AWatchShownOnTopLeavesTheKeyboardAndHomeOrCtrlAltZeroActivateTheCodeWindow) {
     RunProgram([&](VQ_Frame& frame) {
         ASSERT_TRUE(Loaded(frame));
         TVQWindow* code = frame.CurrentCodeWindow();
+        TVQWindow* command = frame.CommandWindow();
         TVQWindow* watch = frame.WindowOf(kWindowWatch);
         ASSERT_NE(watch, nullptr);
+        const auto topWindow = [&] { return frame.Client()->subWindowList(QMdiArea::StackingOrder).last(); };
         struct Case {
             const char* watchCommand;
             Qt::Key key;
             Qt::KeyboardModifiers modifiers;
             const char* what;
         };
-        for (const Case& c : {Case{"W ?ticks", Qt::Key_Home, Qt::NoModifier, "Home"},
+        for (const Case& c : {Case{"W ?probe", Qt::Key_unknown, Qt::NoModifier, "no key"},
+                              Case{"W ?ticks", Qt::Key_Home, Qt::NoModifier, "Home"},
                               Case{"W ?mode", Qt::Key_0, Qt::ControlModifier | Qt::AltModifier, "Ctrl+Alt+0"}}) {
             FocusCommandWindow(frame);
-            QTest::keyClicks(frame.CommandWindow()->Grid(), QString::fromLatin1(c.watchCommand));
-            QTest::keyClick(frame.CommandWindow()->Grid(), Qt::Key_Return);
+            QTest::keyClicks(command->Grid(), QString::fromLatin1(c.watchCommand));
+            QTest::keyClick(command->Grid(), Qt::Key_Return);
             Beats(frame, 2);
-            ASSERT_EQ(frame.ActiveWindow(), watch) << "the new watch shows";
-            QTest::keyClick(watch->Grid(), c.key, c.modifiers);
+            ASSERT_EQ(topWindow(), watch) << c.what << ": the new watch shows";
+            ASSERT_EQ(frame.ActiveWindow(), command) << c.what << ": the keyboard stays";
+            if (c.key == Qt::Key_unknown) {
+                Beats(frame, 30);
+                EXPECT_EQ(topWindow(), command) << "the command window on top again";
+                EXPECT_EQ(frame.ActiveWindow(), command);
+                continue;
+            }
+            QTest::keyClick(command->Grid(), c.key, c.modifiers);
             Beats(frame, 30);
             EXPECT_EQ(frame.ActiveWindow(), code) << c.what;
             EXPECT_TRUE(engine_.InputInCodeWindow()) << c.what;
