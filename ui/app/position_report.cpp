@@ -75,14 +75,15 @@ public:
                         Print("item", QString::number(a->data().toInt()),
                               menu->mapToGlobal(menu->actionGeometry(a).center()));
             });
-        } else if (auto* box = qobject_cast<QMessageBox*>(watched)) {
-            // A box by its caption and text, its lines joined by "|": a
-            // script counts the boxes and reads what they say.
-            QString text = box->text();
-            text.replace(QLatin1Char('\n'), QLatin1Char('|'));
-            std::printf("box %s: %s\n", box->windowTitle().toUtf8().constData(), text.toUtf8().constData());
-            std::fflush(stdout);
         } else if (auto* dialog = qobject_cast<QDialog*>(watched)) {
+            if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+                // A box by its caption and text, its lines joined by "|": a
+                // script counts the boxes and reads what they say.
+                QString text = box->text();
+                text.replace(QLatin1Char('\n'), QLatin1Char('|'));
+                std::printf("box %s: %s\n", box->windowTitle().toUtf8().constData(), text.toUtf8().constData());
+                std::fflush(stdout);
+            }
             QTimer::singleShot(50, dialog, [dialog] {
                 for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
                     if (!b->objectName().isEmpty() && b->isVisible())
